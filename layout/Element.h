@@ -1,0 +1,91 @@
+// The element base, its border record and the way elements are made: only through
+// CreateElement with the group that will own them (or CreateRootElement for a root).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "parser/Parser.h"
+#include "platform/Canvas.h"
+#include "platform/Types.h"
+
+namespace Quire {
+
+using Parser::THorizontalAlign;
+using Parser::TSizeInfo;
+using Parser::TVerticalAlign;
+using Platform::TCanvas;
+using Platform::TColor;
+using Platform::TPoint;
+
+struct THTMLBorder {
+  int32_t LeftWidth = 0;
+  int32_t TopWidth = 0;
+  int32_t RightWidth = 0;
+  int32_t BottomWidth = 0;
+  TColor LeftColor = 0;
+  TColor TopColor = 0;
+  TColor BottomColor = 0;
+  TColor RightColor = 0;
+
+  int32_t HorzBorder() const;  // LeftWidth + RightWidth, saturated
+  int32_t VertBorder() const;  // TopWidth + BottomWidth, saturated
+  friend bool operator==(const THTMLBorder&, const THTMLBorder&) = default;
+};
+
+void SetBorderWidths(THTMLBorder& border, int32_t width);
+
+// Process-wide, filled by the unit start-up; elements copy them.
+extern THTMLBorder NoBorder;
+extern THTMLBorder RaisedBorder;
+extern THTMLBorder SunkenBorder;
+
+class THTMLGroup;
+class THTMLVCLControl;
+
+// Only CreateElement and CreateRootElement can make one, so every element with a parent is
+// owned by it from its first moment.
+class TCreateKey {
+  TCreateKey() = default;
+  template <class T>
+  friend T* CreateElement(THTMLGroup& parent);
+  template <class T>
+  friend std::unique_ptr<T> CreateRootElement();
+};
+
+class THTMLElement {
+ public:
+  THTMLElement(TCreateKey, THTMLGroup* parent);
+  virtual ~THTMLElement() = default;
+  THTMLElement(const THTMLElement&) = delete;
+  THTMLElement& operator=(const THTMLElement&) = delete;
+
+  // (x, y) is the canvas position of the parent's content origin. Raises
+  // Platform::EAbstractError for a plain element.
+  virtual void PaintTo(TCanvas& canvas, int32_t x, int32_t y);
+  virtual void ApplyTagParams(const Parser::THTMLParams& params);
+  // (offsetX, offsetY) is the parent's content origin.
+  virtual bool Inside(int32_t offsetX, int32_t offsetY, int32_t x, int32_t y) const;
+  virtual void CalcActualSize(TPoint available);
+
+  void ApplyBorderAndPadding(TPoint& size) const;
+  TPoint ClientAreaSize(TPoint size) const;
+
+  // Kind tests without RTTI.
+  virtual THTMLGroup* AsGroup() { return nullptr; }
+  virtual THTMLVCLControl* AsControl() { return nullptr; }
+  const THTMLGroup* AsGroup() const { return const_cast<THTMLElement*>(this)->AsGroup(); }
+
+  int32_t Left = 0;
+  int32_t Top = 0;
+  TPoint Extent;
+  TPoint Padding;
+  TColor BgColor = 0;
+  THTMLGroup* Parent = nullptr;
+  int32_t SpaceAfter = 0;
+  int32_t LineBreak = -1;
+  THTMLBorder Border;
+  bool Visible = true;
+};
+
+}  // namespace Quire

@@ -1,0 +1,74 @@
+// A group owns an ordered list of children and flows them into lines like a paragraph.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "layout/Element.h"
+#include "platform/Font.h"
+
+namespace Quire {
+
+class THTMLGroup : public THTMLElement {
+ public:
+  THTMLGroup(TCreateKey key, THTMLGroup* parent);
+  // Frees the children in document order, each group child its own subtree first.
+  ~THTMLGroup() override;
+
+  void PaintTo(TCanvas& canvas, int32_t x, int32_t y) override;
+  void ApplyTagParams(const Parser::THTMLParams& params) override;  // WIDTH, HEIGHT
+  void CalcActualSize(TPoint available) override;
+  virtual void AdjustAlignment();
+  virtual void DoLayout(TPoint available, bool sizeFlag);
+  virtual void CalcExtremes(bool pixelWidth);
+
+  THTMLElement* ItemAtPos(int32_t offsetX, int32_t offsetY, int32_t x, int32_t y);
+  THTMLElement& GetElement(int32_t index) const;  // raises Platform::EListError outside the list
+  int32_t GetElementCount() const { return int32_t(Elements.size()); }
+  const std::vector<std::unique_ptr<THTMLElement>>& GetElements() const { return Elements; }
+  // One word label per space-separated word, entities decoded.
+  void AddPlainText(std::string_view text, Platform::TFont* font);
+  // (x, y) is the parent's content origin in the client coordinates of the controls' window.
+  void AdjustWindowedElements(int32_t x, int32_t y);
+  void CheckForExtremes();
+
+  THTMLGroup* AsGroup() override { return this; }
+
+  TSizeInfo HeightInfo{Parser::stPixel, 0};
+  TSizeInfo WidthInfo{Parser::stBest, 0};
+  TPoint MinExtent;
+  TPoint MaxExtent;
+  int32_t NaturalMinWidth = 0;
+  bool NoWrap = false;
+  TVerticalAlign VertAlign = Parser::vaTop;
+  THorizontalAlign HorzAlign = Parser::haLeft;
+
+ private:
+  template <class T>
+  friend T* CreateElement(THTMLGroup& parent);
+  std::vector<std::unique_ptr<THTMLElement>> Elements;
+};
+
+// Makes an element of kind T as the last child of `parent`, which owns it.
+template <class T>
+T* CreateElement(THTMLGroup& parent) {
+  auto element = std::make_unique<T>(TCreateKey{}, &parent);
+  T* raw = element.get();
+  parent.Elements.push_back(std::move(element));
+  return raw;
+}
+
+// Makes a parentless element (a page's root); the caller owns it.
+template <class T>
+std::unique_ptr<T> CreateRootElement() {
+  return std::make_unique<T>(TCreateKey{}, nullptr);
+}
+
+// Frame painting of an element's border: one-pixel edges, each corner drawn by the edge that
+// starts there.
+void PaintBorder(const THTMLBorder& border, TCanvas& canvas, int32_t left, int32_t top, int32_t width,
+                 int32_t height);
+
+}  // namespace Quire

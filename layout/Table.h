@@ -1,0 +1,108 @@
+// Tables: a grid of cells with row and column spans, column records, and the table group
+// that sizes its columns and places its cells.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "layout/Group.h"
+
+namespace Quire {
+
+enum THTMLTableCellType : uint8_t { htctTableCell, htctTableSpanCell };
+
+// What a grid slot can hold: a cell record or the span placeholder.
+class TGridItem {
+ public:
+  virtual ~TGridItem() = default;
+};
+
+// Marks the slots a spanning cell covers besides its own top-left slot. One instance per
+// process (SpanPlaceholder), never freed by a grid.
+class THTMLTableSpanCell final : public TGridItem {};
+extern THTMLTableSpanCell* SpanPlaceholder;
+
+// Grid bounds: spans are cut so that a table never holds more than this many slots.
+inline constexpr int32_t MaxColSpan = 1000;
+inline constexpr int32_t MaxRowSpan = 65534;
+inline constexpr int64_t MaxGridSlots = 4194304;
+
+class T2DList {
+ public:
+  T2DList() = default;
+  ~T2DList();  // frees every item but the placeholder
+  T2DList(const T2DList&) = delete;
+  T2DList& operator=(const T2DList&) = delete;
+
+  // Stores `item` (owned from now on unless it is the placeholder); the replaced one is not freed.
+  void SetItem(int32_t row, int32_t col, TGridItem* item);
+  // Null beyond the grid; a negative index raises Platform::EListError.
+  TGridItem* GetItem(int32_t row, int32_t col) const;
+  int32_t GetMaxRow() const { return MaxRow; }
+  int32_t GetMaxCol() const { return MaxCol; }
+
+ private:
+  std::vector<std::unique_ptr<std::vector<TGridItem*>>> Rows;
+  int32_t MaxRow = 0;
+  int32_t MaxCol = 0;
+};
+
+class THTMLTableCell final : public TGridItem {
+ public:
+  explicit THTMLTableCell(THTMLGroup* group) : Group(group) {}
+  void ApplyTagParams(const Parser::THTMLParams& params);
+
+  int32_t RowSpan = 1;
+  int32_t ColSpan = 1;
+  THTMLGroup* Group;  // owned by the table, as one of its children
+};
+
+struct THTMLTableColumn {
+  int32_t MinWidth = 0;
+  int32_t MaxWidth = 0;
+  int32_t Width = 0;
+  int32_t NaturalMinWidth = 0;
+  bool Fixed = false;
+};
+
+class THTMLTable : public THTMLGroup {
+ public:
+  THTMLTable(TCreateKey key, THTMLGroup* parent);
+  ~THTMLTable() override;
+
+  void AdjustAlignment() override;
+  void DoLayout(TPoint available, bool sizeFlag) override;
+  void CalcExtremes(bool pixelWidth) override;
+
+  void AddRow();
+  // Places the cell in the current row; the grid owns it from now on. Spans that would pass the
+  // grid bounds are cut first. Raises Platform::EListError before any AddRow.
+  THTMLTableCell* AddCell(std::unique_ptr<THTMLTableCell> cell);
+  THTMLTableCell* GetCell(int32_t row, int32_t col) const;
+  void Initialize();
+  bool IsInitialized() const { return Initialized; }
+  void CheckForFixedWidth();
+  void InternalCalcExtremes(int32_t unused);
+
+  int32_t SpanWidth(int32_t first, int32_t last) const;
+  int32_t SpanHeight(int32_t first, int32_t last) const;
+  void SpreadHeight(int32_t first, int32_t last, int32_t extra);
+  void LayoutRows();
+
+  int32_t LastColumn = 0;
+  int32_t LastRow = -1;
+  int32_t CurrentColumn = 0;
+  int32_t CurrentRow = -1;
+  T2DList Grid;
+  int32_t FlexibleCount = 0;
+  std::vector<THTMLTableColumn> Columns;
+  int32_t CellSpacing = 0;
+  int32_t CellPadding = 0;
+
+ private:
+  bool Initialized = false;
+  std::vector<int32_t> RowHeights;  // only meaningful inside DoLayout
+};
+
+}  // namespace Quire

@@ -1,0 +1,140 @@
+// Unit Parser: lines of mark-up become a flat list of text, tag and script items; attribute
+// values are read as integers, sizes, alignments and colours; entities are decoded.
+// Strings are single-byte Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Parser {
+
+enum TVerticalAlign : uint8_t { vaTop, vaMiddle, vaBottom };
+enum THorizontalAlign : uint8_t { haLeft, haCenter, haRight };
+enum TSizeType : uint8_t { stPixel, stPercent, stBest, stPortion };
+
+struct TSizeInfo {
+  TSizeType SizeType = stBest;
+  int32_t Size = 0;
+  friend bool operator==(const TSizeInfo&, const TSizeInfo&) = default;
+};
+
+inline TSizeInfo SizeInfo(int32_t size, TSizeType sizeType) { return TSizeInfo{sizeType, size}; }
+
+// Upper-cases a to z only.
+std::string UpperCase(std::string_view s);
+// Removes every character with a code from 0 to 32 at both ends.
+std::string_view Trim(std::string_view s);
+// The integer conversion of the readers: optional leading spaces, then a signed decimal within
+// 32 bits or "$" and one to eight hex digits taken as a 32-bit pattern. False on failure.
+bool StrToIntChecked(std::string_view s, int32_t& result);
+
+// One attribute of one tag.
+class THTMLParam {
+ public:
+  explicit THTMLParam(std::string_view attributeText);  // Create(S)
+
+  const std::string& Key() const { return FKey; }
+  const std::string& lValue() const { return FlValue; }
+  std::string Value() const;  // GetUValue: lValue upper-cased
+  int32_t IntValue() const;   // GetIntValue
+  TSizeInfo GetSizeValue() const;
+  TVerticalAlign VAlign() const;     // GetVAlign
+  THorizontalAlign HAlign() const;   // GetHAlign
+  uint32_t ColorValue() const;       // GetColor: 0 or 0xFFBBGGRR
+
+ private:
+  std::string FKey;
+  std::string FlValue;
+};
+
+// The ordered, owned attribute list of one tag.
+class THTMLParams {
+ public:
+  THTMLParam& Add(std::string_view attributeText);
+  int32_t GetCount() const { return int32_t(Items.size()); }
+  const THTMLParam& GetItem(int32_t index) const;  // raises Platform::EListError outside the list
+  auto begin() const { return Items.begin(); }
+  auto end() const { return Items.end(); }
+
+ private:
+  std::vector<THTMLParam> Items;
+};
+
+// One item: a text item (no Params), a tag item (Params present) or a script item (THTMLScript).
+class THTMLTag {
+ public:
+  virtual ~THTMLTag() = default;
+  static std::unique_ptr<THTMLTag> Create(std::string_view s);     // text item
+  static std::unique_ptr<THTMLTag> CreateTag(std::string_view s);  // tag item
+
+  const std::string& Tag() const { return FTag; }
+  const THTMLParams* Params() const { return FParams.get(); }
+  bool CloseTag() const { return FCloseTag; }
+
+ protected:
+  THTMLTag() = default;
+  std::string FTag;
+  std::unique_ptr<THTMLParams> FParams;
+  bool FCloseTag = false;
+};
+
+class THTMLScript final : public THTMLTag {
+ public:
+  static std::unique_ptr<THTMLScript> Create(std::string_view s);
+};
+
+class TParsedHTMLStream;
+
+class TParsedHTML {
+ public:
+  void AddText(std::string_view s);
+  THTMLTag* AddTag(std::string_view s);
+  void AddScript(std::string_view s);
+  int32_t GetCount() const { return int32_t(Items.size()); }
+  const THTMLTag& GetItem(int32_t index) const;  // raises Platform::EListError outside the list
+  int32_t FindCloseTag(std::string_view name, int32_t start) const;
+  // A cursor over the items from `index` to the item FindCloseTag(name, index) finds.
+  std::unique_ptr<TParsedHTMLStream> GetTagBlockStream(std::string_view name, int32_t index) const;
+
+ private:
+  std::vector<std::unique_ptr<THTMLTag>> Items;
+};
+
+std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines);
+
+class TTokenizer {
+ public:
+  TTokenizer(std::string_view text, std::string_view separator);
+  bool HasMoreTokens() const;
+  std::string NextToken();
+  // The next token as a view into the tokenizer's own text (no allocation); same rules as
+  // NextToken, valid while the tokenizer lives.
+  std::string_view NextTokenView();
+
+ private:
+  std::string Text;
+  std::string Separator;
+  int32_t Position = 1;
+};
+
+class TParsedHTMLStream {
+ public:
+  TParsedHTMLStream(const TParsedHTML& document, int32_t startIndex, int32_t endIndex);
+  const THTMLTag& Next();
+  const THTMLTag& Prev();
+  bool Eof() const { return Position > EndIndex; }
+  void SeekToCloseTag();
+  std::unique_ptr<TParsedHTMLStream> Duplicate(int32_t startIndex, int32_t endIndex) const;
+
+  const TParsedHTML& Document;
+  int32_t StartIndex;
+  int32_t EndIndex;
+  int32_t Position;
+};
+
+std::string HTMLToPlain(std::string_view s);
+
+}  // namespace Parser

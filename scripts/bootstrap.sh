@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine: installs what is missing (apt-get, as root),
+# builds what is needed and then
+#   run    renders the bundled tour page into tour.png (the main job)
+#   test   builds everything and runs every test: the main build with warnings as errors, the
+#          core alone without Qt, a sanitizer build of the core with the fuzz corpus replayed,
+#          and an application built against the installed package
+#   build  only builds (build/)
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev fonts-liberation2 pkg-config)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Run as root first:  apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure() {  # dir, extra cmake args...
+  local dir=$1; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@"
+  fi
+}
+
+build_main() {
+  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_WERROR=ON
+  cmake --build build -j "$jobs"
+}
+
+stage() { echo; echo "==> $*"; }
+
+run_tests() {
+  export QT_QPA_PLATFORM=offscreen
+  stage "main build (warnings are errors)"
+  build_main
+  stage "tests"
+  ctest --test-dir build --output-on-failure -j "$jobs"
+
+  stage "the core alone, without Qt"
+  configure build-core -DCMAKE_BUILD_TYPE=Release -DVELLUM_WERROR=ON -DVELLUM_WITH_QT=OFF \
+    -DVELLUM_TESTS=OFF -DVELLUM_BENCH=OFF -DVELLUM_FUZZ=OFF
+  cmake --build build-core -j "$jobs"
+
+  stage "sanitizers (address, leak, undefined) on the core, its tests and the fuzz corpus"
+  configure build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DVELLUM_WITH_QT=OFF \
+    -DVELLUM_BENCH=OFF -DVELLUM_SANITIZE=address,undefined
+  cmake --build build-asan -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+  if [ -x scripts/check-install.sh ]; then
+    stage "an application built against the installed package"
+    scripts/check-install.sh
+  fi
+}
+
+cmd=${1:-}
+case "$cmd" in
+  run)
+    install_missing
+    build_main
+    scripts/main-job.sh
+    ;;
+  test)
+    install_missing
+    run_tests
+    ;;
+  build)
+    install_missing
+    build_main
+    ;;
+  *)
+    echo "usage: scripts/bootstrap.sh run|test|build" >&2
+    exit 2
+    ;;
+esac
