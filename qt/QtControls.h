@@ -1,0 +1,71 @@
+// Components and controls of a host form over QObject / QWidget, with published properties
+// realised by Qt's property system.
+//
+// Published properties of an object: every meta-object property (names matched without regard
+// to case): integer types are integers, QString is a string, bool is the Boolean enumeration,
+// QChar is a character, an enum is an enumeration of its keys (ordinal n = the n-th key of a
+// distinct value), a flag type is a set whose element n is the key of value 1 << n, double is a
+// float and anything else travels as text through QVariant conversion. Every widget also has
+// Left, Top, Width, Height (writable: they move and resize it) and the object property Font
+// (Name, Size, Color, Style over the widget's QFont and text colour); these win over Qt's own
+// "font", "width" and "height".
+//
+// An adapter never keeps a destroyed object alive or touches it: once the object is gone its
+// getters yield 0 / false / empty and its setters do nothing.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Controls.h"
+
+namespace QuireQt {
+
+// The Tag of a widget, kept beside it (0 until set).
+int32_t WidgetTag(const QWidget* widget);
+void SetWidgetTag(QWidget* widget, int32_t tag);
+
+// The ControlStyle of a widget, kept beside it (0 until set). Stored only: Qt paints every
+// widget double-buffered and needs no opaque hint from the page.
+Platform::TControlStyle WidgetControlStyle(const QWidget* widget);
+void SetWidgetControlStyle(QWidget* widget, Platform::TControlStyle style);
+
+class TQtAdapter;  // the common base of the adapters (QtControls.cpp)
+
+// The adapters one page view makes, owned for the life of its page.
+class TQtComponents {
+ public:
+  TQtComponents();
+  ~TQtComponents();
+  TQtComponents(const TQtComponents&) = delete;
+  TQtComponents& operator=(const TQtComponents&) = delete;
+
+  // The object among the descendants of `parent` whose objectName equals `name` without regard
+  // to case, as a component (a control for a widget), or null. An empty name finds nothing.
+  // `view` and every widget that contains it are skipped, so a page cannot embed its own view
+  // or an ancestor of it; so are Qt's private parts (names starting with "qt_").
+  Platform::TComponent* FindComponent(QWidget* parent, const QWidget* view, const std::string& name);
+  // The control adapter of `widget` (made once per widget), or null for null.
+  Platform::TControl* Wrap(QWidget* widget);
+  // The component adapter of any object: a control for a widget.
+  Platform::TComponent* WrapObject(QObject* object);
+
+  // The widget behind a control made here, or null when it is destroyed or not ours.
+  static QWidget* WidgetOf(Platform::TControl* control);
+  // The object behind a component made here, or null when it is destroyed or not ours.
+  static QObject* ObjectOf(Platform::TComponent* component);
+
+ private:
+  // Every adapter made stays until this object goes (elements may still refer to it); the map
+  // finds the current one of a live object.
+  std::vector<std::unique_ptr<TQtAdapter>> Owned;
+  std::unordered_map<const QObject*, TQtAdapter*> ByObject;
+};
+
+}  // namespace QuireQt

@@ -1,0 +1,47 @@
+// Text at the Qt edge: Windows-1252 <-> QString, a QFont per engine font, and the measuring
+// service over QFontMetrics.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "platform/Font.h"
+#include "platform/TextMeasure.h"
+#include "platform/Types.h"
+
+namespace QuireQt {
+
+// Every byte becomes one character; the five bytes Windows-1252 leaves undefined become the
+// code points of the same number, so that any byte string survives a round trip.
+QString FromCp1252(std::string_view bytes);
+// One byte per character; a character Windows-1252 cannot hold (a surrogate pair counts as one)
+// becomes "?".
+std::string ToCp1252(const QString& text);
+
+// The QFont of an engine font, cached in the font's handle (dropped when the font changes).
+// Its point size is the font's size, so sizes are points at the screen's logical DPI.
+const QFont& QFontOf(const Platform::TFont& font);
+// The screen metrics of that QFont, cached beside it.
+const QFontMetrics& QFontMetricsOf(const Platform::TFont& font);
+
+// TColor (0x00BBGGRR; a high byte is ignored) <-> QColor.
+QColor QColorOf(Platform::TColor color);
+Platform::TColor TColorOf(const QColor& color);
+
+// Width = horizontal advance of the decoded text, height = the font's line height.
+class TQtTextMeasurer final : public Platform::TTextMeasurer {
+ public:
+  Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) override;
+};
+
+// Makes the Qt measurer the process-wide service. Idempotent. Needs a QGuiApplication and
+// raises Platform::Exception without one (font metrics cannot exist before it).
+void InstallQtTextMeasurer();
+// The measurer InstallQtTextMeasurer installs (for callers that swap services and back).
+TQtTextMeasurer& QtTextMeasurer();
+
+}  // namespace QuireQt
