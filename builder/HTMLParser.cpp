@@ -1,0 +1,222 @@
+// The builder core: the state stack, the tag table, dispatch, text runs and the streaming entry.
+// The tag handlers live in Handlers.cpp.
+#include "builder/HTMLParser.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "builder/ParserImpl.h"
+#include "layout/FontCache.h"
+#include "layout/Label.h"
+#include "layout/TextExtent.h"
+#include "platform/Exception.h"
+
+namespace Quire {
+
+using Parser::THTMLTag;
+
+const THTMLTagTable TagTable[18] = {
+    {"BODY", &THTMLParser::OpenBody, &THTMLParser::CloseElement},
+    {"TABLE", &THTMLParser::OpenTable, &THTMLParser::CloseTable},
+    {"TR", &THTMLParser::OpenRow, &THTMLParser::CloseElement},
+    {"TD", &THTMLParser::OpenCell, &THTMLParser::CloseCell},
+    {"TH", &THTMLParser::OpenCell, &THTMLParser::CloseCell},
+    {"P", &THTMLParser::OpenParagraph, &THTMLParser::CloseElement},
+    {"B", &THTMLParser::OpenBold, &THTMLParser::CloseElement},
+    {"BR", &THTMLParser::OpenBreak, &THTMLParser::CloseNone},
+    {"FONT", &THTMLParser::OpenFont, &THTMLParser::CloseElement},
+    {"H1", &THTMLParser::OpenHeading, &THTMLParser::CloseElement},
+    {"H2", &THTMLParser::OpenHeading, &THTMLParser::CloseElement},
+    {"H3", &THTMLParser::OpenHeading, &THTMLParser::CloseElement},
+    {"H4", &THTMLParser::OpenHeading, &THTMLParser::CloseElement},
+    {"H5", &THTMLParser::OpenHeading, &THTMLParser::CloseElement},
+    {"COMPONENT", &THTMLParser::OpenComponent, &THTMLParser::CloseElement},
+    {"PROP", &THTMLParser::OpenProp, &THTMLParser::CloseNone},
+    {"CENTER", &THTMLParser::OpenCenter, &THTMLParser::CloseElement},
+    {"HR", &THTMLParser::OpenRule, &THTMLParser::CloseNone},
+};
+
+namespace {
+
+// Line-break gaps accumulate over many tags; keep the sum inside 32 bits.
+int32_t AddSaturated(int32_t a, int32_t b) {
+  int64_t sum = int64_t(a) + int64_t(b);
+  if (sum > INT32_MAX) return INT32_MAX;
+  if (sum < INT32_MIN) return INT32_MIN;
+  return int32_t(sum);
+}
+
+}  // namespace
+
+void THTMLParserState::ForceNewLine(int32_t extra, bool force) {
+  if (Group == nullptr) return;
+  if (Group->GetElementCount() > 0) {
+    THTMLElement& last = Group->GetElement(Group->GetElementCount() - 1);
+    if (last.AsGroup() != nullptr) {
+      if (last.LineBreak < 0) last.LineBreak = 0;
+      last.LineBreak = AddSaturated(last.LineBreak, extra);
+    } else if (last.LineBreak < 0) {
+      // After a word the first call only ends its line.
+      last.LineBreak = 0;
+    } else {
+      last.LineBreak = AddSaturated(last.LineBreak, extra);
+    }
+  } else if (force) {
+    // An empty run carries the gap of a break at the start of a group.
+    THTMLLabel* run = CreateElement<THTMLLabel>(*Group);
+    run->LineBreak = extra;
+  }
+}
+
+THTMLParser::THTMLParser(THTMLViewHost& view) : View(view), Impl(std::make_unique<TImpl>()) {
+  THTMLGroup* root = View.GetRoot();
+  if (root == nullptr) throw Platform::Exception("The view has no root group");
+  auto bottom = std::make_unique<THTMLParserState>();
+  bottom->TagName = "MyFirst";
+  bottom->Group = root;
+  bottom->Table = nullptr;
+  bottom->CellHorzAlign = Parser::haLeft;
+  bottom->CellVertAlign = Parser::vaTop;
+  bottom->AcceptText = true;
+  bottom->OpenControl = nullptr;
+  bottom->TableBase = 0;
+  bottom->BorderColorGiven = false;
+  bottom->Font = FontCache->GetFont(View.GetFontName(), View.GetFontSize(), Platform::TFontStyles{}, 0);
+  States.push_back(std::move(bottom));
+  // The bottom state is never registered by name, so no closing tag can ever remove it.
+  Impl->Extra.push_back(TImpl::TStateExtra{1, nullptr});
+}
+
+THTMLParser::~THTMLParser() = default;
+
+THTMLParserState& THTMLParser::TopState() {
+  return *States.back();
+}
+
+void THTMLParser::PushState(std::string_view name) {
+  auto state = std::make_unique<THTMLParserState>(*States.back());
+  state->TagName.assign(name.data(), name.size());
+  TImpl::TStateExtra extra = Impl->Extra.back();
+  auto it = Impl->OpenByName.find(name);
+  if (it == Impl->OpenByName.end())
+    it = Impl->OpenByName.emplace(std::string(name), std::vector<int32_t>{}).first;
+  extra.OpenList = &it->second;
+  // Reserve both lists before the push so that an allocation failure leaves them in step.
+  Impl->Extra.reserve(Impl->Extra.size() + 1);
+  extra.OpenList->reserve(extra.OpenList->size() + 1);
+  States.push_back(std::move(state));
+  Impl->Extra.push_back(extra);
+  extra.OpenList->push_back(int32_t(States.size() - 1));
+}
+
+void THTMLParser::PopState(std::string_view closeName) {
+  if (closeName.empty()) return;
+  std::string_view name = closeName.substr(1);
+  auto it = Impl->OpenByName.find(name);
+  if (it == Impl->OpenByName.end() || it->second.empty()) return;
+  // The nearest open state of that name is the last one registered under it.
+  const int32_t match = it->second.back();
+  int32_t base = TopState().TableBase;
+  if (base < 1) base = 1;
+  if (match < base) return;
+  while (int32_t(States.size()) > match) {
+    TImpl::TStateExtra& extra = Impl->Extra.back();
+    if (extra.OpenList != nullptr && !extra.OpenList->empty()) extra.OpenList->pop_back();
+    Impl->Extra.pop_back();
+    States.pop_back();
+  }
+}
+
+const THTMLTagTable* THTMLParser::FindTagRow(std::string_view name) {
+  for (const THTMLTagTable& row : TagTable) {
+    if (name == row.TagName) return &row;
+  }
+  return nullptr;
+}
+
+int32_t THTMLParser::SpaceWidthOf(const Platform::TFont& font) {
+  if (&font == Impl->LastSpaceFont) return Impl->LastSpaceWidth;
+  auto it = Impl->SpaceWidths.find(&font);
+  int32_t width;
+  if (it != Impl->SpaceWidths.end()) {
+    width = it->second;
+  } else {
+    width = TextExtent(" ", font).x;
+    Impl->SpaceWidths.emplace(&font, width);
+  }
+  Impl->LastSpaceFont = &font;
+  Impl->LastSpaceWidth = width;
+  return width;
+}
+
+void THTMLParser::AddTextRuns(std::string_view text) {
+  THTMLParserState& top = TopState();
+  if (!top.AcceptText || top.Group == nullptr) return;
+  THTMLGroup& group = *top.Group;
+  Platform::TFont* font = top.Font;
+  const int32_t space = font != nullptr ? SpaceWidthOf(*font) : 0;
+  Parser::TTokenizer tokenizer(text, " ");
+  while (tokenizer.HasMoreTokens()) {
+    std::string_view word = tokenizer.NextTokenView();
+    THTMLLabel* label = CreateElement<THTMLLabel>(group);
+    label->Font = font;
+    if (word.find('&') != std::string_view::npos) {
+      label->Caption = Parser::HTMLToPlain(word);
+    } else {
+      label->Caption.assign(word.data(), word.size());
+    }
+    label->SpaceAfter = space;
+  }
+}
+
+void THTMLParser::ProcessTag(const THTMLTag& item) {
+  if (item.Params() == nullptr) {
+    // Text and script items alike; errors here are not the handlers' and pass unchanged.
+    AddTextRuns(item.Tag());
+    return;
+  }
+  const THTMLTagTable* row = FindTagRow(item.Tag());
+  if (row == nullptr) return;
+  THTMLTagHandler handler = item.CloseTag() ? row->CloseHandler : row->OpenHandler;
+  try {
+    (this->*handler)(item);
+  } catch (...) {
+    std::throw_with_nested(Platform::Exception("Parser Exception [" + item.Tag() + "]"));
+  }
+}
+
+void THTMLParser::ProcessPending(bool asTag) {
+  std::string text = std::move(Pending);
+  Pending.clear();
+  if (Parser::Trim(text).empty()) return;
+  std::unique_ptr<THTMLTag> item = asTag ? THTMLTag::CreateTag(text) : THTMLTag::Create(text);
+  ProcessTag(*item);
+}
+
+void THTMLParser::Write(std::string_view text, bool flush) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!InTag && c == '<') {
+      Pending.append(text.data() + start, i - start);
+      start = i + 1;
+      InTag = true;
+      ProcessPending(false);
+    } else if (InTag && c == '>') {
+      Pending.append(text.data() + start, i - start);
+      start = i + 1;
+      InTag = false;
+      ProcessPending(true);
+    }
+  }
+  Pending.append(text.data() + start, text.size() - start);
+  if (flush) {
+    // What is left becomes the item it was being collected as; a second flush finds nothing.
+    const bool asTag = InTag;
+    InTag = false;
+    ProcessPending(asTag);
+  }
+}
+
+}  // namespace Quire

@@ -1,0 +1,129 @@
+// The document builder: walks parsed items with a stack of states and the tag table and builds
+// the element tree of one page under the view's root group.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "builder/ViewHost.h"
+#include "layout/Group.h"
+#include "layout/Table.h"
+#include "layout/VCLControl.h"
+#include "parser/Parser.h"
+#include "platform/Font.h"
+
+namespace Quire {
+
+// Declared for the unit's interface; nothing reads them.
+enum THTMLParserMode : uint8_t {
+  hpmInit,
+  hpmStash,
+  hpmStashAndBody,
+  hpmScript,
+  hpmBody,
+  hpmVerbatim,
+  hpmPre
+};
+enum THTMLParserTagState : uint8_t {
+  hptsSeekAttrStart,
+  hptsMatchAttrName,
+  hptsSeekTokenStart,
+  hptsSeekValueStart,
+  hptsSkipValue,
+  hptsGetValue,
+  hptsFinished
+};
+enum THTMLParserTagFlag : uint8_t { hptfLeftTrim, hptfRightTrim, hptfParseEntities };
+enum THTMLParserTableMode : uint8_t { hptmNone, hptmTop, hptmTR, hptmTD };
+enum THTMLParserProcessingState : uint8_t { hppsHTML, hppsHEAD, hppsBODY, hppsTITLE, hppsSCRIPT };
+
+// Nesting bound: containers deeper than this push and pop their states but make no group.
+inline constexpr int32_t MaxGroupDepth = 512;
+
+class THTMLParserState {
+ public:
+  // Ends the current line of Group after its last element and adds `extra` pixels of gap.
+  void ForceNewLine(int32_t extra, bool force);
+
+  std::string TagName;
+  THTMLGroup* Group = nullptr;
+  THTMLTable* Table = nullptr;
+  Parser::THorizontalAlign CellHorzAlign = Parser::haLeft;
+  Parser::TVerticalAlign CellVertAlign = Parser::vaTop;
+  bool AcceptText = true;
+  THTMLVCLControl* OpenControl = nullptr;
+  Platform::TFont* Font = nullptr;
+  int32_t TableBase = 0;
+  bool BorderColorGiven = false;
+};
+
+class THTMLParser;
+using THTMLTagHandler = void (THTMLParser::*)(const Parser::THTMLTag& tag);
+
+struct THTMLTagTable {
+  const char* TagName;
+  THTMLTagHandler OpenHandler;
+  THTMLTagHandler CloseHandler;
+};
+
+class THTMLParser {
+ public:
+  explicit THTMLParser(THTMLViewHost& view);  // Create(View)
+  ~THTMLParser();
+  THTMLParser(const THTMLParser&) = delete;
+  THTMLParser& operator=(const THTMLParser&) = delete;
+
+  THTMLParserState& TopState();
+  void PushState(std::string_view name);
+  void PopState(std::string_view closeName);  // "/" followed by the tag name
+  // Raises Platform::Exception("Parser Exception [" + tag + "]") with the handler's error nested.
+  void ProcessTag(const Parser::THTMLTag& item);
+  void Write(std::string_view text, bool flush);
+
+  int32_t StateCount() const { return int32_t(States.size()); }
+  const THTMLParserState& State(int32_t index) const { return *States[size_t(index)]; }
+
+  // Handlers of the tag table.
+  void OpenBody(const Parser::THTMLTag& tag);
+  void OpenTable(const Parser::THTMLTag& tag);
+  void CloseTable(const Parser::THTMLTag& tag);
+  void OpenRow(const Parser::THTMLTag& tag);
+  void OpenCell(const Parser::THTMLTag& tag);
+  void CloseCell(const Parser::THTMLTag& tag);
+  void OpenParagraph(const Parser::THTMLTag& tag);
+  void OpenBold(const Parser::THTMLTag& tag);
+  void OpenBreak(const Parser::THTMLTag& tag);
+  void OpenFont(const Parser::THTMLTag& tag);
+  void OpenHeading(const Parser::THTMLTag& tag);
+  void OpenComponent(const Parser::THTMLTag& tag);
+  void OpenProp(const Parser::THTMLTag& tag);
+  void OpenCenter(const Parser::THTMLTag& tag);
+  void OpenRule(const Parser::THTMLTag& tag);
+  void CloseElement(const Parser::THTMLTag& tag);
+  void CloseNone(const Parser::THTMLTag& tag);
+
+ private:
+  THTMLViewHost& View;
+  std::vector<std::unique_ptr<THTMLParserState>> States;
+  bool InTag = false;
+  std::string Pending;
+  // Implementation details (open-state index per tag name, group depth, ...) are the
+  // builder's own; see ParserImpl.h.
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl;
+
+  static const THTMLTagTable* FindTagRow(std::string_view name);
+  int32_t SpaceWidthOf(const Platform::TFont& font);
+  void AddTextRuns(std::string_view text);
+  void ProcessPending(bool asTag);
+  // Nesting level of the top state's group, and the group a handler makes the top's own.
+  int32_t TopDepth() const;
+  void SetTopGroup(THTMLGroup* group, int32_t depth);
+};
+
+extern const THTMLTagTable TagTable[18];
+
+}  // namespace Quire

@@ -1,0 +1,40 @@
+// The builder's own bookkeeping beside its state stack: the group nesting level of every state,
+// the open states per tag name, and the measured width of a space per font.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "builder/HTMLParser.h"
+
+namespace Quire {
+
+struct THTMLParser::TImpl {
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+
+  struct TStateExtra {
+    // Nesting level of the state's Group: the root is 1.
+    int32_t Depth = 1;
+    // The list of open indices this state is registered in; null for the bottom state.
+    std::vector<int32_t>* OpenList = nullptr;
+  };
+
+  // Parallel to States.
+  std::vector<TStateExtra> Extra;
+  // Stack indices of the open states of each name, lowest first. Node-based, so the lists stay
+  // where they are while names are added.
+  std::unordered_map<std::string, std::vector<int32_t>, TNameHash, std::equal_to<>> OpenByName;
+
+  const Platform::TFont* LastSpaceFont = nullptr;
+  int32_t LastSpaceWidth = 0;
+  std::unordered_map<const Platform::TFont*, int32_t> SpaceWidths;
+};
+
+}  // namespace Quire
