@@ -1,0 +1,33 @@
+// What the document builder needs of the page view it builds for. The Qt page view implements
+// it; tests implement it on the headless backend.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "layout/Group.h"
+#include "platform/Controls.h"
+
+namespace Quire {
+
+class THTMLViewHost {
+ public:
+  virtual ~THTMLViewHost() = default;
+
+  // The root group of the page being built (already created by the view).
+  virtual THTMLGroup* GetRoot() = 0;
+  // Face name and size in points of the view's font.
+  virtual std::string GetFontName() const = 0;
+  virtual int32_t GetFontSize() const = 0;
+  // The component called `name` (without regard to case) among those of the view's parent
+  // control, or null. Raises Platform::Exception when the view has no parent control.
+  virtual Platform::TComponent* FindComponent(const std::string& name) = 0;
+  virtual void SetPageScrolls(bool value) = 0;
+  virtual void SetAutoFit(bool value) = 0;
+  // Whether OnComponentNotFound is assigned.
+  virtual bool HasComponentNotFound() const = 0;
+  // Raises OnComponentNotFound with the view as sender; the handler may store a control.
+  virtual void ComponentNotFound(const std::string& componentName, Platform::TControl*& component) = 0;
+};
+
+}  // namespace Quire
