@@ -3,6 +3,7 @@
 // Strings are single-byte Windows-1252.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -117,7 +118,7 @@ class TTokenizer {
  private:
   std::string Text;
   std::string Separator;
-  int32_t Position = 1;
+  size_t Position = 1;  // 1-based index of the next character to examine
 };
 
 class TParsedHTMLStream {

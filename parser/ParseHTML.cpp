@@ -1,0 +1,156 @@
+// The scanner that turns lines of mark-up into items. Four states: Text, Tag, Comment and
+// Script, one function each; every function consumes a run of the current line and returns
+// where scanning goes on. Markers ("<!--", "-->", "<SCRIPT>", "</SCRIPT>") are only seen
+// within one line. Each state searches for its marker and appends whole runs, so the scanner is
+// a single pass over the input.
+#include "parser/Parser.h"
+#include "parser/StringsInternal.h"
+
+namespace Parser {
+
+namespace {
+
+constexpr std::string_view CommentOpen = "<!--";
+constexpr std::string_view CommentClose = "-->";
+constexpr std::string_view ScriptOpen = "<SCRIPT>";
+constexpr std::string_view ScriptClose = "</SCRIPT>";
+
+bool StartsWithUpper(std::string_view line, size_t pos, std::string_view upper) {
+  return line.size() - pos >= upper.size() && Internal::EqualsUpper(line.substr(pos, upper.size()), upper);
+}
+
+// First position at or after `pos` where `upper` starts, letter case ignored.
+size_t FindUpper(std::string_view line, size_t pos, std::string_view upper) {
+  const char first = upper.front();  // not a letter: no case to fold
+  while (true) {
+    pos = line.find(first, pos);
+    if (pos == std::string_view::npos || StartsWithUpper(line, pos, upper)) return pos;
+    ++pos;
+  }
+}
+
+class TScanner {
+ public:
+  explicit TScanner(TParsedHTML& document) : Document(document) {}
+
+  void ScanLine(std::string_view line) {
+    StartLine();
+    size_t pos = 0;
+    while (pos < line.size()) {
+      switch (State) {
+        case TState::Text:
+          pos = ScanText(line, pos);
+          break;
+        case TState::Tag:
+          pos = ScanTag(line, pos);
+          break;
+        case TState::Comment:
+          pos = ScanComment(line, pos);
+          break;
+        case TState::Script:
+          pos = ScanScript(line, pos);
+          break;
+      }
+    }
+  }
+
+  void Finish() {
+    // An unended tag is still a tag; the body of an unended comment or script becomes text.
+    if (State == TState::Tag)
+      Document.AddTag(Pending);
+    else
+      Document.AddText(Pending);
+    Pending.clear();
+  }
+
+ private:
+  enum class TState { Text, Tag, Comment, Script };
+
+  // Text never runs on across a line end; inside a tag or comment the line end is a space,
+  // inside a script a CR LF.
+  void StartLine() {
+    if (State == TState::Text && !Pending.empty()) {
+      Document.AddText(Pending);
+      Pending.clear();
+    } else if (State == TState::Script) {
+      Pending += "\r\n";
+    } else {
+      Pending += ' ';
+    }
+  }
+
+  size_t ScanText(std::string_view line, size_t pos) {
+    const size_t open = line.find('<', pos);
+    if (open == std::string_view::npos) {
+      Pending.append(line.substr(pos));
+      return line.size();
+    }
+    Pending.append(line.substr(pos, open - pos));
+    Document.AddText(Pending);
+    Pending.clear();
+    if (line.substr(open, CommentOpen.size()) == CommentOpen) {
+      State = TState::Comment;
+      return open + CommentOpen.size();
+    }
+    if (StartsWithUpper(line, open, ScriptOpen)) {
+      State = TState::Script;
+      return open + ScriptOpen.size();
+    }
+    State = TState::Tag;
+    return open + 1;
+  }
+
+  // Quotes mean nothing here: the first ">" ends the tag.
+  size_t ScanTag(std::string_view line, size_t pos) {
+    const size_t close = line.find('>', pos);
+    if (close == std::string_view::npos) {
+      Pending.append(line.substr(pos));
+      return line.size();
+    }
+    Pending.append(line.substr(pos, close - pos));
+    Document.AddTag(Pending);
+    Pending.clear();
+    State = TState::Text;
+    return close + 1;
+  }
+
+  size_t ScanComment(std::string_view line, size_t pos) {
+    const size_t close = line.find(CommentClose, pos);
+    if (close == std::string_view::npos) {
+      Pending.append(line.substr(pos));
+      return line.size();
+    }
+    Pending.clear();
+    State = TState::Text;
+    return close + CommentClose.size();
+  }
+
+  size_t ScanScript(std::string_view line, size_t pos) {
+    const size_t close = FindUpper(line, pos, ScriptClose);
+    if (close == std::string_view::npos) {
+      Pending.append(line.substr(pos));
+      return line.size();
+    }
+    Pending.append(line.substr(pos, close - pos));
+    Document.AddScript(Pending);
+    Pending.clear();
+    State = TState::Text;
+    return close + ScriptClose.size();
+  }
+
+  TParsedHTML& Document;
+  TState State = TState::Text;
+  std::string Pending;
+};
+
+}  // namespace
+
+std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines) {
+  auto document = std::make_unique<TParsedHTML>();
+  TScanner scanner(*document);
+  for (const std::string& line : lines) scanner.ScanLine(line);
+  scanner.Finish();
+  return document;
+}
+
+}  // namespace Parser

@@ -1,0 +1,46 @@
+// JSON output of the vellum tool: strings of the engine are Windows-1252 bytes and are
+// written as the Unicode characters they stand for, in UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Json {
+
+// The Unicode code point that a Windows-1252 byte stands for. The five bytes that code page
+// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the code points of the same number.
+char32_t Cp1252ToUnicode(unsigned char byte);
+
+// Appends `bytes` (Windows-1252) to `out` as a quoted JSON string in UTF-8, escaping quotes,
+// backslashes and every control character.
+void AppendString(std::string& out, std::string_view bytes);
+
+// A small streaming writer for compact JSON: it places the commas and colons.
+//   TWriter w; w.BeginObject(); w.Key("a"); w.Int(1); w.EndObject();  // {"a":1}
+class TWriter {
+ public:
+  void BeginObject();
+  void EndObject();
+  void BeginArray();
+  void EndArray();
+  void Key(std::string_view name);  // an ASCII key; escaped like any string
+  void String(std::string_view cp1252Bytes);
+  void Int(int64_t value);
+  void UInt(uint64_t value);
+  void Bool(bool value);
+  void Null();
+
+  const std::string& Text() const { return Out; }
+  std::string Take() { return std::move(Out); }
+
+ private:
+  void BeforeValue();
+  std::string Out;
+  // One entry per open object or array: true once it holds a member.
+  std::vector<bool> HasMember;
+  bool AfterKey = false;
+};
+
+}  // namespace Json

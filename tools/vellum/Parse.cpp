@@ -1,0 +1,154 @@
+#include "Parse.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "Verbs.h"
+#include "platform/Classes.h"
+
+namespace VellumTool {
+
+namespace {
+
+const char* SizeTypeName(Parser::TSizeType type) {
+  switch (type) {
+    case Parser::stPixel:
+      return "pixel";
+    case Parser::stPercent:
+      return "percent";
+    case Parser::stBest:
+      return "best";
+    case Parser::stPortion:
+      return "portion";
+  }
+  return "best";
+}
+
+const char* VAlignName(Parser::TVerticalAlign align) {
+  switch (align) {
+    case Parser::vaTop:
+      return "top";
+    case Parser::vaMiddle:
+      return "middle";
+    case Parser::vaBottom:
+      return "bottom";
+  }
+  return "middle";
+}
+
+const char* HAlignName(Parser::THorizontalAlign align) {
+  switch (align) {
+    case Parser::haLeft:
+      return "left";
+    case Parser::haCenter:
+      return "center";
+    case Parser::haRight:
+      return "right";
+  }
+  return "left";
+}
+
+void WriteParam(Json::TWriter& w, const Parser::THTMLParam& param) {
+  w.BeginObject();
+  w.Key("key");
+  w.String(param.Key());
+  w.Key("lvalue");
+  w.String(param.lValue());
+  w.Key("value");
+  w.String(param.Value());
+  w.Key("int");
+  w.Int(param.IntValue());
+  const Parser::TSizeInfo size = param.GetSizeValue();
+  w.Key("size");
+  w.BeginObject();
+  w.Key("type");
+  w.String(SizeTypeName(size.SizeType));
+  w.Key("size");
+  w.Int(size.Size);
+  w.EndObject();
+  w.Key("valign");
+  w.String(VAlignName(param.VAlign()));
+  w.Key("halign");
+  w.String(HAlignName(param.HAlign()));
+  w.Key("color");
+  w.UInt(param.ColorValue());
+  w.EndObject();
+}
+
+}  // namespace
+
+bool ReadPageFile(const std::string& path, std::string& bytes, std::string& error) {
+  bytes.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = "cannot open '" + path + "': " + std::strerror(errno);
+    return false;
+  }
+  char buffer[1 << 16];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  // A directory opens on some systems and fails only on reading.
+  const bool failed = std::ferror(file) != 0;
+  const int cause = errno;
+  std::fclose(file);
+  if (failed) {
+    error = "cannot read '" + path + "': " + std::strerror(cause);
+    return false;
+  }
+  return true;
+}
+
+void WriteParsedDocument(Json::TWriter& w, const Parser::TParsedHTML& document) {
+  w.BeginArray();
+  for (int32_t i = 0; i < document.GetCount(); ++i) {
+    const Parser::THTMLTag& item = document.GetItem(i);
+    w.BeginObject();
+    w.Key("kind");
+    if (const Parser::THTMLParams* params = item.Params()) {
+      w.String("tag");
+      w.Key("tag");
+      w.String(item.Tag());
+      w.Key("close");
+      w.Bool(item.CloseTag());
+      w.Key("params");
+      w.BeginArray();
+      for (const Parser::THTMLParam& param : *params) WriteParam(w, param);
+      w.EndArray();
+    } else {
+      w.String(dynamic_cast<const Parser::THTMLScript*>(&item) ? "script" : "text");
+      w.Key("tag");
+      w.String(item.Tag());
+    }
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+}  // namespace VellumTool
+
+int RunParse(int argc, char** argv) {
+  if (argc != 1 || argv[0][0] == '\0') {
+    PrintUsage(stderr);
+    return 2;
+  }
+  const std::string path = argv[0];
+  std::string bytes;
+  std::string error;
+  if (!VellumTool::ReadPageFile(path, bytes, error)) {
+    std::fprintf(stderr, "vellum: %s\n", error.c_str());
+    return 1;
+  }
+  const auto document = Parser::ParseHTML(Platform::SplitLines(bytes));
+  bytes = std::string();  // the document holds what is needed
+
+  Json::TWriter writer;
+  VellumTool::WriteParsedDocument(writer, *document);
+  std::string out = writer.Take();
+  out += '\n';
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "vellum: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
