@@ -76,16 +76,17 @@ class THTMLElement {
   virtual THTMLVCLControl* AsControl() { return nullptr; }
   const THTMLGroup* AsGroup() const { return const_cast<THTMLElement*>(this)->AsGroup(); }
 
+  // Ordered for size (a page holds one element per word), not as the fields are usually listed.
   int32_t Left = 0;
   int32_t Top = 0;
   TPoint Extent;
   TPoint Padding;
-  TColor BgColor = 0;
-  THTMLGroup* Parent = nullptr;
+  TColor BgColor = 0;  // painted only when the high byte is set
   int32_t SpaceAfter = 0;
-  int32_t LineBreak = -1;
-  THTMLBorder Border;
+  int32_t LineBreak = -1;  // -1: the line goes on; >= 0: the line ends, next one this much lower
   bool Visible = true;
+  THTMLGroup* Parent = nullptr;
+  THTMLBorder Border;
 };
 
 }  // namespace Quire

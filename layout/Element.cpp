@@ -1,0 +1,44 @@
+#include "layout/Element.h"
+
+#include "layout/Rounding.h"
+#include "platform/Exception.h"
+
+namespace Quire {
+
+int32_t THTMLBorder::HorzBorder() const { return SatAdd(LeftWidth, RightWidth); }
+int32_t THTMLBorder::VertBorder() const { return SatAdd(TopWidth, BottomWidth); }
+
+void SetBorderWidths(THTMLBorder& border, int32_t width) {
+  border.LeftWidth = width;
+  border.TopWidth = width;
+  border.RightWidth = width;
+  border.BottomWidth = width;
+}
+
+THTMLElement::THTMLElement(TCreateKey, THTMLGroup* parent) : Parent(parent), Border(NoBorder) {}
+
+void THTMLElement::PaintTo(TCanvas&, int32_t, int32_t) {
+  throw Platform::EAbstractError("Abstract Error");
+}
+
+void THTMLElement::ApplyTagParams(const Parser::THTMLParams&) {}
+
+bool THTMLElement::Inside(int32_t offsetX, int32_t offsetY, int32_t x, int32_t y) const {
+  const int64_t left = int64_t(offsetX) + Left;
+  const int64_t top = int64_t(offsetY) + Top;
+  return left <= x && x < left + Extent.x && top <= y && y < top + Extent.y;
+}
+
+void THTMLElement::CalcActualSize(TPoint) {}
+
+void THTMLElement::ApplyBorderAndPadding(TPoint& size) const {
+  size.x = ClampToInt32(int64_t(size.x) + Border.HorzBorder() + 2 * int64_t(Padding.x));
+  size.y = ClampToInt32(int64_t(size.y) + Border.VertBorder() + 2 * int64_t(Padding.y));
+}
+
+TPoint THTMLElement::ClientAreaSize(TPoint size) const {
+  return {ClampToInt32(int64_t(size.x) - Border.HorzBorder() - 2 * int64_t(Padding.x)),
+          ClampToInt32(int64_t(size.y) - Border.VertBorder() - 2 * int64_t(Padding.y))};
+}
+
+}  // namespace Quire

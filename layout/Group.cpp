@@ -1,0 +1,294 @@
+#include "layout/Group.h"
+
+#include <algorithm>
+
+#include "layout/Label.h"
+#include "layout/Rounding.h"
+#include "layout/TextExtent.h"
+#include "platform/Exception.h"
+
+namespace Quire {
+
+namespace {
+
+// Pixel sizes from attributes are held to this where they enter the layout.
+constexpr int32_t MaxAttributePixels = 1000000;
+
+bool KeyIs(std::string_view key, std::string_view upper) {
+  if (key.size() != upper.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    char c = key[i];
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+TSizeInfo BoundedSize(TSizeInfo size) {
+  if (size.SizeType == Parser::stPixel) size.Size = std::clamp(size.Size, -MaxAttributePixels, MaxAttributePixels);
+  return size;
+}
+
+// The canvas position of this group's content origin, given its parent's.
+inline int32_t OriginX(const THTMLElement& e, int32_t x) {
+  return ClampToInt32(int64_t(x) + e.Left + e.Padding.x + e.Border.LeftWidth);
+}
+inline int32_t OriginY(const THTMLElement& e, int32_t y) {
+  return ClampToInt32(int64_t(y) + e.Top + e.Padding.y + e.Border.TopWidth);
+}
+
+}  // namespace
+
+THTMLGroup::THTMLGroup(TCreateKey key, THTMLGroup* parent) : THTMLElement(key, parent) {
+  if (parent) {
+    VertAlign = parent->VertAlign;
+    HorzAlign = parent->HorzAlign;
+  }
+}
+
+THTMLGroup::~THTMLGroup() {
+  // Front to back: a vector would otherwise destroy its elements last to first.
+  for (auto& element : Elements) element.reset();
+  Elements.clear();
+}
+
+THTMLElement& THTMLGroup::GetElement(int32_t index) const {
+  if (index < 0 || size_t(index) >= Elements.size()) Platform::RaiseListIndexError(index);
+  return *Elements[size_t(index)];
+}
+
+void THTMLGroup::ApplyTagParams(const Parser::THTMLParams& params) {
+  for (const Parser::THTMLParam& param : params) {
+    if (KeyIs(param.Key(), "WIDTH"))
+      WidthInfo = BoundedSize(param.GetSizeValue());
+    else if (KeyIs(param.Key(), "HEIGHT"))
+      HeightInfo = BoundedSize(param.GetSizeValue());
+  }
+}
+
+void THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
+  const int32_t space = font ? SpaceWidth(*font) : 0;
+  Parser::TTokenizer tokens(text, " ");
+  while (tokens.HasMoreTokens()) {
+    std::string_view word = tokens.NextTokenView();
+    THTMLLabel* label = CreateElement<THTMLLabel>(*this);
+    if (word.find('&') == std::string_view::npos)
+      label->Caption = word;
+    else
+      label->Caption = Parser::HTMLToPlain(word);
+    label->Font = font;
+    label->SpaceAfter = space;
+  }
+}
+
+void THTMLGroup::CheckForExtremes() {
+  if (WidthInfo.SizeType != Parser::stPixel) return;
+  const int32_t v = std::max(WidthInfo.Size, MinExtent.x);
+  MinExtent.x = v;
+  MaxExtent.x = v;
+}
+
+void THTMLGroup::CalcExtremes(bool pixelWidth) {
+  int64_t minX = 0, maxX = 0, line = 0, gap = 0;
+  for (const auto& element : Elements) {
+    THTMLElement& child = *element;
+    if (!child.Visible) continue;
+    int64_t w;
+    if (THTMLGroup* group = child.AsGroup()) {
+      group->CalcExtremes(pixelWidth);
+      minX = std::max<int64_t>(minX, group->MinExtent.x);
+      w = group->MaxExtent.x;
+    } else {
+      child.CalcActualSize({0, 0});
+      minX = std::max<int64_t>(minX, child.Extent.x);
+      w = child.Extent.x;
+    }
+    line += gap + w;
+    if (child.LineBreak >= 0) {
+      maxX = std::max(maxX, line);
+      line = 0;
+      gap = 0;
+    } else {
+      gap = child.SpaceAfter;
+    }
+  }
+  maxX = std::max(maxX, line);
+  MinExtent = {ClampToInt32(minX), 0};
+  MaxExtent = {ClampToInt32(maxX), 0};
+  if (NoWrap) MinExtent = MaxExtent;
+  NaturalMinWidth = ClampToInt32(int64_t(MinExtent.x) + Border.HorzBorder() + 2 * int64_t(Padding.x));
+  if (pixelWidth) CheckForExtremes();
+  ApplyBorderAndPadding(MaxExtent);
+  ApplyBorderAndPadding(MinExtent);
+}
+
+void THTMLGroup::CalcActualSize(TPoint available) {
+  switch (WidthInfo.SizeType) {
+    case Parser::stPixel:
+      Extent.x = MinExtent.x;
+      break;
+    case Parser::stPercent:
+      Extent.x = std::max(RoundHalfEven(double(int64_t(available.x) * WidthInfo.Size) / 100.0), MinExtent.x);
+      break;
+    case Parser::stBest:
+      if (MaxExtent.x <= available.x)
+        Extent.x = MaxExtent.x;
+      else if (available.x > MinExtent.x)
+        Extent.x = available.x;
+      else
+        Extent.x = MinExtent.x;
+      break;
+    case Parser::stPortion:
+      break;
+  }
+  switch (HeightInfo.SizeType) {
+    case Parser::stPixel:
+      Extent.y = MinExtent.y;
+      break;
+    case Parser::stPercent:
+      Extent.y = RoundHalfEven(double(int64_t(available.y) * HeightInfo.Size) / 100.0);
+      break;
+    case Parser::stBest:
+    case Parser::stPortion:
+      Extent.y = 0;
+      break;
+  }
+}
+
+void THTMLGroup::DoLayout(TPoint available, bool sizeFlag) {
+  if (sizeFlag)
+    CalcActualSize(available);
+  else
+    Extent = available;
+  const TPoint client = ClientAreaSize(Extent);
+  const int64_t W = client.x;
+  int64_t x = 0, y = 0, h = 0;
+  for (const auto& element : Elements) {
+    THTMLElement& child = *element;
+    if (!child.Visible) continue;
+    if (THTMLGroup* group = child.AsGroup()) group->DoLayout(client, true);
+    // The gap after the previous child counts, the child's own does not; at the start of a line
+    // this only restarts the line, and a child too wide stays on it.
+    if (x + child.Extent.x > W) {
+      x = 0;
+      y += h;
+      h = 0;
+    }
+    child.Left = ClampToInt32(x);
+    child.Top = ClampToInt32(y);
+    x += int64_t(child.Extent.x) + child.SpaceAfter;
+    h = std::max<int64_t>(h, child.Extent.y);
+    if (child.LineBreak >= 0) {
+      x = 0;
+      y += h + child.LineBreak;
+      h = 0;
+    }
+  }
+  int64_t height = y + h;
+  if (HeightInfo.SizeType == Parser::stPercent) height = std::max<int64_t>(height, client.y);
+  Extent = {client.x, ClampToInt32(height)};
+  ApplyBorderAndPadding(Extent);
+  if (HeightInfo.SizeType == Parser::stPixel) Extent.y = std::max(Extent.y, HeightInfo.Size);
+}
+
+void THTMLGroup::AdjustAlignment() {
+  const TPoint client = ClientAreaSize(Extent);
+  int64_t top = 0, bottom = 0;
+  for (const auto& element : Elements) {
+    THTMLElement& child = *element;
+    if (!child.Visible) continue;
+    if (THTMLGroup* group = child.AsGroup()) group->AdjustAlignment();
+    top = std::min<int64_t>(top, child.Top);
+    bottom = std::max<int64_t>(bottom, int64_t(child.Top) + child.Extent.y);
+  }
+  int64_t dy = 0;
+  if (VertAlign == Parser::vaMiddle)
+    dy = (client.y - (bottom - top)) / 2;
+  else if (VertAlign == Parser::vaBottom)
+    dy = client.y - (bottom - top);
+
+  const size_t count = Elements.size();
+  size_t first = 0;
+  while (first < count) {
+    // A run: the first child not yet in one and every directly following child with its Top.
+    const int32_t runTop = Elements[first]->Top;
+    size_t last = first + 1;
+    while (last < count && Elements[last]->Top == runTop) ++last;
+
+    int64_t lh = 0, left = 0, right = 0;
+    for (size_t i = first; i < last; ++i) {
+      const THTMLElement& child = *Elements[i];
+      if (!child.Visible) continue;
+      lh = std::max<int64_t>(lh, child.Extent.y);
+      left = std::min<int64_t>(left, child.Left);
+      right = std::max<int64_t>(right, int64_t(child.Left) + child.Extent.x - 1);
+    }
+    // The run is measured to its last pixel, so a right-aligned line ends one pixel past the
+    // content width. Deliberate: pages are laid out with this rule; do not "fix" it.
+    int64_t dx = 0;
+    if (HorzAlign == Parser::haCenter)
+      dx = (client.x - (right - left)) / 2;
+    else if (HorzAlign == Parser::haRight)
+      dx = client.x - (right - left);
+
+    for (size_t i = first; i < last; ++i) {
+      THTMLElement& child = *Elements[i];
+      if (!child.Visible) continue;
+      // Children stand on the line's bottom edge unless the group centres them.
+      const int64_t inLine = VertAlign == Parser::vaMiddle ? (lh - child.Extent.y) / 2 : lh - child.Extent.y;
+      child.Top = ClampToInt32(child.Top + inLine + dy);
+      child.Left = ClampToInt32(child.Left + dx);
+    }
+    first = last;
+  }
+}
+
+void THTMLGroup::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {
+  const TColor saved = canvas.GetBrushColor();
+  const int32_t left = SatAdd(x, Left), top = SatAdd(y, Top);
+  if (BgColor & 0xFF000000u) {
+    canvas.SetBrushColor(BgColor & 0xFFFFFF);
+    canvas.FillRect({left, top, SatAdd(left, Extent.x), SatAdd(top, Extent.y)});
+  }
+  PaintBorder(Border, canvas, left, top, Extent.x, Extent.y);
+  const int32_t cx = OriginX(*this, x), cy = OriginY(*this, y);
+  for (const auto& element : Elements)
+    if (element->Visible) element->PaintTo(canvas, cx, cy);
+  canvas.SetBrushColor(saved);
+}
+
+THTMLElement* THTMLGroup::ItemAtPos(int32_t offsetX, int32_t offsetY, int32_t x, int32_t y) {
+  if (!Inside(offsetX, offsetY, x, y)) return nullptr;
+  const int32_t cx = OriginX(*this, offsetX), cy = OriginY(*this, offsetY);
+  for (const auto& element : Elements) {
+    if (!element->Inside(cx, cy, x, y)) continue;
+    if (THTMLGroup* group = element->AsGroup()) {
+      THTMLElement* found = group->ItemAtPos(cx, cy, x, y);
+      return found ? found : this;
+    }
+    return element.get();
+  }
+  return nullptr;
+}
+
+void PaintBorder(const THTMLBorder& border, TCanvas& canvas, int32_t left, int32_t top, int32_t width,
+                 int32_t height) {
+  if (border.HorzBorder() <= 0 && border.VertBorder() <= 0) return;
+  const int32_t right = ClampToInt32(int64_t(left) + width - 1);
+  const int32_t bottom = ClampToInt32(int64_t(top) + height - 1);
+  canvas.MoveTo(left, bottom);
+  auto edge = [&canvas](int32_t width, TColor color, int32_t x, int32_t y) {
+    if (width > 0) {
+      canvas.SetPenColor(color);
+      canvas.LineTo(x, y);
+    } else {
+      canvas.MoveTo(x, y);
+    }
+  };
+  edge(border.LeftWidth, border.LeftColor, left, top);
+  edge(border.TopWidth, border.TopColor, right, top);
+  edge(border.RightWidth, border.RightColor, right, bottom);
+  edge(border.BottomWidth, border.BottomColor, left, bottom);
+}
+
+}  // namespace Quire
