@@ -24,6 +24,10 @@ class THTMLTableSpanCell final : public TGridItem {};
 extern THTMLTableSpanCell* SpanPlaceholder;
 
 // Grid bounds: spans are cut so that a table never holds more than this many slots.
+// AddCell raises both spans to at least 1, cuts ColSpan to MaxColSpan and RowSpan to MaxRowSpan,
+// then cuts ColSpan so that the grid's columns times its rows (with the cell's own row) stay
+// within MaxGridSlots, then RowSpan likewise with the columns the cell reaches. A cell whose top-left
+// slot alone would pass the bound is not placed: its record is freed and its content group hidden.
 inline constexpr int32_t MaxColSpan = 1000;
 inline constexpr int32_t MaxRowSpan = 65534;
 inline constexpr int64_t MaxGridSlots = 4194304;
@@ -36,6 +40,8 @@ class T2DList {
   T2DList& operator=(const T2DList&) = delete;
 
   // Stores `item` (owned from now on unless it is the placeholder); the replaced one is not freed.
+  // A negative index, or one that would take the grid past MaxGridSlots, raises
+  // Platform::EListError and stores nothing.
   void SetItem(int32_t row, int32_t col, TGridItem* item);
   // Null beyond the grid; a negative index raises Platform::EListError.
   TGridItem* GetItem(int32_t row, int32_t col) const;
@@ -77,9 +83,12 @@ class THTMLTable : public THTMLGroup {
 
   void AddRow();
   // Places the cell in the current row; the grid owns it from now on. Spans that would pass the
-  // grid bounds are cut first. Raises Platform::EListError before any AddRow.
+  // grid bounds are cut first. Raises Platform::EListError before any AddRow. Returns null when
+  // the cell could not be placed (no content group, or no room left within MaxGridSlots).
+  // A table that gains a cell after Initialize is frozen again on its next use.
   THTMLTableCell* AddCell(std::unique_ptr<THTMLTableCell> cell);
   THTMLTableCell* GetCell(int32_t row, int32_t col) const;
+  // Runs again on first use (CalcExtremes, DoLayout) if the table was never frozen.
   void Initialize();
   bool IsInitialized() const { return Initialized; }
   void CheckForFixedWidth();
@@ -101,8 +110,22 @@ class THTMLTable : public THTMLGroup {
   int32_t CellPadding = 0;
 
  private:
+  struct TPlacedCell {
+    int32_t Row;
+    int32_t Col;
+    THTMLTableCell* Cell;
+  };
+  int64_t ColumnWidthSum() const;  // widths and the spacing between them
+
   bool Initialized = false;
   std::vector<int32_t> RowHeights;  // only meaningful inside DoLayout
+  // Per column, the lowest row any span reaches in it (-1: none). Blocks start at rows no lower
+  // than the current one, so below the current row a column's covered slots form one run from
+  // the top: the free-slot scan and the block writes need nothing else and touch every slot once.
+  std::vector<int32_t> CoveredUntil;
+  // The placed cells, filled by Initialize, so that sizing walks cells rather than slots.
+  std::vector<TPlacedCell> CellsByRow;     // by row, then column
+  std::vector<TPlacedCell> CellsByColumn;  // by column, then row
 };
 
 }  // namespace Quire
