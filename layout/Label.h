@@ -33,6 +33,9 @@ class TCaption {
     return *this;
   }
   ~TCaption() { Release(); }
+  void assign(std::string_view text) { Assign(text); }
+  void assign(const char* text, size_t length) { Assign({text, length}); }
+  void clear() { Release(); }
 
   std::string_view View() const {
     if (Raw & 1u) return {InlineBytes(), size_t((Raw >> 1) & 7u)};
