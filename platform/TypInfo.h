@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Exception.h"
 #include "platform/Variant.h"
 
 namespace Platform {
@@ -70,7 +71,9 @@ class TPersistent {
 };
 
 const TPropInfo* GetPropInfo(const TPersistent* instance, std::string_view name);
-inline TTypeKind PropKind(const TPropInfo& info) { return info.PropType ? info.PropType->Kind : TTypeKind::tkUnknown; }
+inline TTypeKind PropKind(const TPropInfo& info) {
+  return info.PropType ? info.PropType->Kind : TTypeKind::tkUnknown;
+}
 const TTypeData* GetTypeData(const TTypeInfo* type);
 TPersistent* GetObjectProp(const TPersistent* instance, std::string_view name);
 int64_t GetOrdProp(const TPersistent* instance, const TPropInfo& info);
@@ -85,5 +88,19 @@ std::string GetEnumName(const TTypeInfo* type, int ordinal);
 // `type` (an ordinal for character, enumeration, set, boolean and integer types). Raises
 // EVariantTypeCastError when it cannot.
 int64_t VariantToOrdinal(const Variant& value, const TTypeInfo& type);
+
+// A property that does not exist, or is not of the kind an accessor needs.
+class EPropertyError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Names compared as the framework does: only the letters a to z and A to Z fold.
+bool SameText(std::string_view a, std::string_view b);
+// The names of a set's elements in ordinal order joined by "," (inside "[" "]" with brackets):
+// what GetPropValue gives for a set with preferStrings. `setType` is the set's own type.
+std::string SetToText(const TTypeInfo& setType, int64_t mask, bool brackets);
+// The number of elements of a set type (0 when it has no enumeration element type), at most 32.
+int SetElementCount(const TTypeInfo& setType);
 
 }  // namespace Platform

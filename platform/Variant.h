@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace Platform {
@@ -33,5 +34,14 @@ class Variant {
  private:
   std::variant<std::monostate, std::string, int64_t, bool, double> Value;
 };
+
+// "String", "Integer", ...: the names the conversion error uses.
+const char* VarTypeName(TVarType type);
+// Raises EVariantTypeCastError "Could not convert variant of type (From) into type (To)".
+[[noreturn]] void RaiseVariantCast(TVarType from, std::string_view to);
+// Whole-text readers (blanks around allowed): a decimal integer, or hexadecimal after "$" or
+// "0x"; a finite real. False when the text is not such a number or does not fit.
+bool TextToInteger(std::string_view text, int64_t& out);
+bool TextToDouble(std::string_view text, double& out);
 
 }  // namespace Platform

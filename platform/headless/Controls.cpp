@@ -1,0 +1,370 @@
+#include "platform/headless/Controls.h"
+
+#include <type_traits>
+#include <utility>
+
+#include "platform/Exception.h"
+
+namespace Headless {
+
+using Platform::EPropertyError;
+using Platform::TTypeKind;
+
+// --- type descriptions ------------------------------------------------------------------
+
+const TTypeInfo& TypeInfoAnchorKind() {
+  static const TTypeInfo info{
+      TTypeKind::tkEnumeration, "TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}, {}};
+  return info;
+}
+const TTypeInfo& TypeInfoAnchors() {
+  static const TTypeInfo info{TTypeKind::tkSet, "TAnchors", {}, {&TypeInfoAnchorKind()}};
+  return info;
+}
+const TTypeInfo& TypeInfoAlignment() {
+  static const TTypeInfo info{
+      TTypeKind::tkEnumeration, "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, {}};
+  return info;
+}
+const TTypeInfo& TypeInfoLeftRight() {
+  static const TTypeInfo info{
+      TTypeKind::tkEnumeration, "TLeftRight", {"taLeftJustify", "taRightJustify"}, {}};
+  return info;
+}
+const TTypeInfo& TypeInfoCheckBoxState() {
+  static const TTypeInfo info{
+      TTypeKind::tkEnumeration, "TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"}, {}};
+  return info;
+}
+const TTypeInfo& TypeInfoFont() {
+  static const TTypeInfo info{TTypeKind::tkClass, "TFont", {}, {}};
+  return info;
+}
+
+// --- the registry -----------------------------------------------------------------------
+
+TPropClass::TPropClass(std::string className, const TPropClass* parent, std::vector<TPropRow> rows)
+    : Name(std::move(className)) {
+  if (parent) Rows = parent->Rows;
+  for (TPropRow& row : rows) Rows.push_back(std::move(row));
+  Infos.reserve(Rows.size());
+  for (size_t i = 0; i < Rows.size(); ++i) Infos.push_back(TPropInfo{Rows[i].Name, Rows[i].Type, int(i)});
+}
+
+const TPropInfo* TPropClass::Find(std::string_view name) const {
+  for (const TPropInfo& info : Infos)
+    if (Platform::SameText(info.Name, name)) return &info;
+  return nullptr;
+}
+
+const TPropRow& TPropClass::RowOf(const TPropInfo& info) const {
+  if (Infos.empty() || &info < Infos.data() || &info >= Infos.data() + Infos.size())
+    throw EPropertyError(Name + " has no property " + info.Name);
+  return Rows[size_t(&info - Infos.data())];
+}
+
+int64_t TPropClass::GetOrd(const TPersistent& self, const TPropInfo& info) const {
+  const TPropRow& row = RowOf(info);
+  if (!row.GetOrd) throw EPropertyError("Property " + info.Name + " is not ordinal");
+  return row.GetOrd(self);
+}
+
+void TPropClass::SetOrd(TPersistent& self, const TPropInfo& info, int64_t value) const {
+  const TPropRow& row = RowOf(info);
+  if (!row.GetOrd) throw EPropertyError("Property " + info.Name + " is not ordinal");
+  if (!row.SetOrd) throw EPropertyError("Property " + info.Name + " is read-only");
+  // An ordinal is held to what the property's type can store, as a typed field would be.
+  switch (row.Type->Kind) {
+    case TTypeKind::tkChar:
+      value &= 0xFF;
+      break;
+    case TTypeKind::tkSet: {
+      const int count = Platform::SetElementCount(*row.Type);
+      value = int64_t(uint64_t(value) & (count >= 32 ? 0xFFFFFFFFull : (uint64_t(1) << count) - 1));
+      break;
+    }
+    case TTypeKind::tkEnumeration:
+      if (value < 0 || value >= int64_t(row.Type->EnumNames.size()))
+        throw EPropertyError("Value " + std::to_string(value) + " is out of range for property " + info.Name);
+      break;
+    default:
+      break;
+  }
+  row.SetOrd(self, value);
+}
+
+Variant TPropClass::GetVariant(const TPersistent& self, const TPropInfo& info, bool preferStrings) const {
+  const TPropRow& row = RowOf(info);
+  const TTypeInfo& type = *row.Type;
+  switch (type.Kind) {
+    case TTypeKind::tkString:
+      return Variant::FromText(row.GetStr(self));
+    case TTypeKind::tkClass:
+      return {};
+    case TTypeKind::tkChar: {
+      const int64_t code = row.GetOrd(self);
+      if (!preferStrings) return Variant::FromInteger(code);
+      return Variant::FromText(code == 0 ? std::string() : std::string(1, char(code)));
+    }
+    case TTypeKind::tkEnumeration: {
+      const int64_t ordinal = row.GetOrd(self);
+      if (preferStrings) return Variant::FromText(Platform::GetEnumName(&type, int(ordinal)));
+      if (&type == &Platform::TypeInfoBoolean()) return Variant::FromBoolean(ordinal != 0);
+      return Variant::FromInteger(ordinal);
+    }
+    case TTypeKind::tkSet: {
+      const int64_t mask = row.GetOrd(self);
+      return preferStrings ? Variant::FromText(Platform::SetToText(type, mask, false))
+                           : Variant::FromInteger(mask);
+    }
+    default:
+      return row.GetOrd ? Variant::FromInteger(row.GetOrd(self)) : Variant();
+  }
+}
+
+void TPropClass::SetVariant(TPersistent& self, const TPropInfo& info, const Variant& value) const {
+  const TPropRow& row = RowOf(info);
+  const TTypeInfo& type = *row.Type;
+  if (type.Kind == TTypeKind::tkClass) Platform::RaiseVariantCast(value.VarType(), type.Name);
+  if (type.Kind == TTypeKind::tkString) {
+    if (!row.SetStr) throw EPropertyError("Property " + info.Name + " is read-only");
+    row.SetStr(self, value.ToText());
+    return;
+  }
+  if (!row.SetOrd) throw EPropertyError("Property " + info.Name + " is read-only");
+  // Converted in full before anything is written.
+  const int64_t ordinal = Platform::VariantToOrdinal(value, type);
+  SetOrd(self, info, ordinal);
+}
+
+TPersistent* TPropClass::GetObject(const TPersistent& self, const TPropInfo& info) const {
+  const TPropRow& row = RowOf(info);
+  return row.GetObj ? row.GetObj(self) : nullptr;
+}
+
+// --- rows -------------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+struct MemberOf;
+template <class C, class M>
+struct MemberOf<M C::*> {
+  using Class = C;
+  using Type = M;
+};
+
+template <class M>
+int64_t ToOrd(M value) {
+  if constexpr (std::is_same_v<M, char>)
+    return static_cast<unsigned char>(value);
+  else if constexpr (std::is_same_v<M, bool>)
+    return value ? 1 : 0;
+  else
+    return int64_t(value);
+}
+
+template <class M>
+M FromOrd(int64_t value) {
+  if constexpr (std::is_same_v<M, char>)
+    return char(uint8_t(value));
+  else if constexpr (std::is_same_v<M, bool>)
+    return value != 0;
+  else if constexpr (std::is_enum_v<M>)
+    return static_cast<M>(value);
+  else
+    return M(std::make_unsigned_t<M>(uint64_t(value)));  // a 32-bit field keeps the low 32 bits
+}
+
+// A row for a plain ordinal field.
+template <auto F>
+TPropRow Ord(const char* name, const TTypeInfo& type) {
+  using C = typename MemberOf<decltype(F)>::Class;
+  using M = typename MemberOf<decltype(F)>::Type;
+  TPropRow row;
+  row.Name = name;
+  row.Type = &type;
+  row.GetOrd = [](const TPersistent& p) { return ToOrd(static_cast<const C&>(p).*F); };
+  row.SetOrd = [](TPersistent& p, int64_t v) { static_cast<C&>(p).*F = FromOrd<M>(v); };
+  return row;
+}
+
+// A row for a plain string field.
+template <auto F>
+TPropRow Str(const char* name) {
+  using C = typename MemberOf<decltype(F)>::Class;
+  TPropRow row;
+  row.Name = name;
+  row.Type = &Platform::TypeInfoString();
+  row.GetStr = [](const TPersistent& p) { return static_cast<const C&>(p).*F; };
+  row.SetStr = [](TPersistent& p, std::string v) { static_cast<C&>(p).*F = std::move(v); };
+  return row;
+}
+
+const TTypeInfo& Int() {
+  return Platform::TypeInfoInteger();
+}
+const TTypeInfo& Bool() {
+  return Platform::TypeInfoBoolean();
+}
+
+template <class C>
+std::vector<TPropRow> ComponentRows() {
+  return {Str<&C::Name>("Name"), Ord<&C::Tag>("Tag", Int())};
+}
+
+template <class C>
+std::vector<TPropRow> ControlRows() {
+  std::vector<TPropRow> rows = ComponentRows<C>();
+  TPropRow width{"Width", &Int()};
+  width.GetOrd = [](const TPersistent& p) { return int64_t(static_cast<const C&>(p).GetWidth()); };
+  width.SetOrd = [](TPersistent& p, int64_t v) { static_cast<C&>(p).SetWidth(FromOrd<int32_t>(v)); };
+  TPropRow height{"Height", &Int()};
+  height.GetOrd = [](const TPersistent& p) { return int64_t(static_cast<const C&>(p).GetHeight()); };
+  height.SetOrd = [](TPersistent& p, int64_t v) { static_cast<C&>(p).SetHeight(FromOrd<int32_t>(v)); };
+  TPropRow font{"Font", &TypeInfoFont()};
+  font.GetObj = [](const TPersistent& p) -> TPersistent* {
+    // Published objects are handed out for writing, as the framework does.
+    return const_cast<Platform::TFont*>(&static_cast<const C&>(p).Font);
+  };
+  rows.push_back(Ord<&C::Left>("Left", Int()));
+  rows.push_back(Ord<&C::Top>("Top", Int()));
+  rows.push_back(std::move(width));
+  rows.push_back(std::move(height));
+  rows.push_back(Ord<&C::Visible>("Visible", Bool()));
+  rows.push_back(Ord<&C::Enabled>("Enabled", Bool()));
+  rows.push_back(Str<&C::Hint>("Hint"));
+  rows.push_back(Ord<&C::Anchors>("Anchors", TypeInfoAnchors()));
+  rows.push_back(std::move(font));
+  return rows;
+}
+
+}  // namespace
+
+// --- classes ----------------------------------------------------------------------------
+
+const TPropClass& TGraphicControl::PropClass() const {
+  static const TPropClass cls("TGraphicControl", nullptr, ControlRows<TGraphicControl>());
+  return cls;
+}
+
+const TPropClass& TWinControl::PropClass() const {
+  static const TPropClass cls("TWinControl", nullptr, [] {
+    std::vector<TPropRow> rows = ControlRows<TWinControl>();
+    rows.push_back(Ord<&TWinControl::DoubleBuffered>("DoubleBuffered", Bool()));
+    rows.push_back(Ord<&TWinControl::TabStop>("TabStop", Bool()));
+    rows.push_back(Ord<&TWinControl::TabOrder>("TabOrder", Int()));
+    return rows;
+  }());
+  return cls;
+}
+
+TEdit::TEdit() {
+  Width = 121;
+  Height = 21;
+}
+
+const TPropClass& TEdit::PropClass() const {
+  static const TPropClass cls(
+      "TEdit", &TWinControl::PropClass(),
+      {Str<&TEdit::Text>("Text"), Ord<&TEdit::PasswordChar>("PasswordChar", Platform::TypeInfoChar()),
+       Ord<&TEdit::ReadOnly>("ReadOnly", Bool()), Ord<&TEdit::MaxLength>("MaxLength", Int()),
+       Ord<&TEdit::Alignment>("Alignment", TypeInfoAlignment())});
+  return cls;
+}
+
+TButton::TButton() {
+  Width = 75;
+  Height = 25;
+}
+
+const TPropClass& TButton::PropClass() const {
+  static const TPropClass cls(
+      "TButton", &TWinControl::PropClass(),
+      {Str<&TButton::Caption>("Caption"), Ord<&TButton::Default>("Default", Bool()),
+       Ord<&TButton::Cancel>("Cancel", Bool()), Ord<&TButton::ModalResult>("ModalResult", Int())});
+  return cls;
+}
+
+TCheckBox::TCheckBox() {
+  Width = 97;
+  Height = 17;
+}
+
+void TCheckBox::SetChecked(bool value) {
+  Checked = value;
+  State = value ? cbChecked : cbUnchecked;
+}
+
+void TCheckBox::SetState(TCheckBoxState value) {
+  State = value;
+  Checked = value == cbChecked;
+}
+
+const TPropClass& TCheckBox::PropClass() const {
+  static const TPropClass cls("TCheckBox", &TWinControl::PropClass(), [] {
+    TPropRow checked{"Checked", &Bool()};
+    checked.GetOrd = [](const TPersistent& p) { return ToOrd(static_cast<const TCheckBox&>(p).Checked); };
+    checked.SetOrd = [](TPersistent& p, int64_t v) { static_cast<TCheckBox&>(p).SetChecked(v != 0); };
+    TPropRow state{"State", &TypeInfoCheckBoxState()};
+    state.GetOrd = [](const TPersistent& p) { return ToOrd(static_cast<const TCheckBox&>(p).State); };
+    state.SetOrd = [](TPersistent& p, int64_t v) {
+      static_cast<TCheckBox&>(p).SetState(FromOrd<TCheckBoxState>(v));
+    };
+    std::vector<TPropRow> rows;
+    rows.push_back(Str<&TCheckBox::Caption>("Caption"));
+    rows.push_back(std::move(checked));
+    rows.push_back(Ord<&TCheckBox::AllowGrayed>("AllowGrayed", Bool()));
+    rows.push_back(std::move(state));
+    rows.push_back(Ord<&TCheckBox::Alignment>("Alignment", TypeInfoLeftRight()));
+    return rows;
+  }());
+  return cls;
+}
+
+TLabel::TLabel() {
+  Width = 65;
+  Height = 13;
+}
+
+const TPropClass& TLabel::PropClass() const {
+  static const TPropClass cls(
+      "TLabel", &TGraphicControl::PropClass(),
+      {Str<&TLabel::Caption>("Caption"), Ord<&TLabel::Alignment>("Alignment", TypeInfoAlignment()),
+       Ord<&TLabel::WordWrap>("WordWrap", Bool())});
+  return cls;
+}
+
+const TPropClass& TTimer::PropClass() const {
+  static const TPropClass cls("TTimer", nullptr, [] {
+    std::vector<TPropRow> rows = ComponentRows<TTimer>();
+    rows.push_back(Ord<&TTimer::Interval>("Interval", Int()));
+    rows.push_back(Ord<&TTimer::Enabled>("Enabled", Bool()));
+    return rows;
+  }());
+  return cls;
+}
+
+// --- the form ---------------------------------------------------------------------------
+
+Platform::TComponent* TForm::FindComponent(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (const auto& component : Components)
+    if (Platform::SameText(component->GetName(), name)) return component.get();
+  return nullptr;
+}
+
+Platform::TComponent& TForm::GetComponent(int index) const {
+  if (index < 0 || index >= ComponentCount())
+    throw Platform::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *Components[size_t(index)];
+}
+
+TSampleForm::TSampleForm()
+    : Edit(Form.Add<TEdit>("Edit1")),
+      Button(Form.Add<TButton>("Button1")),
+      CheckBox(Form.Add<TCheckBox>("CheckBox1")),
+      Label(Form.Add<TLabel>("Label1")),
+      Timer(Form.Add<TTimer>("Timer1")) {}
+
+}  // namespace Headless
