@@ -1,0 +1,65 @@
+// A page view without a window: the builder's host for tests, benchmarks and fuzzers. It runs
+// the page pipeline of the real view (new root, parse, build, measure, format) on the headless
+// backend, so whole pages can be built and laid out without a display.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "builder/ViewHost.h"
+#include "layout/Group.h"
+#include "platform/Controls.h"
+#include "platform/Types.h"
+
+namespace Headless {
+
+class TForm;
+
+class THeadlessView : public Quire::THTMLViewHost {
+ public:
+  using TComponentNotFound = std::function<void(THeadlessView& sender, const std::string& componentName,
+                                                Platform::TControl*& component)>;
+
+  THeadlessView();
+  ~THeadlessView() override;
+  THeadlessView(const THeadlessView&) = delete;
+  THeadlessView& operator=(const THeadlessView&) = delete;
+
+  // Replaces the page by the one in `lines`, as the page view's LoadFromStream does. A tag
+  // handler's "Parser Exception [...]" leaves here; the partial tree then stays in Root,
+  // neither measured nor laid out. Errors while measuring and formatting are swallowed.
+  void LoadPage(const std::vector<std::string>& lines);
+  // The same for a text cut into lines as the page view cuts a stream.
+  void LoadText(std::string_view text);
+  // Lays the page out for the client size (at its narrowest with AutoFit) and places the
+  // embedded controls. Never raises.
+  void FormatPage();
+  // Frees the page.
+  void Reset() { Root.reset(); }
+
+  Quire::THTMLGroup* GetRoot() override { return Root.get(); }
+  std::string GetFontName() const override { return FontName; }
+  int32_t GetFontSize() const override { return FontSize; }
+  Platform::TComponent* FindComponent(const std::string& name) override;
+  void SetPageScrolls(bool value) override { PageScrolls = value; }
+  void SetAutoFit(bool value) override { AutoFit = value; }
+  bool HasComponentNotFound() const override { return bool(OnComponentNotFound); }
+  void ComponentNotFound(const std::string& componentName, Platform::TControl*& component) override;
+
+  std::unique_ptr<Quire::THTMLGroup> Root;
+  std::string FontName = "Arial";
+  int32_t FontSize = 10;
+  Platform::TColor Color = 0xFFFFFF;  // the page background, as the view's colour
+  TForm* Parent = nullptr;            // the form whose components COMPONENT finds; not owned
+  bool PageScrolls = true;
+  bool AutoFit = false;
+  int32_t ClientWidth = 640;
+  int32_t ClientHeight = 480;
+  TComponentNotFound OnComponentNotFound;
+};
+
+}  // namespace Headless

@@ -1,0 +1,298 @@
+// The builder core: text runs, the state stack and its closing rules, line ends, dispatch, the
+// error rule and the streaming entry.
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
+
+#include "BuilderTestSupport.h"
+#include "builder/HTMLParser.h"
+#include "layout/FontCache.h"
+#include "parser/Parser.h"
+#include "platform/Exception.h"
+
+namespace BuilderTest {
+namespace {
+
+using Platform::fsBold;
+
+// --- text runs ----------------------------------------------------------------------------
+
+TEST_F(PageTest, TextBecomesOneLabelPerWordInTheBaseFont) {
+  THTMLGroup& root = Load("a   b\ta&nbsp;c &lt;B&gt;");
+  EXPECT_EQ(root.GetElementCount(), 3);
+  // Runs of spaces count as one, a tab stays inside its word, &nbsp; never splits a word.
+  EXPECT_EQ(Captions(root), "a b\ta c <B>");
+  const THTMLLabel& a = Word(root, "a");
+  ASSERT_NE(a.Font, nullptr);
+  // The view's face and size, no style, black: whatever else the view's font has.
+  EXPECT_EQ(a.Font, FontCache->GetFont("Arial", 10, {}, 0));
+  EXPECT_EQ(a.SpaceAfter, 10);  // " " at 10 points
+  EXPECT_EQ(a.LineBreak, -1);
+}
+
+TEST_F(PageTest, SpaceAfterFollowsTheFontOfEachWord) {
+  THTMLGroup& root = Load("a<B>b</B><FONT SIZE=6>c</FONT>d");
+  EXPECT_EQ(Word(root, "a").SpaceAfter, 10);
+  EXPECT_EQ(Word(root, "b").SpaceAfter, 11);  // bold adds a pixel per byte
+  EXPECT_EQ(Word(root, "c").SpaceAfter, 24);
+  EXPECT_EQ(Word(root, "d").SpaceAfter, 10);
+}
+
+TEST_F(PageTest, ScriptTextIsShownAsWords) {
+  THTMLGroup& root = Load("x<SCRIPT>if a < b</SCRIPT>y");
+  EXPECT_EQ(Captions(root), "x if a < b y");
+}
+
+TEST_F(PageTest, TagNamesAreMatchedInUpperCaseAndUnknownTagsIgnored) {
+  THTMLGroup& root = Load("<b>x</b>y<BOLD>z</BOLD><I>w");
+  EXPECT_TRUE(Word(root, "x").Font->GetStyle().Contains(fsBold));
+  for (const char* plain : {"y", "z", "w"}) {
+    EXPECT_TRUE(Word(root, plain).Font->GetStyle().Empty()) << plain;
+  }
+  EXPECT_EQ(root.GetElementCount(), 4);
+}
+
+// --- the stack discipline -----------------------------------------------------------------
+
+struct FontCase {
+  const char* Name;
+  const char* Page;
+  const char* Word;
+  int32_t Size;
+  bool Bold;
+  Platform::TColor Color;
+};
+
+class StackDiscipline : public PageTest, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(StackDiscipline, WordGetsTheFontOfTheStateOnTop) {
+  const FontCase& c = GetParam();
+  THTMLGroup& root = Load(c.Page);
+  const THTMLLabel& word = Word(root, c.Word);
+  ASSERT_NE(word.Font, nullptr);
+  EXPECT_EQ(word.Font->GetSize(), c.Size);
+  EXPECT_EQ(word.Font->GetStyle().Contains(fsBold), c.Bold);
+  EXPECT_EQ(word.Font->GetColor(), c.Color);
+}
+
+// #0000FF is blue: red lowest, so 0xFF0000 as a plain colour.
+INSTANTIATE_TEST_SUITE_P(
+    Builder, StackDiscipline,
+    ::testing::Values(
+        FontCase{"UnmatchedCloseIsIgnored", "<B>a</FONT>b", "b", 10, true, 0},
+        FontCase{"BoldCloses", "<B>a</B>b", "b", 10, false, 0},
+        FontCase{"UnknownTagInsideBold", "<B><I>x</B>y", "y", 10, false, 0},
+        FontCase{"CloseBoldPopsFontAboveIt", "<B><FONT SIZE=4>x</B>y", "y", 10, false, 0},
+        FontCase{"FontAboveBoldKeepsBold", "<B><FONT SIZE=4>x</B>y", "x", 14, true, 0},
+        FontCase{"BoldKeepsColour", "<FONT COLOR=#0000FF><B>x</B></FONT>", "x", 10, true, 0xFF0000},
+        FontCase{"CloseFontInsideCellIgnored", "<FONT COLOR=#0000FF><TABLE><TR><TD>x</FONT>y</TABLE>z", "y",
+                 10, false, 0xFF0000},
+        FontCase{"FontBelowTableCurrentAfterIt", "<FONT COLOR=#0000FF><TABLE><TR><TD>x</FONT>y</TABLE>z", "z",
+                 10, false, 0xFF0000},
+        FontCase{"TableCloseDropsFontsOpenedInside", "<TABLE><TD><B>x</TABLE>y", "y", 10, false, 0},
+        FontCase{"HeadingFontIgnoresCurrentFont", "<FONT COLOR=#0000FF><B><H2>Title</H2>text", "Title", 14,
+                 false, 0},
+        FontCase{"AfterHeadingFontIsBack", "<FONT COLOR=#0000FF><B><H2>Title</H2>text", "text", 10, true,
+                 0xFF0000}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+class StackTest : public ::testing::Test {
+ protected:
+  void SetUp() override { View.Root = CreateRootElement<THTMLGroup>(); }
+  Headless::THeadlessView View;
+};
+
+TEST_F(StackTest, PushCopiesTheTopAndPopRemovesTheNearestMatchWithAllAboveIt) {
+  THTMLParser parser(View);
+  EXPECT_EQ(parser.StateCount(), 1);
+  EXPECT_EQ(parser.TopState().TagName, "MyFirst");
+  parser.TopState().AcceptText = false;
+  parser.PushState("B");
+  parser.PushState("FONT");
+  parser.PushState("B");
+  parser.PushState("P");
+  EXPECT_EQ(parser.TopState().TagName, "P");
+  EXPECT_FALSE(parser.TopState().AcceptText);  // inherited
+  EXPECT_EQ(parser.TopState().Group, View.Root.get());
+  parser.PopState("/B");  // the upper B and the P above it
+  EXPECT_EQ(parser.StateCount(), 3);
+  EXPECT_EQ(parser.TopState().TagName, "FONT");
+  parser.PopState("/TD");  // no such state
+  EXPECT_EQ(parser.StateCount(), 3);
+  parser.PopState("/B");
+  EXPECT_EQ(parser.StateCount(), 1);
+  // The bottom state is out of reach of any closing tag.
+  parser.PopState("/MyFirst");
+  parser.PopState("/");
+  parser.PopState("");
+  EXPECT_EQ(parser.StateCount(), 1);
+}
+
+TEST_F(StackTest, ClosingTagsDoNotReachBelowTheInnermostTable) {
+  THTMLParser parser(View);
+  parser.PushState("FONT");
+  parser.PushState("TABLE");
+  parser.TopState().TableBase = parser.StateCount() - 1;
+  parser.PushState("TD");
+  parser.PushState("FONT");
+  parser.PopState("/FONT");  // the one inside the table
+  EXPECT_EQ(parser.StateCount(), 4);
+  parser.PopState("/FONT");  // the one below the table: out of reach
+  EXPECT_EQ(parser.StateCount(), 4);
+  parser.PopState("/TABLE");
+  EXPECT_EQ(parser.StateCount(), 2);
+  parser.PopState("/FONT");
+  EXPECT_EQ(parser.StateCount(), 1);
+}
+
+TEST_F(PageTest, TextInsideTablesButOutsideCellsIsDropped) {
+  THTMLGroup& root = Load("<TABLE>a<TR>b<TD>c</TD>d<TD>e</TR>f</TABLE>g");
+  THTMLTable* table = FindTable(root);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetElementCount(), 2);
+  EXPECT_EQ(Captions(Child<THTMLGroup>(*table, 0)), "c");
+  EXPECT_EQ(Captions(Child<THTMLGroup>(*table, 1)), "e");
+  EXPECT_EQ(Captions(root), "g");
+  EXPECT_EQ(Labels(root).size(), 3u);
+}
+
+TEST_F(PageTest, CellsAndRowsOutsideTablesAreIgnored) {
+  THTMLGroup& root = Load("<TD>a</TD><TR>b</TR><TH>c");
+  EXPECT_EQ(root.GetElementCount(), 3);
+  EXPECT_EQ(Captions(root), "a b c");
+}
+
+// --- ForceNewLine -------------------------------------------------------------------------
+
+TEST_F(StackTest, ForceNewLineEndsAWordsLineFirstAndAddsToABlockAtOnce) {
+  THTMLParserState state;
+  state.Group = View.Root.get();
+  state.ForceNewLine(8, false);  // empty group, not forced: nothing
+  EXPECT_EQ(View.Root->GetElementCount(), 0);
+
+  state.ForceNewLine(7, true);  // empty group, forced: an empty run carries the gap
+  ASSERT_EQ(View.Root->GetElementCount(), 1);
+  auto& run = Child<THTMLLabel>(*View.Root, 0);
+  EXPECT_EQ(run.Font, nullptr);
+  EXPECT_EQ(run.Caption, "");
+  EXPECT_EQ(run.LineBreak, 7);
+  state.ForceNewLine(2, true);  // a run that already ends its line takes the gap
+  EXPECT_EQ(run.LineBreak, 9);
+
+  auto* word = CreateElement<THTMLLabel>(*View.Root);
+  state.ForceNewLine(8, false);
+  EXPECT_EQ(word->LineBreak, 0);  // only ends the line
+  state.ForceNewLine(8, false);
+  EXPECT_EQ(word->LineBreak, 8);
+
+  auto* block = CreateElement<THTMLGroup>(*View.Root);
+  state.ForceNewLine(8, false);
+  EXPECT_EQ(block->LineBreak, 8);  // a block takes the gap at once
+  state.ForceNewLine(4, true);
+  EXPECT_EQ(block->LineBreak, 12);
+  EXPECT_EQ(View.Root->GetElementCount(), 3);
+}
+
+struct BreakCase {
+  int32_t ViewFontSize;
+  int32_t Gap;  // 0.85 x the height of "QW" (2 x size), halves to even
+};
+
+class BreakGap : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(BreakGap, SecondBreakAddsTheGapOfAnEmptyLine) {
+  Headless::THeadlessView view;
+  view.FontSize = GetParam().ViewFontSize;
+  view.LoadText("word<BR>next<BR><BR>last");
+  const THTMLGroup& root = *view.Root;
+  EXPECT_EQ(Word(root, "word").LineBreak, 0);
+  EXPECT_EQ(Word(root, "next").LineBreak, GetParam().Gap);
+  EXPECT_EQ(Word(root, "last").LineBreak, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builder, BreakGap,
+                         ::testing::Values(BreakCase{10, 17}, BreakCase{8, 14}, BreakCase{12, 20},
+                                           BreakCase{5, 8},    // 8.5 -> 8
+                                           BreakCase{15, 26},  // 25.5 -> 26
+                                           BreakCase{24, 41}));
+
+TEST_F(PageTest, BreakAtTheStartOfAGroupAddsAnEmptyRun) {
+  THTMLGroup& root = Load("<P><BR>x");
+  auto& p = Child<THTMLGroup>(root, 0);
+  auto& run = Child<THTMLLabel>(p, 0);
+  EXPECT_EQ(run.Font, nullptr);
+  EXPECT_EQ(run.LineBreak, 17);
+  EXPECT_EQ(Child<THTMLLabel>(p, 1).Caption, "x");
+}
+
+// --- dispatch and the error rule ----------------------------------------------------------
+
+TEST(TagTable, HoldsTheEighteenTagsInOrder) {
+  const char* names[] = {"BODY", "TABLE", "TR", "TD", "TH", "P",         "B",    "BR",     "FONT",
+                         "H1",   "H2",    "H3", "H4", "H5", "COMPONENT", "PROP", "CENTER", "HR"};
+  ASSERT_EQ(std::size(TagTable), std::size(names));
+  for (size_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(TagTable[i].TagName, names[i]) << i;
+  EXPECT_EQ(TagTable[3].OpenHandler, TagTable[4].OpenHandler);  // TH is TD
+  EXPECT_EQ(TagTable[7].CloseHandler, &THTMLParser::CloseNone);
+  EXPECT_EQ(TagTable[1].CloseHandler, &THTMLParser::CloseTable);
+}
+
+TEST_F(PageTest, HandlerErrorBecomesParserExceptionWithTheCauseNested) {
+  // A name to look up while the view has no parent control: the look-up raises.
+  try {
+    Load("a<COMPONENT NAME=Edit1>b");
+    FAIL() << "no exception";
+  } catch (const Platform::Exception& e) {
+    EXPECT_EQ(e.Message, "Parser Exception [COMPONENT]");
+    EXPECT_STREQ(e.what(), "Parser Exception [COMPONENT]");
+    const auto* nested = dynamic_cast<const std::nested_exception*>(&e);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_THROW(nested->rethrow_nested(), Platform::Exception);
+  }
+  // The tree built up to the failing item stays, the element of the failing tag included.
+  ASSERT_NE(View.Root, nullptr);
+  EXPECT_EQ(View.Root->GetElementCount(), 2);
+  EXPECT_EQ(Captions(*View.Root), "a");
+}
+
+// --- the streaming entry ------------------------------------------------------------------
+
+class WriteTest : public StackTest {};
+
+TEST_F(WriteTest, PendingTextAndTagsRunAcrossCalls) {
+  THTMLParser parser(View);
+  parser.Write("a<B>b", false);
+  EXPECT_EQ(Captions(*View.Root), "a");
+  EXPECT_EQ(parser.StateCount(), 2);
+  parser.Write("c</", false);
+  parser.Write("B>d > e", false);
+  EXPECT_EQ(parser.StateCount(), 1);
+  EXPECT_EQ(Captions(*View.Root), "a bc");
+  EXPECT_TRUE(Word(*View.Root, "bc").Font->GetStyle().Contains(fsBold));
+  parser.Write("", true);  // the flush: text outside a tag is a text item
+  EXPECT_EQ(Captions(*View.Root), "a bc d > e");
+  parser.Write("", true);  // nothing left
+  EXPECT_EQ(View.Root->GetElementCount(), 5);
+}
+
+TEST_F(WriteTest, FlushInsideATagProcessesTheTagOnce) {
+  THTMLParser parser(View);
+  parser.Write("x<FONT SIZE=6", true);
+  EXPECT_EQ(parser.StateCount(), 2);
+  EXPECT_EQ(parser.TopState().Font->GetSize(), 24);
+  parser.Write("y", true);  // the tag was closed by the flush: y is text again
+  EXPECT_EQ(Captions(*View.Root), "x y");
+  EXPECT_EQ(Word(*View.Root, "y").Font->GetSize(), 24);
+  EXPECT_EQ(parser.StateCount(), 2);
+}
+
+TEST_F(WriteTest, BlankPiecesMakeNoItems) {
+  THTMLParser parser(View);
+  parser.Write("  <  >\r\n<B>", true);
+  EXPECT_EQ(View.Root->GetElementCount(), 0);
+  EXPECT_EQ(parser.StateCount(), 2);
+}
+
+}  // namespace
+}  // namespace BuilderTest
