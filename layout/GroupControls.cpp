@@ -1,0 +1,51 @@
+// Moving the embedded controls to their places on the page after a layout.
+#include <cstdint>
+#include <limits>
+
+#include "layout/Group.h"
+#include "layout/VCLControl.h"
+
+namespace Quire {
+
+namespace {
+
+int32_t Saturate(int64_t v) {
+  constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+  return v < lo ? int32_t(lo) : v > hi ? int32_t(hi) : int32_t(v);
+}
+
+// (x, y): the content origin of the group's parent, in int64 so that no sum of positions
+// overflows on the way down; `shown`: every ancestor of the group is visible.
+void Adjust(const THTMLGroup& group, int64_t x, int64_t y, bool shown) {
+  shown = shown && group.Visible;
+  const int64_t cx = x + group.Left + group.Padding.x + group.Border.LeftWidth;
+  const int64_t cy = y + group.Top + group.Padding.y + group.Border.TopWidth;
+  for (const auto& child : group.GetElements()) {
+    if (const THTMLGroup* g = child->AsGroup()) {
+      Adjust(*g, cx, cy, shown);
+    } else if (THTMLVCLControl* element = child->AsControl()) {
+      Platform::TControl* control = element->Control;
+      if (!control) continue;
+      const int64_t top = cy + element->Top;
+      control->SetLeft(Saturate(cx + element->Left));
+      // The true top goes to Tag; the scrolling window derives Top from it by the same rule.
+      control->SetTop(ClampChildTop(top));
+      control->SetTag(Saturate(top));
+      control->SetVisible(shown);
+    }
+  }
+}
+
+}  // namespace
+
+void THTMLGroup::AdjustWindowedElements(int32_t x, int32_t y) {
+  bool shown = true;
+  for (const THTMLGroup* g = Parent; g; g = g->Parent)
+    if (!g->Visible) {
+      shown = false;
+      break;
+    }
+  Adjust(*this, x, y, shown);
+}
+
+}  // namespace Quire
