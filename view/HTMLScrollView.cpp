@@ -1,0 +1,176 @@
+#include "view/HTMLScrollView.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QtMath>
+#include <algorithm>
+#include <exception>
+
+#include "builder/HTMLParser.h"
+#include "layout/Unit.h"
+#include "parser/Parser.h"
+#include "platform/Exception.h"
+#include "platform/TextMeasure.h"
+#include "qt/QtCanvas.h"
+#include "qt/QtControls.h"
+#include "qt/QtText.h"
+
+namespace Quire {
+
+namespace {
+
+int32_t Saturate(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v); }
+
+// The first view of the process brings the screen's font metrics, unless a program has already
+// chosen a measuring service of its own (the fixed metrics on purpose, for instance).
+void InstallMeasurerOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (Platform::MeasurerGeneration() == 0) QuireQt::InstallQtTextMeasurer();
+}
+
+}  // namespace
+
+THTMLScrollView::THTMLScrollView(QWidget* parent)
+    : TPaneScroller(parent), Components(std::make_unique<QuireQt::TQtComponents>()) {
+  InitializeQuireUnit();
+  InstallMeasurerOnce();
+  resize(100, 100);
+  VStep = 1;  // the window's creation step sets 10
+  PageScrolls = true;
+  AutoFit = false;
+  SetTabStop(false);
+}
+
+THTMLScrollView::~THTMLScrollView() {
+  Root.reset();
+  Components.reset();
+}
+
+void THTMLScrollView::Reset() {
+  Root.reset();
+  Components = std::make_unique<QuireQt::TQtComponents>();
+}
+
+std::string THTMLScrollView::GetFontName() const { return QuireQt::ToCp1252(font().family()); }
+
+int32_t THTMLScrollView::GetFontSize() const {
+  const int size = font().pointSize();
+  return size > 0 ? size : QFontInfo(font()).pointSize();
+}
+
+Platform::TComponent* THTMLScrollView::FindComponent(const std::string& name) {
+  QWidget* parent = parentWidget();
+  if (!parent) throw Platform::Exception("Control '" + QuireQt::ToCp1252(objectName()) + "' has no parent window");
+  return Components->FindComponent(parent, this, name);
+}
+
+bool THTMLScrollView::HasComponentNotFound() const {
+  return bool(OnComponentNotFound) ||
+         isSignalConnected(QMetaMethod::fromSignal(&THTMLScrollView::componentNotFound));
+}
+
+void THTMLScrollView::ComponentNotFound(const std::string& componentName, Platform::TControl*& component) {
+  QWidget* widget = nullptr;
+  if (OnComponentNotFound) OnComponentNotFound(this, componentName, widget);
+  emit componentNotFound(QuireQt::FromCp1252(componentName), &widget);
+  component = widget ? Components->Wrap(widget) : nullptr;
+}
+
+void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
+  // Adapters go with the page whose elements refer to them.
+  Root.reset();
+  Components = std::make_unique<QuireQt::TQtComponents>();
+  Root = CreateRootElement<THTMLGroup>();
+  Root->Padding = {4, 4};
+  Root->WidthInfo = {Parser::stPercent, 100};
+  Root->HeightInfo = {Parser::stPercent, 100};
+  std::unique_ptr<Parser::TParsedHTML> document;
+  {
+    const std::vector<std::string> lines = Platform::SplitLines(stream ? stream->ReadRest() : std::string());
+    document = Parser::ParseHTML(lines);
+  }
+  Root->BgColor = (QuireQt::TColorOf(Color()) & 0x00FFFFFF) | 0xFF000000;
+  {
+    // A handler's error leaves from here; the builder, the document and the stream go with it.
+    THTMLParser builder(*this);
+    const int32_t count = document->GetCount();
+    for (int32_t i = 0; i < count; ++i) builder.ProcessTag(document->GetItem(i));
+  }
+  document.reset();
+  VPos = 0;
+  HPos = 0;
+  try {
+    Root->CalcExtremes(true);
+    FormatPage(false);
+  } catch (...) {
+    // The page stays as far as it got.
+  }
+  stream.reset();
+  repaint();
+}
+
+void THTMLScrollView::FormatPage(bool keepPosition) {
+  try {
+    // The window's steps must be in force before the ranges are computed from them.
+    HandleNeeded();
+    if (!Root) {
+      UpdateScrollBars(0, 0);
+      return;
+    }
+    const int32_t y = Saturate(int64_t(VPos) * Step());
+    const int32_t x = HPos;
+    if (!AutoFit)
+      Root->DoLayout({ClientWidth(), ClientHeight()}, true);
+    else
+      Root->DoLayout({0, 0}, true);
+    Root->AdjustAlignment();
+    Root->AdjustWindowedElements(Saturate(-int64_t(HPos)), Saturate(-int64_t(VPos) * Step()));
+    if (PageScrolls) {
+      UpdateScrollBars(Root->Extent.x, Root->Extent.y / Step() - 1);
+      if (keepPosition) {
+        ScrollTo(y);
+        SetHPos(x);
+      }
+    } else {
+      UpdateScrollBars(0, 0);
+    }
+  } catch (...) {
+    // Formatting never fails a caller; the page keeps the sizes it reached.
+  }
+}
+
+void THTMLScrollView::WMEraseBkgnd(QPainter& painter, const QRect& clip) {
+  if (!Root) painter.fillRect(clip, Color());
+}
+
+void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
+  if (!Root || Painting) return;
+  Painting = true;
+  const QSize logical(r.width() + 1, r.height() + 1);
+  const qreal dpr = devicePixelRatioF();
+  QImage image(QSize(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr)), QImage::Format_RGB32);
+  image.setDevicePixelRatio(dpr);
+  const int64_t pageX = int64_t(r.left()) + HPos, pageY = int64_t(VPos) * Step() + r.top();
+  const THTMLGroup& root = *Root;
+  // Where the page does not reach (a root narrower than the view) the view's colour shows.
+  if (pageX < root.Left || pageY < root.Top || pageX + logical.width() > int64_t(root.Left) + root.Extent.x ||
+      pageY + logical.height() > int64_t(root.Top) + root.Extent.y)
+    image.fill(Color());
+  {
+    QPainter p(&image);
+    QuireQt::TQtCanvas canvas(p, QRect(QPoint(0, 0), logical));
+    try {
+      Root->PaintTo(canvas, Saturate(-pageX), Saturate(-pageY));
+    } catch (...) {
+      // A paint handler cannot report; what was drawn stays.
+    }
+  }
+  painter.drawImage(r.topLeft(), image);
+  Painting = false;
+}
+
+}  // namespace Quire

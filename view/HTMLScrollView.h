@@ -1,0 +1,80 @@
+// The control that holds one page: loads mark-up from a stream, builds the element tree under
+// a root group it owns, lays it out for the client size and paints the visible part.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "builder/ViewHost.h"
+#include "layout/Group.h"
+#include "platform/Classes.h"
+#include "view/PaneScroller.h"
+
+namespace QuireQt {
+class TQtComponents;
+}
+
+namespace Quire {
+
+class THTMLScrollView;
+
+// Raised for a COMPONENT whose control cannot be found; the handler may store one in Component.
+using TComponentNotFoundEvent =
+    std::function<void(THTMLScrollView* Sender, const std::string& ComponentName, QWidget*& Component)>;
+
+class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
+  Q_OBJECT
+
+ public:
+  explicit THTMLScrollView(QWidget* parent = nullptr);
+  ~THTMLScrollView() override;
+
+  // Replaces the page by the one written in `stream` (from its position to its end). A tag
+  // handler's error leaves with its message after the stream is freed; Root then keeps the tree
+  // built so far, neither measured nor laid out.
+  void LoadFromStream(std::unique_ptr<Platform::TMemoryStream> stream);
+  // Lays the page out for the client size and sets the scroll ranges. Never raises.
+  void FormatPage(bool keepPosition);
+  void Reset();
+
+  THTMLGroup* GetPageRoot() const { return Root.get(); }
+
+  // THTMLViewHost
+  THTMLGroup* GetRoot() override { return Root.get(); }
+  std::string GetFontName() const override;
+  int32_t GetFontSize() const override;
+  Platform::TComponent* FindComponent(const std::string& name) override;
+  void SetPageScrolls(bool value) override { PageScrolls = value; }
+  void SetAutoFit(bool value) override { AutoFit = value; }
+  bool HasComponentNotFound() const override;
+  void ComponentNotFound(const std::string& componentName, Platform::TControl*& component) override;
+
+  std::unique_ptr<THTMLGroup> Root;
+  bool Painting = false;
+  bool PageScrolls = true;
+  bool AutoFit = false;
+  TComponentNotFoundEvent OnComponentNotFound;
+
+ signals:
+  // Beside OnComponentNotFound, for Qt connections (direct ones: *component is an out value).
+  void componentNotFound(const QString& componentName, QWidget** component);
+
+ protected:
+  void Paint(QPainter& painter, const QRect& clip) override;
+  void WMEraseBkgnd(QPainter& painter, const QRect& clip) override;
+  void WMSize() override { FormatPage(true); }
+  void mousePressEvent(QMouseEvent* event) override { MouseDown(event); }
+  void mouseMoveEvent(QMouseEvent* event) override { MouseMove(event); }
+  // The platform's own handling: the application sees the events (filters, parents).
+  void MouseDown(QMouseEvent* event) { TPaneScroller::mousePressEvent(event); }
+  void MouseMove(QMouseEvent* event) { TPaneScroller::mouseMoveEvent(event); }
+
+ private:
+  // Declared before Root: the adapters outlive the elements that refer to them.
+  std::unique_ptr<QuireQt::TQtComponents> Components;
+};
+
+}  // namespace Quire

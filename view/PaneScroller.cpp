@@ -1,0 +1,387 @@
+#include "view/PaneScroller.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <algorithm>
+
+#include "layout/VCLControl.h"
+#include "qt/QtControls.h"
+
+namespace Quire {
+
+namespace {
+
+int32_t Saturate(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
+}
+
+bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
+
+}  // namespace
+
+int32_t TScrollInfo::LastPos() const {
+  return std::max<int64_t>(Min, int64_t(Max) - std::max<int64_t>(int64_t(Page) - 1, 0));
+}
+
+TPaneScroller::TPaneScroller(QWidget* parent)
+    : QWidget(parent), VBar(new QScrollBar(Qt::Vertical, this)), HBar(new QScrollBar(Qt::Horizontal, this)) {
+  for (QScrollBar* bar : {VBar, HBar}) {
+    const bool vertical = bar == VBar;
+    bar->setObjectName(vertical ? QStringLiteral("qt_vscrollbar") : QStringLiteral("qt_hscrollbar"));
+    // Keys go to the scroller, never to a bar.
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setTracking(Tracking);
+    bar->setRange(0, 0);
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, vertical](int a) { BarAction(vertical, a); });
+    connect(bar, &QAbstractSlider::sliderMoved, this, [this, vertical](int v) { BarMoved(vertical, v); });
+    connect(bar, &QAbstractSlider::valueChanged, this, [this, vertical](int v) { BarValueChanged(vertical, v); });
+  }
+  // The view paints every client pixel itself, which also lets scroll() move pixels instead of
+  // repainting the whole area.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  SetTabStop(true);
+  LayoutBars();
+}
+
+TPaneScroller::~TPaneScroller() = default;
+
+int32_t TPaneScroller::BarExtent() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+
+int32_t TPaneScroller::ClientWidth() const {
+  return std::max(0, width() - (VScrollVisible ? BarExtent() : 0));
+}
+
+int32_t TPaneScroller::ClientHeight() const { return std::max(0, height() - BarExtent()); }
+
+void TPaneScroller::LayoutBars() {
+  const int32_t cw = ClientWidth(), ch = ClientHeight(), ext = BarExtent();
+  VBar->setGeometry(cw, 0, ext, ch);
+  VBar->setVisible(VScrollVisible);
+  HBar->setGeometry(0, ch, cw, ext);
+  const QSize client(cw, ch);
+  if (client != LastClientSize) {
+    const bool first = LastClientSize.width() < 0;
+    LastClientSize = client;
+    if (!first) WMSize();
+  }
+}
+
+bool TPaneScroller::GetTabStop() const { return focusPolicy() == Qt::StrongFocus; }
+
+void TPaneScroller::SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
+
+void TPaneScroller::SetTracking(bool value) {
+  Tracking = value;
+  // With the bar's own tracking off, a drag reports sliderMoved only and the final position
+  // arrives on release as a value change: the thumb track / thumb position pair.
+  VBar->setTracking(value);
+  HBar->setTracking(value);
+}
+
+QColor TPaneScroller::Color() const {
+  return ExplicitColor.isValid() ? ExplicitColor : palette().color(QPalette::Base);
+}
+
+void TPaneScroller::SetColorValue(const QColor& color) { ExplicitColor = color; }
+
+void TPaneScroller::HandleNeeded() {
+  if (Created) return;
+  Created = true;
+  CreateWnd();
+}
+
+void TPaneScroller::CreateWnd() {
+  VStep = 10;
+  VPos = 0;
+  HPos = 0;
+  UpdateScrollBars(ClientWidth(), ClientHeight() / VStep);
+}
+
+void TPaneScroller::MirrorBar(bool vertical) {
+  const TScrollInfo& info = vertical ? VInfo : HInfo;
+  QScrollBar* bar = vertical ? VBar : HBar;
+  MirroringBars = true;
+  {
+    // Qt's maximum is the last reachable position; its page step is the page.
+    bar->setRange(info.Min, info.LastPos());
+    bar->setPageStep(std::max(info.Page, 1));
+    bar->setSingleStep(vertical ? 1 : Step());
+    if (!bar->isSliderDown() || bar->value() != info.Pos) bar->setValue(info.Pos);
+    bar->setEnabled(info.CanScroll());
+  }
+  MirroringBars = false;
+}
+
+// SetScrollInfo: a full update (range, page, position, keep disabled) or the position alone;
+// the window system's clamping rules.
+void TPaneScroller::SetBarInfo(bool vertical, const TScrollInfo* full, bool posOnly, int32_t pos) {
+  TScrollInfo& info = vertical ? VInfo : HInfo;
+  if (!posOnly && full) {
+    info.Page = full->Page;
+    if (full->Min > full->Max) {
+      info.Min = info.Max = 0;
+    } else {
+      info.Min = full->Min;
+      info.Max = full->Max;
+    }
+    const int64_t span = int64_t(info.Max) - info.Min + 1;
+    if (info.Page < 0) info.Page = 0;
+    if (info.Page > span) info.Page = Saturate(span);
+  }
+  info.Pos = std::clamp(pos, info.Min, info.LastPos());
+  MirrorBar(vertical);
+}
+
+void TPaneScroller::UpdateScrollBars(int32_t width, int32_t lastStep) {
+  HandleNeeded();
+  PageWidth = width;
+  LastVStep = lastStep;
+  TScrollInfo v{0, LastVStep, ClientHeight() / Step(), VPos};
+  SetBarInfo(true, &v, false, VPos);
+  if (!VScrollVisible) VBar->setVisible(false);
+  TScrollInfo h{0, Saturate(int64_t(PageWidth) - 1), ClientWidth(), HPos};
+  SetBarInfo(false, &h, false, HPos);
+}
+
+void TPaneScroller::SetVPos(int32_t newPos) {
+  HandleNeeded();
+  const int32_t old = VPos;
+  SetBarInfo(true, nullptr, true, newPos);
+  VPos = VInfo.Pos;
+  if (VPos == old) return;
+  const int32_t dy = Saturate((int64_t(old) - VPos) * Step());
+  scroll(0, dy, ClientRect());
+  ScrollChildren(0, dy);
+  if (OnVScroll) OnVScroll(this);
+}
+
+void TPaneScroller::SetHPos(int32_t newPos) {
+  HandleNeeded();
+  const int32_t old = HPos;
+  SetBarInfo(false, nullptr, true, newPos);
+  HPos = HInfo.Pos;
+  if (HPos == old) return;
+  const int32_t dx = Saturate(int64_t(old) - HPos);
+  scroll(dx, 0, ClientRect());
+  ScrollChildren(dx, 0);
+}
+
+void TPaneScroller::ScrollTo(int32_t y) {
+  HandleNeeded();
+  SetVPos(y / Step());
+}
+
+int32_t TPaneScroller::GetVScrollMax() {
+  HandleNeeded();
+  // The largest position the bar lets VPos reach (Max - Page + 1; Max itself for an empty page).
+  return VInfo.LastPos();
+}
+
+void TPaneScroller::SetVScrollVisible(bool value) {
+  VScrollVisible = value;
+  LayoutBars();
+}
+
+bool TPaneScroller::IsPageChild(const QObject* child) const {
+  if (child == VBar || child == HBar || !child->isWidgetType()) return false;
+  return !static_cast<const QWidget*>(child)->isWindow();
+}
+
+void TPaneScroller::UpdateChildren() {
+  for (QObject* child : children()) {
+    if (!IsPageChild(child)) continue;
+    auto* w = static_cast<QWidget*>(child);
+    w->move(w->x(), ClampChildTop(QuireQt::WidgetTag(w)));
+  }
+}
+
+void TPaneScroller::ScrollChildren(int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return;
+  // A copy: moving a child may not reorder the list, but a slot run by a move might.
+  const QObjectList list = children();
+  for (QObject* child : list) {
+    if (!IsPageChild(child)) continue;
+    auto* w = static_cast<QWidget*>(child);
+    int32_t left = w->x(), top = w->y();
+    if (dy != 0) {
+      const int32_t tag = Saturate(int64_t(QuireQt::WidgetTag(w)) + dy);
+      QuireQt::SetWidgetTag(w, tag);
+      top = ClampChildTop(tag);
+    }
+    if (dx != 0) left = Saturate(int64_t(left) + dx);
+    w->move(left, top);
+  }
+}
+
+void TPaneScroller::WMHScroll(int32_t code, int32_t thumbPos) {
+  const int64_t step = Step();
+  int64_t pos;
+  switch (code) {
+    case SB_LINELEFT: pos = int64_t(HPos) - step; break;
+    case SB_LINERIGHT: pos = int64_t(HPos) + step; break;
+    case SB_PAGELEFT: pos = int64_t(HPos) - 10 * step; break;
+    case SB_PAGERIGHT: pos = int64_t(HPos) + 10 * step; break;
+    case SB_THUMBPOSITION: pos = thumbPos; break;
+    case SB_THUMBTRACK:
+      if (!Tracking) return;
+      pos = thumbPos;
+      break;
+    case SB_LEFT: pos = 0; break;
+    case SB_RIGHT: pos = PageWidth; break;
+    default: return;
+  }
+  SetHPos(Saturate(pos));
+}
+
+void TPaneScroller::WMVScroll(int32_t code, int32_t thumbPos) {
+  int64_t pos;
+  switch (code) {
+    case SB_LINEUP: pos = int64_t(VPos) - 1; break;
+    case SB_LINEDOWN: pos = int64_t(VPos) + 1; break;
+    case SB_PAGEUP: pos = int64_t(VPos) - 10; break;
+    case SB_PAGEDOWN: pos = int64_t(VPos) + 10; break;
+    case SB_THUMBPOSITION: pos = thumbPos; break;
+    case SB_THUMBTRACK:
+      if (!Tracking) return;
+      pos = thumbPos;
+      break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = LastVStep; break;
+    default: return;
+  }
+  SetVPos(Saturate(pos));
+}
+
+bool TPaneScroller::WMKeyDown(int key) {
+  switch (key) {
+    case Qt::Key_PageUp: WMVScroll(SB_PAGEUP, 0); return true;
+    case Qt::Key_PageDown: WMVScroll(SB_PAGEDOWN, 0); return true;
+    case Qt::Key_End: WMVScroll(SB_BOTTOM, 0); return true;
+    case Qt::Key_Home: WMVScroll(SB_TOP, 0); return true;
+    case Qt::Key_Left: WMHScroll(SB_LINELEFT, 0); return true;
+    case Qt::Key_Up: WMVScroll(SB_LINEUP, 0); return true;
+    case Qt::Key_Right: WMHScroll(SB_LINERIGHT, 0); return true;
+    case Qt::Key_Down: WMVScroll(SB_LINEDOWN, 0); return true;
+    default: return false;
+  }
+}
+
+// The bars' own actions (arrows, page clicks, Home/End of their menu) become scroll codes;
+// the bar then shows whatever position the scroller settled on.
+void TPaneScroller::BarAction(bool vertical, int action) {
+  int32_t code;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+    default: return;  // drags and wheel arrive as sliderMoved / valueChanged
+  }
+  if (vertical)
+    WMVScroll(code, 0);
+  else
+    WMHScroll(code, 0);
+  QScrollBar* bar = vertical ? VBar : HBar;
+  MirroringBars = true;
+  bar->setSliderPosition((vertical ? VInfo : HInfo).Pos);
+  MirroringBars = false;
+}
+
+void TPaneScroller::BarMoved(bool vertical, int value) {
+  if (MirroringBars) return;
+  if (vertical)
+    WMVScroll(SB_THUMBTRACK, value);
+  else
+    WMHScroll(SB_THUMBTRACK, value);
+}
+
+void TPaneScroller::BarValueChanged(bool vertical, int value) {
+  if (MirroringBars) return;
+  if (value == (vertical ? VPos : HPos)) return;
+  if (vertical)
+    WMVScroll(SB_THUMBPOSITION, value);
+  else
+    WMHScroll(SB_THUMBPOSITION, value);
+}
+
+void TPaneScroller::WMEraseBkgnd(QPainter& painter, const QRect& clip) { painter.fillRect(clip, Color()); }
+
+// Placeholder for a scroller without a page painter: the step numbers down the left edge.
+void TPaneScroller::Paint(QPainter& painter, const QRect& clip) {
+  painter.fillRect(clip, Color());
+  QFont f = font();
+  f.setPointSize(2);
+  painter.setFont(f);
+  painter.setPen(QColor(255, 0, 0));
+  painter.setBackgroundMode(Qt::OpaqueMode);
+  painter.setBackground(Color());
+  const int32_t step = Step();
+  const int32_t ascent = QFontMetrics(f).ascent();
+  for (int32_t r = clip.top() / step - 1; r <= (clip.bottom() + 1) / step + 1; ++r)
+    painter.drawText(-HPos, r * step + ascent, QString::number(int64_t(VPos) + r));
+}
+
+void TPaneScroller::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect client = ClientRect();
+  const QRect clip = event->rect() & client;
+  if (!clip.isEmpty()) {
+    painter.save();
+    painter.setClipRect(clip);
+    WMEraseBkgnd(painter, clip);
+    Paint(painter, clip);
+    painter.restore();
+  }
+  // The corner between the two bars is not client area.
+  const QRect corner(client.right() + 1, client.bottom() + 1, width() - client.width(), height() - client.height());
+  if (VScrollVisible && corner.intersects(event->rect())) painter.fillRect(corner, palette().window());
+}
+
+void TPaneScroller::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutBars();
+}
+
+void TPaneScroller::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  HandleNeeded();
+}
+
+void TPaneScroller::keyPressEvent(QKeyEvent* event) {
+  if (WMKeyDown(event->key())) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TPaneScroller::wheelEvent(QWheelEvent* event) {
+  // The wheel over the page scrolls like the wheel over the bar.
+  QScrollBar* bar = (event->angleDelta().x() != 0 && event->angleDelta().y() == 0) ? HBar : VBar;
+  if (bar->isEnabled() && bar->isVisible()) {
+    QCoreApplication::sendEvent(bar, event);
+    return;
+  }
+  QWidget::wheelEvent(event);
+}
+
+bool TPaneScroller::event(QEvent* e) {
+  // The arrow keys belong to the control: no shortcut takes them and no focus moves on them.
+  if (e->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (IsArrowKey(key->key()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+      e->accept();
+      return true;
+    }
+  }
+  if (e->type() == QEvent::StyleChange) LayoutBars();
+  return QWidget::event(e);
+}
+
+}  // namespace Quire

@@ -1,0 +1,146 @@
+// A widget that scrolls a virtual page larger than its client area: a vertical position in
+// steps of VStep pixels, a horizontal one in pixels, the Win32 range rules of its two bars,
+// pixel scrolling of the client area and child widgets that keep their page top in their Tag.
+#pragma once
+
+#include <QScrollBar>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+class QPainter;
+
+namespace Quire {
+
+// Win32 scroll codes, as carried by WMHScroll / WMVScroll.
+enum TScrollCode : int32_t {
+  SB_LINEUP = 0,
+  SB_LINELEFT = 0,
+  SB_LINEDOWN = 1,
+  SB_LINERIGHT = 1,
+  SB_PAGEUP = 2,
+  SB_PAGELEFT = 2,
+  SB_PAGEDOWN = 3,
+  SB_PAGERIGHT = 3,
+  SB_THUMBPOSITION = 4,
+  SB_THUMBTRACK = 5,
+  SB_TOP = 6,
+  SB_LEFT = 6,
+  SB_BOTTOM = 7,
+  SB_RIGHT = 7,
+  SB_ENDSCROLL = 8,
+};
+
+// What the window system keeps for one bar. The bar itself only mirrors it.
+struct TScrollInfo {
+  int32_t Min = 0;
+  int32_t Max = 0;
+  int32_t Page = 0;
+  int32_t Pos = 0;
+  // The largest position: Max - (Page - 1), never below Min.
+  int32_t LastPos() const;
+  // Whether the page leaves anything to scroll; a bar that cannot scroll stays visible, disabled.
+  bool CanScroll() const { return Min < LastPos(); }
+};
+
+class TPaneScroller : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(bool Tracking READ GetTracking WRITE SetTracking)
+  Q_PROPERTY(bool VScrollVisible READ GetVScrollVisible WRITE SetVScrollVisible)
+
+ public:
+  explicit TPaneScroller(QWidget* parent = nullptr);
+  ~TPaneScroller() override;
+
+  // Client area: the widget minus the bars.
+  int32_t ClientWidth() const;
+  int32_t ClientHeight() const;
+  QRect ClientRect() const { return QRect(0, 0, ClientWidth(), ClientHeight()); }
+
+  void UpdateScrollBars(int32_t width, int32_t lastStep);
+  void SetVPos(int32_t newPos);
+  void SetHPos(int32_t newPos);
+  void ScrollTo(int32_t y);  // y in page pixels
+  int32_t GetVScrollPos() const { return VPos; }
+  void SetVScrollPos(int32_t n) { SetVPos(n); }
+  int32_t GetVScrollMax();
+  bool GetVScrollVisible() const { return VScrollVisible; }
+  void SetVScrollVisible(bool value);
+  bool GetTracking() const { return Tracking; }
+  void SetTracking(bool value);
+  // TabStop: whether Tab reaches the control (focus policy strong or click).
+  bool GetTabStop() const;
+  void SetTabStop(bool value);
+
+  void UpdateChildren();
+  void ScrollChildren(int32_t dx, int32_t dy);
+
+  void WMHScroll(int32_t code, int32_t thumbPos);
+  void WMVScroll(int32_t code, int32_t thumbPos);
+  // Takes a Qt key (modifiers are not looked at); true when the key scrolls.
+  bool WMKeyDown(int key);
+
+  // The bars' state as the window system would report it.
+  const TScrollInfo& VertInfo() const { return VInfo; }
+  const TScrollInfo& HorzInfo() const { return HInfo; }
+  QScrollBar* VertBar() const { return VBar; }
+  QScrollBar* HorzBar() const { return HBar; }
+  // Whether the window creation step has run.
+  bool HandleAllocated() const { return Created; }
+  // Runs the creation step if it has not run yet.
+  void HandleNeeded();
+
+  // Runs after every change of the vertical position (nothing in the engine sets it).
+  std::function<void(TPaneScroller*)> OnVScroll;
+
+  bool Tracking = true;
+  bool VScrollVisible = true;
+  int32_t VStep = 0;
+  int32_t HPos = 0;
+  int32_t VPos = 0;
+  int32_t PageWidth = 0;
+  int32_t LastVStep = 0;
+
+ protected:
+  // The window's creation step: VStep 10, both positions 0, bars for the client size.
+  virtual void CreateWnd();
+  // The area `clip` (client coordinates) of the client area is to be painted.
+  virtual void WMEraseBkgnd(QPainter& painter, const QRect& clip);
+  virtual void Paint(QPainter& painter, const QRect& clip);
+  // The client area changed size (a resize, or the vertical bar shown or hidden).
+  virtual void WMSize() {}
+
+  // The view's colour; an unset colour is the palette's Base (the system window colour).
+  QColor Color() const;
+  void SetColorValue(const QColor& color);
+  bool ColorIsSet() const { return ExplicitColor.isValid(); }
+  int32_t Step() const { return VStep > 0 ? VStep : 1; }
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void SetBarInfo(bool vertical, const TScrollInfo* info, bool posOnly, int32_t pos);
+  void MirrorBar(bool vertical);
+  void LayoutBars();
+  int32_t BarExtent() const;
+  void BarAction(bool vertical, int action);
+  void BarValueChanged(bool vertical, int value);
+  void BarMoved(bool vertical, int value);
+  bool IsPageChild(const QObject* child) const;
+
+  QScrollBar* VBar;
+  QScrollBar* HBar;
+  TScrollInfo VInfo;
+  TScrollInfo HInfo;
+  QColor ExplicitColor;
+  QSize LastClientSize{-1, -1};
+  bool Created = false;
+  bool MirroringBars = false;
+};
+
+}  // namespace Quire

@@ -1,0 +1,85 @@
+// The widget an application puts on its form: lines of mark-up (HTML) whose every change
+// reloads the page, a font whose change reloads it and a colour whose change refreshes it.
+//
+// Errors: the C++ operations (SetHTML, HTML().Add ..., ReloadPage, Loaded, SetFont, SetColor)
+// raise the page's load error ("Parser Exception [TAG]") to their caller. Changes that arrive
+// through Qt's property system or as Qt events (setProperty, .ui files, setFont, a palette or
+// parent font change) cannot carry an exception through Qt; their error is kept in LastError().
+//
+// Forms built from .ui files: the HTML property is written before the form's other widgets
+// exist, so a page set through the property before the widget is first shown is loaded again
+// when it is first shown (Loaded), once every widget of the form is there.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+#include "platform/Classes.h"
+#include "view/HTMLScrollView.h"
+
+namespace Quire {
+
+class TVellum : public THTMLScrollView {
+  Q_OBJECT
+  Q_PROPERTY(QColor Color READ GetColor WRITE SetColorProperty RESET ResetColor)
+  Q_PROPERTY(QFont Font READ font WRITE SetFontProperty DESIGNABLE false STORED false)
+  Q_PROPERTY(QStringList HTML READ GetHTMLLines WRITE SetHTMLLines)
+
+ public:
+  explicit TVellum(QWidget* parent = nullptr);
+  ~TVellum() override;
+
+  // The owned lines; every change reloads the page (OnChange is bound to HTMLChanged).
+  Platform::TStringList& HTML() { return Lines; }
+  const Platform::TStringList& HTML() const { return Lines; }
+  // Copies the lines and reloads once.
+  void SetHTML(const Platform::TStringList& value);
+  void SetHTML(const QStringList& value);
+  QStringList GetHTMLLines() const;
+
+  void ReloadPage();
+  void RefreshPage();
+  // The form is complete: builds the page from the lines.
+  void Loaded();
+
+  QColor GetColor() const { return Color(); }
+  void SetColor(const QColor& color);
+  // Back to the palette's colour (the system window colour).
+  void ResetColor();
+  void SetFont(const QFont& font);
+
+  void SetOnComponentNotFound(TComponentNotFoundEvent handler) { OnComponentNotFound = std::move(handler); }
+
+  // The message of the last error that a Qt property write or a Qt event could not raise;
+  // empty when the last such change succeeded.
+  QString LastError() const { return LastErrorText; }
+
+ public slots:
+  void SetHTMLLines(const QStringList& lines);
+  void SetColorProperty(const QColor& color);
+  void SetFontProperty(const QFont& font);
+
+ protected:
+  void HTMLChanged();
+  void CMFontChanged();
+  void CMColorChanged();
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Runs `work`, keeping its error for LastError() instead of raising it.
+  template <class F>
+  void Guarded(F&& work);
+  void RaiseEventError();
+
+  Platform::TStringList Lines;
+  QString LastErrorText;
+  std::exception_ptr EventError;
+  bool LoadPending = false;
+  bool EverShown = false;
+};
+
+}  // namespace Quire
