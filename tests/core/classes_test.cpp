@@ -1,0 +1,138 @@
+// Line cutting, string lists with their change notification, and memory streams.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Exception.h"
+
+using namespace Platform;
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+struct TSplitCase {
+  const char* Name;
+  std::string Text;
+  TLines Lines;
+};
+
+class SplitLinesTest : public testing::TestWithParam<TSplitCase> {};
+
+TEST_P(SplitLinesTest, Lines) {
+  EXPECT_EQ(SplitLines(GetParam().Text), GetParam().Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(SplitLines, SplitLinesTest,
+                         testing::Values(TSplitCase{"Empty", "", {}}, TSplitCase{"NoLineEnd", "a", {"a"}},
+                                         TSplitCase{"FinalLf", "a\n", {"a"}},
+                                         TSplitCase{"FinalCrLf", "a\r\n", {"a"}},
+                                         TSplitCase{"FinalCr", "a\r", {"a"}},
+                                         TSplitCase{"OnlyLf", "\n", {""}},
+                                         TSplitCase{"EmptyLinesLf", "a\n\nb", {"a", "", "b"}},
+                                         TSplitCase{"EmptyLinesCr", "a\r\rb", {"a", "", "b"}},
+                                         TSplitCase{"CrLfThenLf", "a\r\n\nb", {"a", "", "b"}},
+                                         TSplitCase{"LfThenCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+                                         TSplitCase{"TwoCrLf", "\r\n\r\n", {"", ""}},
+                                         TSplitCase{"MixedEnds", "x\r\ny\rz\nw", {"x", "y", "z", "w"}},
+                                         TSplitCase{"KeepsOtherBytes",
+                                                    std::string("\0\t\x85 \n\xFF", 6),
+                                                    {std::string("\0\t\x85 ", 4), "\xFF"}}),
+                         [](const testing::TestParamInfo<TSplitCase>& info) { return info.param.Name; });
+
+class StringListTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    List.OnChange = [this](TStringList& sender) {
+      EXPECT_EQ(&sender, &List);
+      ++Changes;
+    };
+  }
+  TStringList List;
+  int Changes = 0;
+};
+
+TEST_F(StringListTest, EachChangeNotifiesOnce) {
+  List.Add("a");
+  EXPECT_EQ(Changes, 1);
+  List.SetStrings({"x", "y", "z"});
+  EXPECT_EQ(Changes, 2);
+  List.SetText("1\r\n2\n3");
+  EXPECT_EQ(Changes, 3);
+  EXPECT_EQ(List.Strings(), (TLines{"1", "2", "3"}));
+
+  TStringList other;
+  other.SetStrings({"p", "q"});
+  List.Assign(other);
+  EXPECT_EQ(Changes, 4);
+  EXPECT_EQ(List.Strings(), other.Strings());
+
+  List.Clear();
+  EXPECT_EQ(Changes, 5);
+  EXPECT_EQ(List.Count(), 0);
+  List.Clear();  // nothing to clear: no change
+  EXPECT_EQ(Changes, 5);
+}
+
+TEST_F(StringListTest, TextRoundTripsThroughAStream) {
+  List.SetStrings({"<B>", "", "x\xB7"});
+  EXPECT_EQ(List.GetText(), "<B>\r\n\r\nx\xB7\r\n");
+  TMemoryStream stream;
+  List.SaveToStream(stream);
+  stream.SetPosition(0);
+
+  TStringList copy;
+  int copyChanges = 0;
+  copy.OnChange = [&](TStringList&) { ++copyChanges; };
+  copy.Add("old");
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(copyChanges, 2);
+  EXPECT_EQ(copy.Strings(), List.Strings());
+  EXPECT_EQ(stream.GetPosition(), stream.GetSize());
+}
+
+TEST_F(StringListTest, LoadFromStreamReadsFromThePosition) {
+  TMemoryStream stream;
+  stream.Write("skip\nkeep\r\nlast");
+  stream.SetPosition(5);
+  List.LoadFromStream(stream);
+  EXPECT_EQ(List.Strings(), (TLines{"keep", "last"}));
+  EXPECT_EQ(Changes, 1);
+}
+
+TEST_F(StringListTest, GetOutsideRaisesListError) {
+  List.Add("a");
+  EXPECT_EQ(List.Get(0), "a");
+  try {
+    List.Get(1);
+    FAIL() << "no error";
+  } catch (const EListError& e) {
+    EXPECT_EQ(e.Message, "List index out of bounds (1)");
+  }
+  EXPECT_THROW(List.Get(-1), EListError);
+}
+
+TEST(MemoryStream, WritesOverwriteAndExtend) {
+  TMemoryStream s;
+  s.Write("hello");
+  EXPECT_EQ(s.GetPosition(), 5u);
+  s.SetPosition(1);
+  s.Write("EL");
+  EXPECT_EQ(s.Data(), "hELlo");
+  s.SetPosition(4);
+  s.Write("OWORLD");
+  EXPECT_EQ(s.Data(), "hELlOWORLD");
+  s.SetPosition(12);
+  s.Write("!");
+  EXPECT_EQ(s.Data(), std::string("hELlOWORLD\0\0!", 13));
+  s.SetPosition(3);
+  EXPECT_EQ(s.ReadRest(), std::string("lOWORLD\0\0!", 10));
+  EXPECT_EQ(s.ReadRest(), "");
+  s.SetPosition(100);
+  EXPECT_EQ(s.ReadRest(), "");
+  EXPECT_EQ(s.GetSize(), 13u);
+}
+
+}  // namespace

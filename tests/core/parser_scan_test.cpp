@@ -1,0 +1,283 @@
+// The scanner, tag cutting, the document's block search, the cursor and the tokenizer.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parser/Parser.h"
+#include "platform/Exception.h"
+
+using namespace Parser;
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+// One line per item: "T|text", "S|script", "<NAME KEY=lvalue ...>" or "</NAME ...>".
+std::vector<std::string> Describe(const TParsedHTML& doc) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < doc.GetCount(); ++i) {
+    const THTMLTag& item = doc.GetItem(i);
+    if (!item.Params()) {
+      out.push_back((dynamic_cast<const THTMLScript*>(&item) ? "S|" : "T|") + item.Tag());
+      continue;
+    }
+    EXPECT_FALSE(dynamic_cast<const THTMLScript*>(&item));
+    std::string s = item.CloseTag() ? "</" : "<";
+    s += item.Tag();
+    for (const THTMLParam& p : *item.Params()) s += " " + p.Key() + "=" + p.lValue();
+    out.push_back(s + ">");
+  }
+  return out;
+}
+
+std::vector<std::string> Scan(const TLines& lines) {
+  return Describe(*ParseHTML(lines));
+}
+
+struct TScanCase {
+  const char* Name;
+  TLines Lines;
+  std::vector<std::string> Items;
+};
+
+class ScanTest : public testing::TestWithParam<TScanCase> {};
+
+TEST_P(ScanTest, Items) {
+  EXPECT_EQ(Scan(GetParam().Lines), GetParam().Items);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParseHTML, ScanTest,
+    testing::Values(TScanCase{"NoLines", {}, {}}, TScanCase{"BlankLines", {"", "   ", "\t"}, {}},
+                    TScanCase{"TextAndTags", {"Hello <B>world</B>"}, {"T|Hello", "<B>", "T|world", "</B>"}},
+                    TScanCase{"TextEndsAtLineEnd", {"one two", "three"}, {"T|one two", "T|three"}},
+                    TScanCase{"TagAcrossLines", {"<TABLE", "WIDTH=100>"}, {"<TABLE WIDTH=100>"}},
+                    TScanCase{"BlankLineInsideTag", {"<B", "", "C>"}, {"<B C=>"}},
+                    TScanCase{"GreaterThanInText", {"a > b"}, {"T|a > b"}},
+                    TScanCase{"LessThanInsideTag", {"<B<I>x"}, {"<B<I>", "T|x"}},
+                    TScanCase{"EmptyTags", {"<>", "< >"}, {}},
+                    TScanCase{"Comment", {"<!-- hidden -->shown"}, {"T|shown"}},
+                    TScanCase{"CommentOpenerIsNotItsCloser", {"<!-->x-->y"}, {"T|y"}},
+                    TScanCase{"CommentNeverClosed", {"<!-- never", "closed"}, {"T|never closed"}},
+                    TScanCase{"CommentCloserBrokenByLineEnd", {"<!-- a --", "> b"}, {"T|a -- > b"}},
+                    TScanCase{"CommentBetweenTexts", {"a<!--x-->b"}, {"T|a", "T|b"}},
+                    TScanCase{"Script", {"<script>", "x=1;", "</Script>"}, {"S|x=1;"}},
+                    TScanCase{"ScriptKeepsInnerLineEnds", {"<SCRIPT>a", "b</SCRIPT>c"}, {"S|a\r\nb", "T|c"}},
+                    TScanCase{"ScriptHidesTags", {"<SCRIPT>a<B>-->b</script>"}, {"S|a<B>-->b"}},
+                    TScanCase{"ScriptNeverClosed", {"<SCRIPT>", "x", "y"}, {"T|x\r\ny"}},
+                    TScanCase{
+                        "ScriptCloserBrokenByLineEnd", {"<SCRIPT>x</SCRI", "PT>"}, {"T|x</SCRI\r\nPT>"}},
+                    TScanCase{"ScriptWithAttributesIsATag",
+                              {"<SCRIPT LANGUAGE=js>x</SCRIPT>"},
+                              {"<SCRIPT LANGUAGE=js>", "T|x", "</SCRIPT>"}},
+                    TScanCase{"TagAtEndOfInput", {"<B"}, {"<B>"}},
+                    TScanCase{"SpaceAfterSlash", {"</ B>"}, {"</ B=>"}},
+                    TScanCase{"SpacesAroundEquals", {"<FONT COLOR = red>"}, {"<FONT COLOR= = RED=>"}},
+                    TScanCase{"QuotedValues", {"<A B='x y' C=1>"}, {"<A B=x y C=1>"}},
+                    TScanCase{"ClosingQuoteEndsAttribute", {"<A B='x'C=2>"}, {"<A B=x C=2>"}},
+                    TScanCase{"DoubleQuotes", {"<A B=\"it's\"C=2>"}, {"<A B=it's C=2>"}},
+                    TScanCase{"QuoteNeverClosed", {"<A B='x y>"}, {"<A B=x y>"}},
+                    TScanCase{"QuoteDoesNotHideGreaterThan", {"<A B='x>y'>"}, {"<A B=x>", "T|y'>"}},
+                    TScanCase{"TabDoesNotEndTheName", {"<b\tc=1>"}, {"<B\tC=1>"}},
+                    TScanCase{"NamesUpperCasedOnlyAToZ", {"<font\xE9 size=2>"}, {"<FONT\xE9 SIZE=2>"}},
+                    TScanCase{"HighBytesAreNotTrimmed", {"\t\xA0x\xFF "}, {"T|\xA0x\xFF"}},
+                    TScanCase{"NulIsAnOrdinaryByte",
+                              {std::string("a\0b", 3), std::string("<a\0b>", 5)},
+                              {std::string("T|a\0b", 5), std::string("<A\0B>", 5)}}),
+    [](const testing::TestParamInfo<TScanCase>& info) { return info.param.Name; });
+
+TEST(CreateTag, ItemKinds) {
+  const auto tag = THTMLTag::CreateTag("  /td  ");
+  EXPECT_EQ(tag->Tag(), "TD");
+  EXPECT_TRUE(tag->CloseTag());
+  ASSERT_NE(tag->Params(), nullptr);
+  EXPECT_EQ(tag->Params()->GetCount(), 0);
+
+  const auto text = THTMLTag::Create("  some text\t");
+  EXPECT_EQ(text->Tag(), "some text");
+  EXPECT_EQ(text->Params(), nullptr);
+  EXPECT_FALSE(text->CloseTag());
+
+  const auto script = THTMLScript::Create("\r\nx\r\n");
+  EXPECT_EQ(script->Tag(), "x");
+  EXPECT_EQ(script->Params(), nullptr);
+}
+
+TEST(CreateTag, OnlyTheFirst32000CharactersOfAttributesCount) {
+  // The attribute text after the name is cut at 32000 characters: "B=1" ends exactly there,
+  // "C=2" lies beyond.
+  const std::string filler(31995, 'x');
+  const auto tag = THTMLTag::CreateTag("A " + filler + " B=1 C=2");
+  ASSERT_EQ(tag->Params()->GetCount(), 2);
+  EXPECT_EQ(tag->Params()->GetItem(0).Key(), UpperCase(filler));
+  EXPECT_EQ(tag->Params()->GetItem(1).Key(), "B");
+}
+
+TEST(CreateTag, ManyAttributesKeepSourceOrderAndDuplicates) {
+  std::string text = "P";
+  for (int i = 0; i < 3000; ++i) text += " k" + std::to_string(i % 7) + "='v " + std::to_string(i) + "'";
+  const auto tag = THTMLTag::CreateTag(text);
+  const THTMLParams& params = *tag->Params();
+  // The last one may be cut by the 32000-character limit; every one before it is whole.
+  ASSERT_GT(params.GetCount(), 2000);
+  for (int32_t i = 0; i + 1 < params.GetCount(); ++i) {
+    ASSERT_EQ(params.GetItem(i).Key(), "K" + std::to_string(i % 7));
+    ASSERT_EQ(params.GetItem(i).lValue(), "v " + std::to_string(i));
+  }
+}
+
+TEST(Document, GetItemOutsideRaisesListError) {
+  const auto doc = ParseHTML({"<B>x"});
+  EXPECT_EQ(doc->GetItem(1).Tag(), "x");
+  try {
+    doc->GetItem(2);
+    FAIL() << "no error";
+  } catch (const Platform::EListError& e) {
+    EXPECT_EQ(e.Message, "List index out of bounds (2)");
+  }
+  EXPECT_THROW(doc->GetItem(-1), Platform::EListError);
+  EXPECT_THROW(doc->GetItem(0).Params()->GetItem(0), Platform::EListError);
+}
+
+TEST(Document, AddersIgnoreBlankTexts) {
+  TParsedHTML doc;
+  doc.AddText(" \t ");
+  doc.AddScript("\r\n");
+  EXPECT_EQ(doc.AddTag("  "), nullptr);
+  EXPECT_EQ(doc.GetCount(), 0);
+  const THTMLTag* tag = doc.AddTag(" b x=1 ");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(&doc.GetItem(0), tag);
+  EXPECT_EQ(tag->Params()->GetItem(0).Key(), "X");
+}
+
+struct TCloseCase {
+  const char* Name;
+  TLines Lines;
+  const char* TagName;
+  int32_t Start;
+  int32_t Expected;
+};
+
+class FindCloseTagTest : public testing::TestWithParam<TCloseCase> {};
+
+TEST_P(FindCloseTagTest, Index) {
+  const auto doc = ParseHTML(GetParam().Lines);
+  EXPECT_EQ(doc->FindCloseTag(GetParam().TagName, GetParam().Start), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Document, FindCloseTagTest,
+    testing::Values(TCloseCase{"Nested", {"<TABLE><TABLE></TABLE></TABLE>"}, "TABLE", 0, 3},
+                    TCloseCase{"Inner", {"<TABLE><TABLE></TABLE></TABLE>"}, "TABLE", 1, 2},
+                    TCloseCase{"Unclosed", {"<TABLE><TABLE></TABLE>"}, "TABLE", 0, 3},
+                    TCloseCase{"OtherItemsBetween", {"<TD>a<B>b</B></TD>c"}, "TD", 0, 5},
+                    TCloseCase{"StartDoesNotOpen", {"<B>x</B>"}, "TABLE", 0, 0},
+                    TCloseCase{"StartAtCloseTag", {"</B><B></B>"}, "B", 0, 0},
+                    TCloseCase{"NameComparedExactly", {"<B>x</B>"}, "b", 0, 0},
+                    TCloseCase{"StartBeyondEnd", {"<B>"}, "B", 7, 7}),
+    [](const testing::TestParamInfo<TCloseCase>& info) { return info.param.Name; });
+
+TEST(Document, FindCloseTagFromNegativeStartIsAnIndexError) {
+  const auto doc = ParseHTML({"<B>"});
+  EXPECT_THROW(doc->FindCloseTag("B", -1), Platform::EListError);
+}
+
+TEST(Stream, WalksTheWholeDocument) {
+  const auto doc = ParseHTML({"a<B>b</B>"});
+  TParsedHTMLStream s(*doc, -1, -1);
+  EXPECT_EQ(s.StartIndex, 0);
+  EXPECT_EQ(s.EndIndex, 3);
+  std::vector<std::string> tags;
+  while (!s.Eof()) tags.push_back(s.Next().Tag());
+  EXPECT_EQ(tags, (std::vector<std::string>{"a", "B", "b", "B"}));
+  EXPECT_THROW(s.Next(), Platform::EListError);
+  EXPECT_EQ(s.Prev().Tag(), "B");
+  EXPECT_EQ(s.Position, 3);
+}
+
+TEST(Stream, PrevStopsAtStartIndex) {
+  const auto doc = ParseHTML({"a<B>b</B>"});
+  TParsedHTMLStream s(*doc, 1, 2);
+  EXPECT_EQ(s.Prev().Tag(), "B");
+  EXPECT_EQ(s.Position, 1);
+  s.Next();
+  s.Next();
+  EXPECT_TRUE(s.Eof());
+}
+
+TEST(Stream, SeekToCloseTagAndDuplicate) {
+  const auto doc = ParseHTML({"<TABLE><TR><TABLE></TABLE></TR></TABLE>x"});
+  TParsedHTMLStream s(*doc, -1, -1);
+  s.SeekToCloseTag();
+  EXPECT_EQ(s.Position, 5);
+  s.Position = 2;
+  s.SeekToCloseTag();
+  EXPECT_EQ(s.Position, 3);
+
+  const auto copy = s.Duplicate(1, 4);
+  EXPECT_EQ(&copy->Document, doc.get());
+  EXPECT_EQ(copy->Position, 1);
+  EXPECT_EQ(copy->EndIndex, 4);
+  copy->Next();
+  EXPECT_EQ(s.Position, 3);  // the copy shares no position
+
+  s.Position = doc->GetCount();
+  EXPECT_THROW(s.SeekToCloseTag(), Platform::EListError);
+}
+
+TEST(Stream, TagBlockStreamSpansTheBlock) {
+  const auto doc = ParseHTML({"x<TD>a<TD>b</TD></TD>y"});
+  const auto block = doc->GetTagBlockStream("TD", 1);
+  EXPECT_EQ(block->StartIndex, 1);
+  EXPECT_EQ(block->EndIndex, 6);
+
+  // An unclosed block runs to the last item, so the walk never leaves the document.
+  const auto open = ParseHTML({"<TD>a<B>"})->GetTagBlockStream("TD", 0);
+  EXPECT_EQ(open->EndIndex, 2);
+}
+
+struct TTokenCase {
+  const char* Name;
+  std::string Text;
+  std::string Separator;
+  std::vector<std::string> Tokens;
+};
+
+class TokenizerTest : public testing::TestWithParam<TTokenCase> {};
+
+TEST_P(TokenizerTest, Tokens) {
+  const TTokenCase& c = GetParam();
+  TTokenizer owning(c.Text, c.Separator);
+  TTokenizer viewing(c.Text, c.Separator);
+  std::vector<std::string> tokens;
+  std::vector<std::string> views;
+  while (owning.HasMoreTokens()) {
+    ASSERT_LE(tokens.size(), c.Text.size()) << "no progress";
+    tokens.push_back(owning.NextToken());
+  }
+  while (viewing.HasMoreTokens()) views.emplace_back(viewing.NextTokenView());
+  EXPECT_EQ(tokens, c.Tokens);
+  EXPECT_EQ(views, c.Tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokenizer, TokenizerTest,
+                         testing::Values(TTokenCase{"Spaces", "  a  b ", " ", {"a", "b"}},
+                                         TTokenCase{"Empty", "", " ", {}},
+                                         TTokenCase{"OnlySeparators", "   ", " ", {""}},
+                                         TTokenCase{"OtherSeparator", "a,,b c,", ",", {"a", "b c"}},
+                                         TTokenCase{"LongSeparatorNeverMatches", "a b", "ab", {"a b"}},
+                                         TTokenCase{"EmptySeparatorNeverMatches", "a b", "", {"a b"}},
+                                         TTokenCase{"HighBytes", "\xB7 \xFF\x95", " ", {"\xB7", "\xFF\x95"}}),
+                         [](const testing::TestParamInfo<TTokenCase>& info) { return info.param.Name; });
+
+TEST(Tokenizer, NextTokenAfterTheLastIsEmpty) {
+  TTokenizer t("a", " ");
+  EXPECT_EQ(t.NextToken(), "a");
+  EXPECT_FALSE(t.HasMoreTokens());
+  EXPECT_EQ(t.NextToken(), "");
+  EXPECT_FALSE(t.HasMoreTokens());
+}
+
+}  // namespace
