@@ -1,0 +1,72 @@
+// Small pieces shared by the layout suites: a box element of a given size, a measuring service
+// that counts its calls, and the page position of an element.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "layout/Group.h"
+#include "platform/TextMeasure.h"
+
+namespace LayoutTest {
+
+using Platform::TPoint;
+using Quire::THTMLElement;
+using Quire::THTMLGroup;
+
+// A leaf whose measured size is whatever the test says.
+class TBox : public THTMLElement {
+ public:
+  TBox(Quire::TCreateKey key, THTMLGroup* parent) : THTMLElement(key, parent) {}
+  void CalcActualSize(TPoint) override { Extent = Size; }
+  void PaintTo(Platform::TCanvas&, int32_t, int32_t) override {}
+  TPoint Size;
+};
+
+inline TBox* Box(THTMLGroup& group, int32_t w, int32_t h, int32_t spaceAfter = 0, int32_t lineBreak = -1) {
+  TBox* box = Quire::CreateElement<TBox>(group);
+  box->Size = {w, h};
+  box->SpaceAfter = spaceAfter;
+  box->LineBreak = lineBreak;
+  return box;
+}
+
+// The fixed metrics, counting every measurement. Installed for the life of the object.
+class TCountingMeasurer final : public Platform::TTextMeasurer {
+ public:
+  TCountingMeasurer() { Platform::SetTextMeasurer(this); }
+  ~TCountingMeasurer() override { Platform::SetTextMeasurer(nullptr); }
+  TPoint TextExtent(std::string_view text, const Platform::TFont& font) override {
+    ++Calls;
+    return Fixed.TextExtent(text, font);
+  }
+  int Calls = 0;
+
+ private:
+  Platform::TFixedMetrics Fixed;
+};
+
+// Where the element's box lies on a canvas when the root is painted at (0, 0).
+inline TPoint PagePos(const THTMLElement& e) {
+  TPoint p{e.Left, e.Top};
+  for (const THTMLGroup* g = e.Parent; g; g = g->Parent) {
+    p.x += g->Left + g->Padding.x + g->Border.LeftWidth;
+    p.y += g->Top + g->Padding.y + g->Border.TopWidth;
+  }
+  return p;
+}
+
+inline std::vector<TPoint> Positions(const THTMLGroup& group) {
+  std::vector<TPoint> out;
+  for (const auto& e : group.GetElements()) out.push_back({e->Left, e->Top});
+  return out;
+}
+
+}  // namespace LayoutTest
+
+namespace Platform {
+inline void PrintTo(const TPoint& p, std::ostream* os) {
+  *os << "(" << p.x << ", " << p.y << ")";
+}
+}  // namespace Platform
