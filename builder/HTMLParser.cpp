@@ -135,27 +135,13 @@ const THTMLTagTable* THTMLParser::FindTagRow(std::string_view name) {
   return nullptr;
 }
 
-int32_t THTMLParser::SpaceWidthOf(const Platform::TFont& font) {
-  if (&font == Impl->LastSpaceFont) return Impl->LastSpaceWidth;
-  auto it = Impl->SpaceWidths.find(&font);
-  int32_t width;
-  if (it != Impl->SpaceWidths.end()) {
-    width = it->second;
-  } else {
-    width = TextExtent(" ", font).x;
-    Impl->SpaceWidths.emplace(&font, width);
-  }
-  Impl->LastSpaceFont = &font;
-  Impl->LastSpaceWidth = width;
-  return width;
-}
-
 void THTMLParser::AddTextRuns(std::string_view text) {
   THTMLParserState& top = TopState();
   if (!top.AcceptText || top.Group == nullptr) return;
   THTMLGroup& group = *top.Group;
   Platform::TFont* font = top.Font;
-  const int32_t space = font != nullptr ? SpaceWidthOf(*font) : 0;
+  // One measurement per font, not per word: the width is the same for every word of it.
+  const int32_t space = font != nullptr ? SpaceWidth(*font) : 0;
   Parser::TTokenizer tokenizer(text, " ");
   while (tokenizer.HasMoreTokens()) {
     std::string_view word = tokenizer.NextTokenView();

@@ -116,7 +116,6 @@ class THTMLParser {
   std::unique_ptr<TImpl> Impl;
 
   static const THTMLTagTable* FindTagRow(std::string_view name);
-  int32_t SpaceWidthOf(const Platform::TFont& font);
   void AddTextRuns(std::string_view text);
   void ProcessPending(bool asTag);
   // Nesting level of the top state's group, and the group a handler makes the top's own.

@@ -1,5 +1,5 @@
-// The builder's own bookkeeping beside its state stack: the group nesting level of every state,
-// the open states per tag name, and the measured width of a space per font.
+// The builder's own bookkeeping beside its state stack: the group nesting level of every state
+// and the open states per tag name.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,6 @@ struct THTMLParser::TImpl {
   // Stack indices of the open states of each name, lowest first. Node-based, so the lists stay
   // where they are while names are added.
   std::unordered_map<std::string, std::vector<int32_t>, TNameHash, std::equal_to<>> OpenByName;
-
-  const Platform::TFont* LastSpaceFont = nullptr;
-  int32_t LastSpaceWidth = 0;
-  std::unordered_map<const Platform::TFont*, int32_t> SpaceWidths;
 };
 
 }  // namespace Quire

@@ -26,6 +26,16 @@ void THeadlessView::ComponentNotFound(const std::string& componentName, Platform
 }
 
 void THeadlessView::LoadPage(const std::vector<std::string>& lines) {
+  BuildPage(lines);
+  try {
+    Root->CalcExtremes(true);
+  } catch (...) {
+    // The page stays as far as it got, like the real view's.
+  }
+  FormatPage();
+}
+
+void THeadlessView::BuildPage(const std::vector<std::string>& lines) {
   Root.reset();
   Root = Quire::CreateRootElement<Quire::THTMLGroup>();
   Root->Padding = Platform::TPoint{4, 4};
@@ -38,13 +48,6 @@ void THeadlessView::LoadPage(const std::vector<std::string>& lines) {
     const int32_t count = document->GetCount();
     for (int32_t i = 0; i < count; ++i) builder.ProcessTag(document->GetItem(i));
   }
-  document.reset();
-  try {
-    Root->CalcExtremes(true);
-  } catch (...) {
-    // The page stays as far as it got, like the real view's.
-  }
-  FormatPage();
 }
 
 void THeadlessView::LoadText(std::string_view text) {

@@ -33,6 +33,9 @@ class THeadlessView : public Quire::THTMLViewHost {
   // handler's "Parser Exception [...]" leaves here; the partial tree then stays in Root,
   // neither measured nor laid out. Errors while measuring and formatting are swallowed.
   void LoadPage(const std::vector<std::string>& lines);
+  // Only the first steps of LoadPage: a new root, the parse and the build; nothing is measured
+  // or laid out. Raises as LoadPage does.
+  void BuildPage(const std::vector<std::string>& lines);
   // The same for a text cut into lines as the page view cuts a stream.
   void LoadText(std::string_view text);
   // Lays the page out for the client size (at its narrowest with AutoFit) and places the

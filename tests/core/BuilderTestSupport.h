@@ -13,6 +13,7 @@
 #include "layout/Label.h"
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
+#include "platform/Classes.h"
 #include "platform/headless/HeadlessView.h"
 
 namespace BuilderTest {
@@ -99,8 +100,14 @@ inline THTMLBorder WithColor(THTMLBorder border, Platform::TColor color) {
 // A page view of 640 x 480 with "Arial" 10 points and no parent form.
 class PageTest : public ::testing::Test {
  protected:
+  // The whole pipeline: build, measure, lay out.
   THTMLGroup& Load(std::string_view page) {
     View.LoadText(page);
+    return *View.Root;
+  }
+  // The tree as the builder leaves it, before layout adjusts alignments and sizes.
+  THTMLGroup& Build(std::string_view page) {
+    View.BuildPage(Platform::SplitLines(page));
     return *View.Root;
   }
   Headless::THeadlessView View;
