@@ -90,7 +90,10 @@ bool TextToInteger(std::string_view text, int64_t& out) {
 
 bool TextToDouble(std::string_view text, double& out) {
   std::string_view s = Trimmed(text);
-  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (!s.empty() && s[0] == '+') {
+    s.remove_prefix(1);
+    if (!s.empty() && s[0] == '-') return false;
+  }
   if (s.empty() || s[0] == '+') return false;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
   if (ec != std::errc() || end != s.data() + s.size()) return false;

@@ -347,6 +347,22 @@ const TPropClass& TTimer::PropClass() const {
 
 // --- the form ---------------------------------------------------------------------------
 
+const TTypeInfo& TypeInfoComponent() {
+  static const TTypeInfo info{TTypeKind::tkClass, "TComponent", {}, {}};
+  return info;
+}
+
+void TForm::Own(std::unique_ptr<Platform::TComponent> component) {
+  Infos.push_back(
+      std::make_unique<TPropInfo>(TPropInfo{component->GetName(), &TypeInfoComponent(), int(Infos.size())}));
+  Components.push_back(std::move(component));
+}
+
+void TForm::Clear() {
+  Components.clear();
+  Infos.clear();
+}
+
 Platform::TComponent* TForm::FindComponent(std::string_view name) const {
   if (name.empty()) return nullptr;
   for (const auto& component : Components)
@@ -358,6 +374,50 @@ Platform::TComponent& TForm::GetComponent(int index) const {
   if (index < 0 || index >= ComponentCount())
     throw Platform::EListError("List index out of bounds (" + std::to_string(index) + ")");
   return *Components[size_t(index)];
+}
+
+const TPropInfo* TForm::FindPublishedProp(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  for (size_t i = 0; i < Components.size(); ++i) {
+    std::string current = Components[i]->GetName();
+    if (!Platform::SameText(current, name)) continue;
+    if (Infos[i]->Name != current) Infos[i]->Name = std::move(current);
+    return Infos[i].get();
+  }
+  return nullptr;
+}
+
+namespace {
+size_t FormSlot(const std::vector<std::unique_ptr<TPropInfo>>& infos, const TPropInfo& info) {
+  const size_t i = size_t(info.Index);
+  if (info.Index < 0 || i >= infos.size() || infos[i].get() != &info)
+    throw EPropertyError("TForm has no property " + info.Name);
+  return i;
+}
+}  // namespace
+
+int64_t TForm::GetOrdPropValue(const TPropInfo& info) const {
+  FormSlot(Infos, info);
+  throw EPropertyError("Property " + info.Name + " is not ordinal");
+}
+
+void TForm::SetOrdPropValue(const TPropInfo& info, int64_t) {
+  FormSlot(Infos, info);
+  throw EPropertyError("Property " + info.Name + " is not ordinal");
+}
+
+Variant TForm::GetPropVariant(const TPropInfo& info, bool) const {
+  FormSlot(Infos, info);
+  return {};
+}
+
+void TForm::SetPropVariant(const TPropInfo& info, const Variant& value) {
+  FormSlot(Infos, info);
+  Platform::RaiseVariantCast(value.VarType(), TypeInfoComponent().Name);
+}
+
+TPersistent* TForm::GetObjectPropValue(const TPropInfo& info) const {
+  return Components[FormSlot(Infos, info)].get();
 }
 
 TSampleForm::TSampleForm()

@@ -218,24 +218,36 @@ class TTimer : public TComponentImpl<Platform::TComponent> {
 };
 
 // Owns components and finds them by name without regard to case; an empty name finds nothing.
-class TForm {
+// Like a designed form it publishes each component as an object property named after it, so
+// that a dotted path can start at the form ("Edit1.Font.Name").
+class TForm : public TPersistent {
  public:
   template <class T>
   T& Add(std::string name) {
     auto component = std::make_unique<T>();
     component->Name = std::move(name);
     T& result = *component;
-    Components.push_back(std::move(component));
+    Own(std::move(component));
     return result;
   }
 
   Platform::TComponent* FindComponent(std::string_view name) const;
   int ComponentCount() const { return int(Components.size()); }
   Platform::TComponent& GetComponent(int index) const;  // raises EListError outside the list
-  void Clear() { Components.clear(); }
+  void Clear();
+
+  const TPropInfo* FindPublishedProp(std::string_view name) const override;
+  int64_t GetOrdPropValue(const TPropInfo& info) const override;
+  void SetOrdPropValue(const TPropInfo& info, int64_t value) override;
+  Variant GetPropVariant(const TPropInfo& info, bool preferStrings) const override;
+  void SetPropVariant(const TPropInfo& info, const Variant& value) override;
+  TPersistent* GetObjectPropValue(const TPropInfo& info) const override;
 
  private:
+  void Own(std::unique_ptr<Platform::TComponent> component);
   std::vector<std::unique_ptr<Platform::TComponent>> Components;
+  // One description per component (Index = its place), renamed to follow the component.
+  mutable std::vector<std::unique_ptr<TPropInfo>> Infos;
 };
 
 // One component of every kind, at the sizes of the demo form: "Edit1" 121 x 21, "Button1"
