@@ -1,0 +1,299 @@
+#include "form/Dump.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+#include "Verbs.h"
+#include "form/App.h"
+#include "layout/Label.h"
+#include "layout/Table.h"
+#include "layout/VCLControl.h"
+
+namespace VellumTool {
+
+namespace {
+
+using namespace Quire;
+
+const char* SizeTypeName(Parser::TSizeType type) {
+  switch (type) {
+    case Parser::stPixel:
+      return "pixel";
+    case Parser::stPercent:
+      return "percent";
+    case Parser::stBest:
+      return "best";
+    case Parser::stPortion:
+      return "portion";
+  }
+  return "best";
+}
+
+const char* HAlignName(Parser::THorizontalAlign a) {
+  return a == Parser::haCenter ? "center" : a == Parser::haRight ? "right" : "left";
+}
+
+const char* VAlignName(Parser::TVerticalAlign a) {
+  return a == Parser::vaMiddle ? "middle" : a == Parser::vaBottom ? "bottom" : "top";
+}
+
+void WriteSize(Json::TWriter& w, const Parser::TSizeInfo& size) {
+  w.BeginObject();
+  w.Key("type");
+  w.String(SizeTypeName(size.SizeType));
+  w.Key("size");
+  w.Int(size.Size);
+  w.EndObject();
+}
+
+void WritePair(Json::TWriter& w, int64_t a, int64_t b) {
+  w.BeginArray();
+  w.Int(a);
+  w.Int(b);
+  w.EndArray();
+}
+
+void WriteFont(Json::TWriter& w, const Platform::TFont* font) {
+  if (!font) {
+    w.Null();
+    return;
+  }
+  w.BeginObject();
+  w.Key("face");
+  w.String(font->GetName());
+  w.Key("size");
+  w.Int(font->GetSize());
+  w.Key("style");
+  w.BeginArray();
+  static const char* const names[] = {"bold", "italic", "underline", "strikeout"};
+  const Platform::TFontStyle styles[] = {Platform::fsBold, Platform::fsItalic, Platform::fsUnderline,
+                                         Platform::fsStrikeOut};
+  for (int i = 0; i < 4; ++i)
+    if (font->GetStyle().Contains(styles[i])) w.String(names[i]);
+  w.EndArray();
+  w.Key("color");
+  w.UInt(font->GetColor());
+  w.EndObject();
+}
+
+void WriteTableParts(Json::TWriter& w, const THTMLTable& table) {
+  w.Key("cellSpacing");
+  w.Int(table.CellSpacing);
+  w.Key("cellPadding");
+  w.Int(table.CellPadding);
+  w.Key("lastRow");
+  w.Int(table.LastRow);
+  w.Key("lastColumn");
+  w.Int(table.LastColumn);
+  w.Key("columns");
+  w.BeginArray();
+  for (const THTMLTableColumn& c : table.Columns) {
+    w.BeginObject();
+    w.Key("minWidth");
+    w.Int(c.MinWidth);
+    w.Key("maxWidth");
+    w.Int(c.MaxWidth);
+    w.Key("width");
+    w.Int(c.Width);
+    w.Key("naturalMinWidth");
+    w.Int(c.NaturalMinWidth);
+    w.Key("fixed");
+    w.Bool(c.Fixed);
+    w.EndObject();
+  }
+  w.EndArray();
+  std::unordered_map<const THTMLElement*, int64_t> index;
+  const auto& children = table.GetElements();
+  index.reserve(children.size());
+  for (size_t i = 0; i < children.size(); ++i) index.emplace(children[i].get(), int64_t(i));
+  w.Key("cells");
+  w.BeginArray();
+  for (int32_t r = 0; r <= table.LastRow; ++r) {
+    for (int32_t c = 0; c <= table.LastColumn; ++c) {
+      const THTMLTableCell* cell = table.GetCell(r, c);
+      if (!cell) continue;
+      w.BeginObject();
+      w.Key("row");
+      w.Int(r);
+      w.Key("col");
+      w.Int(c);
+      w.Key("rowSpan");
+      w.Int(cell->RowSpan);
+      w.Key("colSpan");
+      w.Int(cell->ColSpan);
+      w.Key("child");
+      const auto it = index.find(cell->Group);
+      if (it == index.end())
+        w.Null();
+      else
+        w.Int(it->second);
+      w.EndObject();
+    }
+  }
+  w.EndArray();
+}
+
+// (px, py): the page position of the content origin of the element's parent.
+void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) {
+  const THTMLGroup* group = e.AsGroup();
+  const auto* table = dynamic_cast<const THTMLTable*>(&e);
+  const auto* rule = dynamic_cast<const THTMLHRLine*>(&e);
+  const auto* label = dynamic_cast<const THTMLLabel*>(&e);
+  const auto* control = dynamic_cast<const THTMLVCLControl*>(&e);
+  const int64_t x = px + e.Left, y = py + e.Top;
+
+  w.BeginObject();
+  w.Key("kind");
+  w.String(table ? "table" : rule ? "rule" : group ? "group" : control ? "control" : "label");
+  w.Key("left");
+  w.Int(e.Left);
+  w.Key("top");
+  w.Int(e.Top);
+  w.Key("width");
+  w.Int(e.Extent.x);
+  w.Key("height");
+  w.Int(e.Extent.y);
+  w.Key("x");
+  w.Int(x);
+  w.Key("y");
+  w.Int(y);
+  w.Key("visible");
+  w.Bool(e.Visible);
+  w.Key("padding");
+  WritePair(w, e.Padding.x, e.Padding.y);
+  const THTMLBorder& b = e.Border;
+  w.Key("border");
+  w.BeginArray();
+  w.Int(b.LeftWidth);
+  w.Int(b.TopWidth);
+  w.Int(b.RightWidth);
+  w.Int(b.BottomWidth);
+  w.EndArray();
+  w.Key("borderColors");
+  w.BeginArray();
+  w.UInt(b.LeftColor);
+  w.UInt(b.TopColor);
+  w.UInt(b.RightColor);
+  w.UInt(b.BottomColor);
+  w.EndArray();
+  w.Key("bgColor");
+  w.UInt(e.BgColor);
+  w.Key("spaceAfter");
+  w.Int(e.SpaceAfter);
+  w.Key("lineBreak");
+  w.Int(e.LineBreak);
+
+  if (group) {
+    w.Key("minWidth");
+    w.Int(group->MinExtent.x);
+    w.Key("maxWidth");
+    w.Int(group->MaxExtent.x);
+    w.Key("naturalMinWidth");
+    w.Int(group->NaturalMinWidth);
+    w.Key("widthInfo");
+    WriteSize(w, group->WidthInfo);
+    w.Key("heightInfo");
+    WriteSize(w, group->HeightInfo);
+    w.Key("noWrap");
+    w.Bool(group->NoWrap);
+    w.Key("halign");
+    w.String(HAlignName(group->HorzAlign));
+    w.Key("valign");
+    w.String(VAlignName(group->VertAlign));
+    if (rule) {
+      w.Key("lineLength");
+      w.Int(rule->LineLength);
+      w.Key("lineColor");
+      w.UInt(rule->LineColor);
+    }
+    if (table) WriteTableParts(w, *table);
+    const int64_t cx = x + e.Padding.x + b.LeftWidth, cy = y + e.Padding.y + b.TopWidth;
+    w.Key("children");
+    w.BeginArray();
+    for (const auto& child : group->GetElements()) WriteNode(w, *child, cx, cy);
+    w.EndArray();
+  } else if (label) {
+    w.Key("caption");
+    w.String(label->Caption);
+    w.Key("font");
+    WriteFont(w, label->Font);
+  } else if (control) {
+    Platform::TControl* c = control->Control;
+    w.Key("name");
+    if (c)
+      w.String(c->GetName());
+    else
+      w.Null();
+    w.Key("controlLeft");
+    if (c)
+      w.Int(c->GetLeft());
+    else
+      w.Null();
+    w.Key("controlTop");
+    if (c)
+      w.Int(c->GetTop());
+    else
+      w.Null();
+    w.Key("controlVisible");
+    if (c)
+      w.Bool(c->GetVisible());
+    else
+      w.Null();
+  }
+  w.EndObject();
+}
+
+}  // namespace
+
+void WritePageDump(Json::TWriter& w, const THTMLScrollView& view) {
+  w.BeginObject();
+  w.Key("view");
+  w.BeginObject();
+  w.Key("clientWidth");
+  w.Int(view.ClientWidth());
+  w.Key("clientHeight");
+  w.Int(view.ClientHeight());
+  w.Key("pageScrolls");
+  w.Bool(view.PageScrolls);
+  w.Key("autoFit");
+  w.Bool(view.AutoFit);
+  w.Key("vStep");
+  w.Int(view.VStep);
+  w.Key("pageWidth");
+  w.Int(view.PageWidth);
+  w.Key("lastVStep");
+  w.Int(view.LastVStep);
+  w.EndObject();
+  w.Key("root");
+  if (const THTMLGroup* root = view.GetPageRoot())
+    WriteNode(w, *root, 0, 0);
+  else
+    w.Null();
+  w.EndObject();
+}
+
+}  // namespace VellumTool
+
+int RunDump(int argc, char** argv) {
+  using namespace VellumTool;
+  TPageOptions options;
+  options.FixedMetrics = true;  // figures that can be worked out by hand
+  std::string error;
+  if (!ParsePageOptions(TVerbKind::Dump, argc, argv, options, error)) return BadCommandLine(error);
+  std::string bytes;
+  if (!ReadPage(options, bytes)) return 1;
+  auto app = MakeApplication(false);
+  ChooseMetrics(options);
+  auto form = MakeForm(options);
+  form->show();
+  if (!LoadPage(*form, bytes)) return 1;
+  Json::TWriter writer;
+  WritePageDump(writer, form->View());
+  std::string out = writer.Take();
+  out += '\n';
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "vellum: cannot write the dump to standard output\n");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+// The command line shared by the verbs that host the demo form (dump, render, view).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace VellumTool {
+
+enum class TVerbKind { Dump, Render, View };
+
+struct TPageOptions {
+  std::string File;
+  int32_t Width = 640;
+  int32_t Height = 480;
+  bool FixedMetrics = false;  // the verb's default is set before parsing
+  std::string FontFace = "Arial";
+  int32_t FontSize = 10;
+  uint32_t Color = 0xFFFFFF;  // 0xRRGGBB as written
+  // render only
+  std::string Output;
+  bool HasScroll = false;
+  int32_t ScrollX = 0;
+  int32_t ScrollY = 0;
+  bool WholePage = false;
+};
+
+// Client sizes and scroll positions outside these are refused: nothing sensible is painted
+// past them and they would ask for images of gigabytes.
+inline constexpr int32_t MaxClientSize = 30000;
+inline constexpr int32_t MaxScroll = 1000000000;
+inline constexpr int32_t MaxFontSize = 500;
+
+// Parses argv (the arguments after the verb). On a bad command line returns false with a
+// one-line reason in `error`.
+bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& options, std::string& error);
+
+// Prints "vellum: <error>" and the usage, and returns the status of a bad command line (2).
+int BadCommandLine(const std::string& error);
+
+}  // namespace VellumTool

@@ -1,0 +1,91 @@
+// `vellum render`: paints what the view shows (or the whole page) through the view's own paint
+// path, embedded widgets included, into a PNG.
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+
+#include "Verbs.h"
+#include "form/App.h"
+
+namespace VellumTool {
+
+namespace {
+
+int32_t ClampSize(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, 1, MaxClientSize));
+}
+
+// Gives the view a client area that holds the whole page. The page's size follows the client
+// size (its root is a percentage of it), so this is repeated until the two agree.
+void FitClientToPage(TDemoForm& form) {
+  Quire::TVellum& view = form.View();
+  for (int round = 0; round < 4; ++round) {
+    const Quire::THTMLGroup* root = view.GetPageRoot();
+    if (!root) return;
+    const int64_t right = int64_t(root->Left) + root->Extent.x, bottom = int64_t(root->Top) + root->Extent.y;
+    if (right > MaxClientSize || bottom > MaxClientSize)
+      std::fprintf(stderr, "vellum: the page is %lld x %lld pixels; the picture is cut at %d x %d\n",
+                   static_cast<long long>(right), static_cast<long long>(bottom),
+                   int(std::min<int64_t>(right, MaxClientSize)),
+                   int(std::min<int64_t>(bottom, MaxClientSize)));
+    const int32_t w = ClampSize(right), h = ClampSize(bottom);
+    if (w == view.ClientWidth() && h == view.ClientHeight()) return;
+    form.SetClientSize(w, h);
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+
+}  // namespace VellumTool
+
+int RunRender(int argc, char** argv) {
+  using namespace VellumTool;
+  TPageOptions options;
+  options.FixedMetrics = false;  // the screen's fonts, as a user sees the page
+  std::string error;
+  if (!ParsePageOptions(TVerbKind::Render, argc, argv, options, error)) return BadCommandLine(error);
+  std::string bytes;
+  if (!ReadPage(options, bytes)) return 1;
+  auto app = MakeApplication(false);
+  ChooseMetrics(options);
+  auto form = MakeForm(options);
+  form->show();
+  QApplication::processEvents();
+  if (!LoadPage(*form, bytes)) return 1;
+  QApplication::processEvents();
+
+  Quire::TVellum& view = form->View();
+  if (options.WholePage) {
+    FitClientToPage(*form);
+  } else if (options.HasScroll) {
+    view.SetHPos(options.ScrollX);
+    view.ScrollTo(options.ScrollY);
+    const int64_t shownX = view.HPos, shownY = int64_t(view.VPos) * view.VStep;
+    if (shownX != options.ScrollX || shownY != options.ScrollY)
+      std::fprintf(
+          stderr,
+          "vellum: --scroll %d,%d: the view shows the page from %lld,%lld (it scrolls in steps of %d "
+          "pixels down and stops at the page's end)\n",
+          options.ScrollX, options.ScrollY, static_cast<long long>(shownX), static_cast<long long>(shownY),
+          int(view.VStep));
+  }
+  QApplication::processEvents();
+
+  const QRect client = view.ClientRect();
+  QImage image(client.size(), QImage::Format_RGB32);
+  if (image.isNull()) {
+    std::fprintf(stderr, "vellum: cannot make a picture of %d x %d pixels\n", client.width(),
+                 client.height());
+    return 1;
+  }
+  image.fill(Qt::white);
+  // The view's own paint path, with the widgets on it; the scroll bars lie outside the client area.
+  view.render(&image, QPoint(0, 0), QRegion(client));
+  if (!image.save(QString::fromLocal8Bit(options.Output.c_str()), "PNG")) {
+    std::fprintf(stderr, "vellum: cannot write the picture to '%s'\n", options.Output.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,159 @@
+#include "form/ViewWindow.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <cstdio>
+#include <exception>
+
+#include "Parse.h"
+#include "Verbs.h"
+#include "form/App.h"
+#include "layout/Label.h"
+#include "layout/Table.h"
+#include "layout/VCLControl.h"
+#include "qt/QtText.h"
+
+namespace VellumTool {
+
+namespace {
+
+const char* KindOf(const Quire::THTMLElement& e) {
+  if (dynamic_cast<const Quire::THTMLTable*>(&e)) return "table";
+  if (dynamic_cast<const Quire::THTMLHRLine*>(&e)) return "rule";
+  if (e.AsGroup()) return "group";
+  if (dynamic_cast<const Quire::THTMLVCLControl*>(&e)) return "control";
+  return "label";
+}
+
+// The page position of the element's top-left corner: its Left/Top plus the content origins
+// of every group above it.
+QPoint PagePos(const Quire::THTMLElement& e) {
+  int64_t x = e.Left, y = e.Top;
+  for (const Quire::THTMLGroup* g = e.Parent; g; g = g->Parent) {
+    x += int64_t(g->Left) + g->Padding.x + g->Border.LeftWidth;
+    y += int64_t(g->Top) + g->Padding.y + g->Border.TopWidth;
+  }
+  return QPoint(int(x), int(y));
+}
+
+}  // namespace
+
+TViewWindow::TViewWindow(const TPageOptions& options) : Options(options) {
+  Path = QFileInfo(QString::fromLocal8Bit(options.File.c_str())).absoluteFilePath();
+  setWindowTitle(QStringLiteral("vellum view - %1").arg(QFileInfo(Path).fileName()));
+  Form = new TDemoForm(this);
+  Form->SetFillsForm(true);
+  setCentralWidget(Form);
+  Quire::TVellum& view = Form->View();
+  QFont font(QString::fromStdString(options.FontFace));
+  font.setPointSize(options.FontSize);
+  view.SetFont(font);
+  view.SetColor(
+      QColor(int(options.Color >> 16) & 0xFF, int(options.Color >> 8) & 0xFF, int(options.Color) & 0xFF));
+  view.setMouseTracking(true);
+  view.installEventFilter(this);
+
+  Where = new QLabel(this);
+  State = new QLabel(this);
+  statusBar()->addWidget(Where, 1);
+  statusBar()->addPermanentWidget(State);
+
+  // Size the window so that the view's client area starts at the size asked for.
+  Form->SetFillsForm(false);
+  Form->SetClientSize(options.Width, options.Height);
+  const QSize viewSize = view.size();
+  Form->SetFillsForm(true);
+  Form->setMinimumSize(1, 1);
+  resize(viewSize.width(), viewSize.height() + statusBar()->sizeHint().height());
+
+  // Editors often save by writing a new file in the file's place: the watch on the file is
+  // then lost, and the folder's watch puts it back.
+  Debounce.setSingleShot(true);
+  Debounce.setInterval(150);
+  connect(&Debounce, &QTimer::timeout, this, [this] {
+    Watch();
+    Reload();
+  });
+  connect(&Watcher, &QFileSystemWatcher::fileChanged, this, [this] { Debounce.start(); });
+  connect(&Watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+    if (!Watcher.files().contains(Path) && QFileInfo::exists(Path)) Debounce.start();
+  });
+  Watch();
+}
+
+void TViewWindow::Watch() {
+  if (QFileInfo::exists(Path) && !Watcher.files().contains(Path)) Watcher.addPath(Path);
+  const QString dir = QFileInfo(Path).absolutePath();
+  if (!Watcher.directories().contains(dir)) Watcher.addPath(dir);
+}
+
+bool TViewWindow::Reload() {
+  std::string bytes, error;
+  if (!ReadPageFile(Options.File, bytes, error)) {
+    std::fprintf(stderr, "vellum: %s\n", error.c_str());
+    State->setText(QStringLiteral("<span style='color:#B00000'>%1</span>")
+                       .arg(QString::fromLocal8Bit(error.c_str()).toHtmlEscaped()));
+    return false;
+  }
+  Quire::TVellum& view = Form->View();
+  const int32_t x = view.HPos, y = view.VPos * view.VStep;
+  Form->HideCreatedControls();
+  try {
+    Form->LoadPage(bytes);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    State->setText(QStringLiteral("<span style='color:#B00000'>%1</span>")
+                       .arg(QuireQt::FromCp1252(e.what()).toHtmlEscaped()));
+    return false;
+  }
+  // Keep the reader's place across edits.
+  view.ScrollTo(y);
+  view.SetHPos(x);
+  State->setText(QStringLiteral("loaded %1").arg(QFileInfo(Path).fileName()));
+  return true;
+}
+
+QString TViewWindow::DescribeAt(int x, int y) const {
+  Quire::TVellum& view = Form->View();
+  Quire::THTMLGroup* root = view.GetPageRoot();
+  if (!root) return QString();
+  const int px = x + view.HPos, py = y + view.VPos * view.VStep;
+  const Quire::THTMLElement* e = root->ItemAtPos(0, 0, px, py);
+  if (!e) return QStringLiteral("(%1, %2): nothing").arg(px).arg(py);
+  const QPoint at = PagePos(*e);
+  QString text = QString::fromLatin1(KindOf(*e));
+  if (const auto* label = dynamic_cast<const Quire::THTMLLabel*>(e))
+    text += QStringLiteral(" \"%1\"").arg(QuireQt::FromCp1252(label->Caption));
+  if (const auto* control = dynamic_cast<const Quire::THTMLVCLControl*>(e); control && control->Control)
+    text += QStringLiteral(" %1").arg(QuireQt::FromCp1252(control->Control->GetName()));
+  text += QStringLiteral(" at %1,%2 size %3 x %4").arg(at.x()).arg(at.y()).arg(e->Extent.x).arg(e->Extent.y);
+  return text;
+}
+
+bool TViewWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &Form->View() && event->type() == QEvent::MouseMove) {
+    const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+    Where->setText(DescribeAt(p.x(), p.y()));
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace VellumTool
+
+int RunView(int argc, char** argv) {
+  using namespace VellumTool;
+  TPageOptions options;
+  std::string error;
+  if (!ParsePageOptions(TVerbKind::View, argc, argv, options, error)) return BadCommandLine(error);
+  std::string bytes;
+  if (!ReadPage(options, bytes)) return 1;
+  auto app = MakeApplication(true);
+  if (!app) return 1;
+  ChooseMetrics(options);
+  TViewWindow window(options);
+  window.show();
+  // A page that fails stays on screen as far as it got; the file can be fixed and saved.
+  window.Reload();
+  return app->exec();
+}

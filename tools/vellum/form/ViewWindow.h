@@ -1,0 +1,45 @@
+// `vellum view`: the page in a window that reloads it when its file changes on disk and names
+// the element under the mouse in its status bar.
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <string>
+
+#include "form/DemoForm.h"
+#include "form/Options.h"
+
+namespace VellumTool {
+
+class TViewWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TViewWindow(const TPageOptions& options);
+
+  // Reads and shows the file again, keeping the scroll position; false when the file cannot
+  // be read or the page fails (the reason is in the status bar and on standard error).
+  bool Reload();
+
+  // What the status bar says about the page point under (x, y) of the view's client area.
+  QString DescribeAt(int x, int y) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Watch();
+  void FileChanged();
+
+  TPageOptions Options;
+  QString Path;
+  TDemoForm* Form;
+  QLabel* Where;
+  QLabel* State;
+  QFileSystemWatcher Watcher;
+  QTimer Debounce;
+};
+
+}  // namespace VellumTool
