@@ -330,8 +330,9 @@ void TPaneScroller::Paint(QPainter& painter, const QRect& clip) {
 void TPaneScroller::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect client = ClientRect();
-  const QRect clip = event->rect() & client;
-  if (!clip.isEmpty()) {
+  // Each rectangle of the update region on its own: Qt joins distant areas (a strip uncovered
+  // by scrolling, the ground under a bar or a moved child) into one region.
+  for (const QRect& clip : event->region() & client) {
     painter.save();
     painter.setClipRect(clip);
     WMEraseBkgnd(painter, clip);
