@@ -1,0 +1,150 @@
+#include "qt/QtText.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Exception.h"
+
+namespace QuireQt {
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the five undefined ones keep their own number.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+inline char16_t DecodeByte(unsigned char b) {
+  return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b);
+}
+
+char EncodeUnit(char16_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
+  for (int i = 0; i < 32; ++i)
+    if (kHigh[i] == c) return char(0x80 + i);
+  return '?';
+}
+
+void DecodeInto(std::string_view bytes, QString& out) {
+  out.resize(qsizetype(bytes.size()));
+  char16_t* d = reinterpret_cast<char16_t*>(out.data());
+  for (unsigned char b : bytes) *d++ = DecodeByte(b);
+}
+
+// A QFont with its metrics, shared by every engine font of the same face, size and style: a
+// canvas assigns label fonts word after word, and each change drops the font's handle.
+struct TQtFontEntry {
+  explicit TQtFontEntry(const QFont& font) : Font(font), Metrics(Font) {}
+  QFont Font;
+  QFontMetrics Metrics;
+};
+
+class TQtFontHandle final : public Platform::TFontHandle {
+ public:
+  explicit TQtFontHandle(std::shared_ptr<const TQtFontEntry> entry) : Entry(std::move(entry)) {}
+  std::shared_ptr<const TQtFontEntry> Entry;
+};
+
+// Point sizes Qt can render without building absurd glyph caches.
+constexpr int kMinPointSize = 1;
+constexpr int kMaxPointSize = 4096;
+// Faces come from pages; a page with endless distinct faces must not grow this without bound.
+constexpr size_t kMaxEntries = 4096;
+
+std::shared_ptr<const TQtFontEntry> EntryFor(const Platform::TFont& font) {
+  static std::unordered_map<std::string, std::shared_ptr<const TQtFontEntry>> entries;
+  const int size = std::clamp<int32_t>(font.GetSize(), kMinPointSize, kMaxPointSize);
+  const Platform::TFontStyles style = font.GetStyle();
+  std::string key = font.GetName();
+  key += '\0';
+  key += std::to_string(size);
+  key += char('a' + style.Mask());
+  auto it = entries.find(key);
+  if (it != entries.end()) return it->second;
+  QFont f(FromCp1252(font.GetName()));
+  f.setPointSize(size);
+  f.setBold(style.Contains(Platform::fsBold));
+  f.setItalic(style.Contains(Platform::fsItalic));
+  f.setUnderline(style.Contains(Platform::fsUnderline));
+  f.setStrikeOut(style.Contains(Platform::fsStrikeOut));
+  if (entries.size() >= kMaxEntries) entries.clear();  // live handles keep their own entry
+  return entries.emplace(std::move(key), std::make_shared<TQtFontEntry>(f)).first->second;
+}
+
+const TQtFontEntry& EntryOf(const Platform::TFont& font) {
+  if (auto* handle = dynamic_cast<TQtFontHandle*>(font.GetHandle())) return *handle->Entry;
+  auto handle = std::make_unique<TQtFontHandle>(EntryFor(font));
+  const TQtFontEntry& entry = *handle->Entry;
+  font.SetHandle(std::move(handle));
+  return entry;
+}
+
+}  // namespace
+
+QString FromCp1252(std::string_view bytes) {
+  QString out;
+  DecodeInto(bytes, out);
+  return out;
+}
+
+std::string ToCp1252(const QString& text) {
+  std::string out;
+  out.reserve(size_t(text.size()));
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+  const char16_t* end = p + text.size();
+  while (p < end) {
+    const char16_t c = *p++;
+    if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
+      ++p;  // one character outside the code page
+      out += '?';
+    } else {
+      out += QChar::isSurrogate(c) ? '?' : EncodeUnit(c);
+    }
+  }
+  return out;
+}
+
+const QFont& QFontOf(const Platform::TFont& font) {
+  return EntryOf(font).Font;
+}
+const QFontMetrics& QFontMetricsOf(const Platform::TFont& font) {
+  return EntryOf(font).Metrics;
+}
+
+QColor QColorOf(Platform::TColor color) {
+  return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+Platform::TColor TColorOf(const QColor& color) {
+  const QColor rgb = color.toRgb();
+  return Platform::TColor(rgb.red()) | Platform::TColor(rgb.green()) << 8 |
+         Platform::TColor(rgb.blue()) << 16;
+}
+
+Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platform::TFont& font) {
+  const QFontMetrics& metrics = QFontMetricsOf(font);
+  if (text.empty()) return {0, metrics.height()};
+  // Words are measured one by one: decode into one reused buffer.
+  static QString scratch;
+  DecodeInto(text, scratch);
+  return {metrics.horizontalAdvance(scratch), metrics.height()};
+}
+
+TQtTextMeasurer& QtTextMeasurer() {
+  static TQtTextMeasurer measurer;
+  return measurer;
+}
+
+void InstallQtTextMeasurer() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    throw Platform::Exception("Qt text measuring needs a QGuiApplication");
+  TQtTextMeasurer& measurer = QtTextMeasurer();
+  if (&Platform::TextMeasurer() != &measurer) Platform::SetTextMeasurer(&measurer);
+}
+
+}  // namespace QuireQt

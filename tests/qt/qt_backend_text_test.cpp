@@ -1,0 +1,130 @@
+// Windows-1252 at the Qt edge, QFonts of engine fonts, and the Qt measuring service.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include "platform/Font.h"
+#include "platform/TextMeasure.h"
+#include "qt/QtText.h"
+
+namespace {
+
+using QuireQt::FromCp1252;
+using QuireQt::ToCp1252;
+
+TEST(QtCp1252, EveryByteSurvivesARoundTrip) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += char(b);
+  const QString text = FromCp1252(all);
+  ASSERT_EQ(text.size(), 256);
+  EXPECT_EQ(ToCp1252(text), all);
+}
+
+TEST(QtCp1252, DecodesTheHighBlock) {
+  struct Case {
+    unsigned char byte;
+    char16_t unit;
+  } cases[] = {{0x80, 0x20AC},
+               {0x95, 0x2022},
+               {0x9F, 0x0178},
+               {0xB7, 0x00B7},
+               {0xE9, 0x00E9},
+               // undefined in the code page: kept as the code point of the same number
+               {0x81, 0x0081},
+               {0x8D, 0x008D},
+               {0x8F, 0x008F},
+               {0x90, 0x0090},
+               {0x9D, 0x009D}};
+  for (const Case& c : cases) {
+    const char byte = char(c.byte);
+    EXPECT_EQ(FromCp1252(std::string_view(&byte, 1)), QString(QChar(c.unit))) << int(c.byte);
+  }
+}
+
+TEST(QtCp1252, UnrepresentableCharactersBecomeQuestionMarks) {
+  struct Case {
+    const char* name;
+    QString text;
+    std::string bytes;
+  } cases[] = {
+      {"cjk", QString::fromUtf8("a\u65e5\u672cb"), "a??b"},
+      {"surrogate pair is one character", QString::fromUtf8("x\U0001F600y"), "x?y"},
+      {"lone high surrogate", QString(QChar(0xD800)) + "z", "?z"},
+      {"lone low surrogate", "z" + QString(QChar(0xDC00)), "z?"},
+      {"C1 control the code page uses for another character", QString(QChar(0x0080)), "?"},
+      {"euro and bullet", QString::fromUtf8("\u20ac\u2022"), "\x80\x95"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToCp1252(c.text), c.bytes) << c.name;
+}
+
+TEST(QtFont, FollowsFaceSizeAndStyle) {
+  Platform::TFont font;
+  font.SetName("Times New Roman");
+  font.SetSize(14);
+  font.SetStyle({Platform::fsBold, Platform::fsStrikeOut});
+  const QFont& q = QuireQt::QFontOf(font);
+  EXPECT_EQ(q.family(), "Times New Roman");
+  EXPECT_EQ(q.pointSize(), 14);
+  EXPECT_TRUE(q.bold());
+  EXPECT_FALSE(q.italic());
+  EXPECT_FALSE(q.underline());
+  EXPECT_TRUE(q.strikeOut());
+  // Cached in the font's handle until the font changes.
+  EXPECT_EQ(&QuireQt::QFontOf(font), &q);
+  font.SetStyle({Platform::fsItalic, Platform::fsUnderline});
+  const QFont& changed = QuireQt::QFontOf(font);
+  EXPECT_FALSE(changed.bold());
+  EXPECT_TRUE(changed.italic());
+  EXPECT_TRUE(changed.underline());
+}
+
+TEST(QtFont, AbsurdSizesAreHeldToWhatQtCanRender) {
+  Platform::TFont font;
+  font.SetSize(0);
+  EXPECT_EQ(QuireQt::QFontOf(font).pointSize(), 1);
+  font.SetSize(-12);
+  EXPECT_EQ(QuireQt::QFontOf(font).pointSize(), 1);
+  font.SetSize(2000000000);
+  EXPECT_EQ(QuireQt::QFontOf(font).pointSize(), 4096);
+}
+
+TEST(QtFont, MetricCompatibleFacesAreInstalled) {
+  // The layout's figures assume faces with the metrics of the named ones.
+  for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
+    Platform::TFont font;
+    font.SetName(face);
+    EXPECT_TRUE(QFontInfo(QuireQt::QFontOf(font)).family().startsWith("Liberation")) << face;
+  }
+}
+
+TEST(QtTextMeasurer, MeasuresWithTheFontMetrics) {
+  QuireQt::TQtTextMeasurer measurer;
+  Platform::TFont font;  // Arial 10
+  const QFontMetrics metrics(QFont("Arial", 10));
+  const Platform::TPoint hello = measurer.TextExtent("Hello", font);
+  EXPECT_EQ(hello.x, metrics.horizontalAdvance("Hello"));
+  EXPECT_EQ(hello.y, metrics.height());
+  EXPECT_GT(hello.x, 0);
+  EXPECT_EQ(measurer.TextExtent("", font), (Platform::TPoint{0, metrics.height()}));
+  // Bytes are decoded before measuring: 0x80 is the euro sign.
+  EXPECT_EQ(measurer.TextExtent("\x80", font).x, metrics.horizontalAdvance(QString(QChar(0x20AC))));
+
+  Platform::TFont bold;
+  bold.SetStyle({Platform::fsBold});
+  EXPECT_GT(measurer.TextExtent("Hello", bold).x, hello.x);
+}
+
+TEST(QtTextMeasurer, InstallIsIdempotent) {
+  Platform::SetTextMeasurer(nullptr);
+  const uint64_t before = Platform::MeasurerGeneration();
+  QuireQt::InstallQtTextMeasurer();
+  EXPECT_EQ(&Platform::TextMeasurer(), &QuireQt::QtTextMeasurer());
+  const uint64_t installed = Platform::MeasurerGeneration();
+  EXPECT_NE(installed, before);
+  QuireQt::InstallQtTextMeasurer();
+  EXPECT_EQ(Platform::MeasurerGeneration(), installed);  // width caches are not thrown away again
+  Platform::SetTextMeasurer(nullptr);
+}
+
+}  // namespace
