@@ -1,0 +1,143 @@
+// Word labels: their size, the words AddPlainText makes, the caption store, the space width.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/layout_fixture.h"
+#include "layout/FontCache.h"
+#include "layout/Label.h"
+#include "layout/TextExtent.h"
+#include "platform/headless/RasterCanvas.h"
+
+namespace {
+
+using namespace LayoutTest;
+using Quire::CreateElement;
+using Quire::CreateRootElement;
+using Quire::TCaption;
+using Quire::THTMLGroup;
+using Quire::THTMLLabel;
+
+TEST(Label, MeasuresItsCaptionInItsFont) {
+  struct {
+    const char* Caption;
+    int32_t Size;
+    Platform::TFontStyles Style;
+    TPoint Padding;
+    TPoint Extent;
+  } cases[] = {
+      {"Hello", 10, {}, {0, 0}, {50, 20}},
+      {"Hello", 10, {Platform::fsBold}, {0, 0}, {55, 20}},
+      {"", 12, {}, {0, 0}, {0, 24}},  // the empty text still has a height
+      {"a b", 8, {Platform::fsItalic}, {2, 1}, {28, 18}},  // 24 + 2*2, 16 + 2*1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Caption);
+    auto root = CreateRootElement<THTMLGroup>();
+    auto* label = CreateElement<THTMLLabel>(*root);
+    label->Font = Quire::FontCache->GetFont("Arial", c.Size, c.Style, 0);
+    label->Caption = c.Caption;
+    label->Padding = c.Padding;
+    label->CalcActualSize({-1, -1});
+    EXPECT_EQ(label->Extent, c.Extent);
+  }
+}
+
+TEST(Label, PaintsAtTheOriginOfItsGroupInItsFont) {
+  auto root = CreateRootElement<THTMLGroup>();
+  auto* label = CreateElement<THTMLLabel>(*root);
+  label->Font = Quire::FontCache->GetFont("Arial", 3, {}, 0x0000FF);
+  label->Caption = "ab";
+  label->Left = 2;
+  label->Top = 1;
+  Headless::TRasterCanvas canvas(12, 10, 0xFFFFFF);
+  canvas.SetBrushColor(0x00FF00);
+  label->PaintTo(canvas, 3, 2);
+  EXPECT_EQ(canvas.Font().GetColor(), 0x0000FFu);
+  EXPECT_EQ(canvas.Font().GetSize(), 3);
+  // box (5,3)-(11,9): rims in the brush colour, each 3-wide cell's middle column inked
+  EXPECT_EQ(canvas.Pixel(4, 3), 0xFFFFFFu);
+  EXPECT_EQ(canvas.Pixel(5, 3), 0x00FF00u);
+  EXPECT_EQ(canvas.Pixel(6, 4), 0x0000FFu);
+  EXPECT_EQ(canvas.Pixel(9, 7), 0x0000FFu);
+  EXPECT_EQ(canvas.Pixel(10, 8), 0x00FF00u);
+  EXPECT_EQ(canvas.Pixel(11, 8), 0xFFFFFFu);
+}
+
+TEST(AddPlainText, OneLabelPerWordEntitiesDecodedAfterSplitting) {
+  struct {
+    const char* Text;
+    std::vector<std::string> Words;
+  } cases[] = {
+      {"  two   words  ", {"two", "words"}},
+      {"one&nbsp;word", {"one word"}},
+      {"a&amp;b c", {"a&b", "c"}},
+      {"tab\tis\na letter", {"tab\tis\na", "letter"}},
+      {"   ", {""}},
+      {"", {}},
+      {"a-very-long-word-that-lives-on-the-heap", {"a-very-long-word-that-lives-on-the-heap"}},
+  };
+  Platform::TFont* font = Quire::FontCache->GetFont("Arial", 10, {}, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    auto root = CreateRootElement<THTMLGroup>();
+    Box(*root, 1, 1);
+    root->AddPlainText(c.Text, font);
+    ASSERT_EQ(root->GetElementCount(), int32_t(c.Words.size()) + 1);
+    for (size_t i = 0; i < c.Words.size(); ++i) {
+      auto& label = static_cast<THTMLLabel&>(root->GetElement(int32_t(i) + 1));
+      EXPECT_EQ(std::string_view(label.Caption), c.Words[i]);
+      EXPECT_EQ(label.Font, font);
+      EXPECT_EQ(label.SpaceAfter, 10);  // " " in 10 points
+      EXPECT_EQ(label.Extent, (TPoint{0, 0}));  // measured later, by CalcExtremes
+    }
+  }
+}
+
+TEST(AddPlainText, WithoutFontMakesMarkersWithoutGap) {
+  auto root = CreateRootElement<THTMLGroup>();
+  root->AddPlainText("x y", nullptr);
+  ASSERT_EQ(root->GetElementCount(), 2);
+  EXPECT_EQ(root->GetElement(0).SpaceAfter, 0);
+  root->CalcExtremes(true);
+  EXPECT_EQ(root->MaxExtent.x, 0);
+}
+
+TEST(Caption, HoldsAnyTextInlineOrOnTheHeap) {
+  const std::string texts[] = {"", "a", "1234567", "12345678", std::string(1000, 'x'), std::string("n\0l", 3)};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    TCaption caption;
+    caption = text;
+    EXPECT_EQ(std::string_view(caption), text);
+    TCaption copy = caption;
+    EXPECT_EQ(copy, text);
+    TCaption moved = std::move(copy);
+    EXPECT_EQ(moved, text);
+    EXPECT_TRUE(copy.empty());
+    caption = std::string_view(caption).substr(1 <= text.size() ? 1 : 0);  // from its own text
+    EXPECT_EQ(caption, std::string_view(text).substr(1 <= text.size() ? 1 : 0));
+    moved = caption;
+    EXPECT_EQ(moved.size(), caption.size());
+  }
+  EXPECT_EQ(sizeof(TCaption), 8u);
+}
+
+TEST(SpaceWidth, MeasuredOncePerFontAndService) {
+  Platform::TFont font;
+  font.SetSize(7);
+  {
+    TCountingMeasurer measurer;
+    EXPECT_EQ(Quire::SpaceWidth(font), 7);
+    EXPECT_EQ(Quire::SpaceWidth(font), 7);
+    EXPECT_EQ(measurer.Calls, 1);
+    font.SetStyle({Platform::fsBold});  // a changed font is measured again
+    EXPECT_EQ(Quire::SpaceWidth(font), 8);
+    EXPECT_EQ(measurer.Calls, 2);
+  }
+  TCountingMeasurer another;  // another service: measured afresh
+  EXPECT_EQ(Quire::SpaceWidth(font), 8);
+  EXPECT_EQ(another.Calls, 1);
+}
+
+}  // namespace
