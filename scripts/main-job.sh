@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build/tools/vellum/vellum render examples/tour/00-tour.html -o tour.png
-echo "Rendered examples/tour/00-tour.html into $(pwd)/tour.png (open it in any image viewer;"
-echo "vellum view examples/tour/00-tour.html shows the live page in a window)."
+echo "To see the live page in a window: build/tools/vellum/vellum view examples/tour/00-tour.html"
+echo "The tour's front page is rendered in $(pwd)/tour.png"
