@@ -26,7 +26,9 @@ static std::atomic<int64_t> RequestedBytes{0};
 // granules, 32 bytes at least.
 static std::atomic<int64_t> ChunkBytes{0};
 static constexpr size_t Header = alignof(std::max_align_t);
-static constexpr int64_t Chunk(size_t n) { return int64_t(n + 8 + 15 < 32 ? 32 : (n + 8 + 15) & ~size_t(15)); }
+static constexpr int64_t Chunk(size_t n) {
+  return int64_t(n + 8 + 15 < 32 ? 32 : (n + 8 + 15) & ~size_t(15));
+}
 
 void* operator new(size_t size) {
   auto* p = static_cast<unsigned char*>(std::malloc(size + Header));
@@ -36,7 +38,9 @@ void* operator new(size_t size) {
   ChunkBytes += Chunk(size);
   return p + Header;
 }
-void* operator new[](size_t size) { return operator new(size); }
+void* operator new[](size_t size) {
+  return operator new(size);
+}
 void operator delete(void* p) noexcept {
   if (!p) return;
   auto* block = static_cast<unsigned char*>(p) - Header;
@@ -45,9 +49,15 @@ void operator delete(void* p) noexcept {
   ChunkBytes -= Chunk(size);
   std::free(block);
 }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+void operator delete[](void* p) noexcept {
+  operator delete(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  operator delete(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+  operator delete(p);
+}
 
 namespace {
 
@@ -55,8 +65,8 @@ using Quire::CreateElement;
 using Quire::CreateRootElement;
 using Quire::THTMLGroup;
 
-constexpr const char* Words[] = {"the", "quick", "brown", "fox", "jumps", "over", "a", "lazy", "dog", "and",
-                                 "runs", "far"};
+constexpr const char* Words[] = {"the", "quick", "brown", "fox", "jumps", "over",
+                                 "a",   "lazy",  "dog",   "and", "runs",  "far"};
 constexpr int WordsPerParagraph = 100;
 constexpr int ParagraphsPerSection = 10;
 

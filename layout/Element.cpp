@@ -5,8 +5,12 @@
 
 namespace Quire {
 
-int32_t THTMLBorder::HorzBorder() const { return SatAdd(LeftWidth, RightWidth); }
-int32_t THTMLBorder::VertBorder() const { return SatAdd(TopWidth, BottomWidth); }
+int32_t THTMLBorder::HorzBorder() const {
+  return SatAdd(LeftWidth, RightWidth);
+}
+int32_t THTMLBorder::VertBorder() const {
+  return SatAdd(TopWidth, BottomWidth);
+}
 
 void SetBorderWidths(THTMLBorder& border, int32_t width) {
   border.LeftWidth = width;

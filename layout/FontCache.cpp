@@ -35,7 +35,9 @@ struct TKeyEqual {
   }
   bool operator()(const TFontKey& a, const Platform::TFont* b) const { return Same(a, KeyOf(b)); }
   bool operator()(const Platform::TFont* a, const TFontKey& b) const { return Same(KeyOf(a), b); }
-  bool operator()(const Platform::TFont* a, const Platform::TFont* b) const { return Same(KeyOf(a), KeyOf(b)); }
+  bool operator()(const Platform::TFont* a, const Platform::TFont* b) const {
+    return Same(KeyOf(a), KeyOf(b));
+  }
 };
 
 bool KeyIs(std::string_view key, std::string_view upper) {
@@ -104,6 +106,8 @@ Platform::TFont* TFontCache::FontByParams(const Platform::TFont& base, const Par
 
 void TFontCache::SetDefaultFont(std::string_view, int32_t, Platform::TFontStyles) {}
 
-const std::vector<std::unique_ptr<Platform::TFont>>& TFontCache::Fonts() const { return FFonts; }
+const std::vector<std::unique_ptr<Platform::TFont>>& TFontCache::Fonts() const {
+  return FFonts;
+}
 
 }  // namespace Quire

@@ -25,7 +25,8 @@ bool KeyIs(std::string_view key, std::string_view upper) {
 }
 
 TSizeInfo BoundedSize(TSizeInfo size) {
-  if (size.SizeType == Parser::stPixel) size.Size = std::clamp(size.Size, -MaxAttributePixels, MaxAttributePixels);
+  if (size.SizeType == Parser::stPixel)
+    size.Size = std::clamp(size.Size, -MaxAttributePixels, MaxAttributePixels);
   return size;
 }
 

@@ -43,7 +43,9 @@ void TCaption::Release() {
   Raw = 0;
 }
 
-std::ostream& operator<<(std::ostream& os, const TCaption& caption) { return os << caption.View(); }
+std::ostream& operator<<(std::ostream& os, const TCaption& caption) {
+  return os << caption.View();
+}
 
 // --- THTMLLabel -----------------------------------------------------------------------------
 
@@ -69,9 +71,13 @@ THTMLHRLine::THTMLHRLine(TCreateKey key, THTMLGroup* parent) : THTMLGroup(key, p
 // A rule adds nothing to its group's extremes: they stay as constructed.
 void THTMLHRLine::CalcExtremes(bool) {}
 
-void THTMLHRLine::CalcActualSize(TPoint available) { Extent = {available.x, 4}; }
+void THTMLHRLine::CalcActualSize(TPoint available) {
+  Extent = {available.x, 4};
+}
 
-void THTMLHRLine::DoLayout(TPoint available, bool) { CalcActualSize(available); }
+void THTMLHRLine::DoLayout(TPoint available, bool) {
+  CalcActualSize(available);
+}
 
 void THTMLHRLine::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {
   const int32_t len = LineLength > 0 ? std::min(LineLength, Extent.x) : Extent.x;

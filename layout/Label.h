@@ -2,8 +2,8 @@
 #pragma once
 
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <string_view>

@@ -22,7 +22,11 @@ inline int32_t RoundHalfEven(double x) {
   return int32_t(std::nearbyint(x));
 }
 
-inline constexpr int32_t SatAdd(int32_t a, int32_t b) { return ClampToInt32(int64_t(a) + b); }
-inline constexpr int32_t SatSub(int32_t a, int32_t b) { return ClampToInt32(int64_t(a) - b); }
+inline constexpr int32_t SatAdd(int32_t a, int32_t b) {
+  return ClampToInt32(int64_t(a) + b);
+}
+inline constexpr int32_t SatSub(int32_t a, int32_t b) {
+  return ClampToInt32(int64_t(a) - b);
+}
 
 }  // namespace Quire

@@ -32,8 +32,8 @@ void TFont::SetColor(TColor color) {
 
 void TFont::Assign(const TFont& source) {
   // Painting assigns the same font over and over; keep the handle then.
-  if (&source == this || (source.Size == Size && source.Style == Style && source.Color == Color &&
-                          source.Name == Name))
+  if (&source == this ||
+      (source.Size == Size && source.Style == Style && source.Color == Color && source.Name == Name))
     return;
   Name = source.Name;
   Size = source.Size;

@@ -30,13 +30,17 @@ TPoint TFixedMetrics::TextExtent(std::string_view text, const TFont& font) {
   return {Clamp(w), Clamp(2 * size)};
 }
 
-TTextMeasurer& TextMeasurer() { return Current ? *Current : DefaultMetrics; }
+TTextMeasurer& TextMeasurer() {
+  return Current ? *Current : DefaultMetrics;
+}
 
 void SetTextMeasurer(TTextMeasurer* measurer) {
   Current = measurer;
   ++Generation;
 }
 
-uint64_t MeasurerGeneration() { return Generation; }
+uint64_t MeasurerGeneration() {
+  return Generation;
+}
 
 }  // namespace Platform

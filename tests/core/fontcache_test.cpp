@@ -24,8 +24,8 @@ TEST(FontCache, OneFontPerKey) {
   EXPECT_EQ(a->GetSize(), 10);
   // any part of the key makes another font; face names are compared byte for byte
   TFont* others[] = {cache.GetFont("ARIAL", 10, {}, 0), cache.GetFont("Arial", 12, {}, 0),
-                     cache.GetFont("Arial", 10, {fsBold}, 0), cache.GetFont("Arial", 10, {fsBold, fsItalic}, 0),
-                     cache.GetFont("Arial", 10, {}, 0xFF)};
+                     cache.GetFont("Arial", 10, {fsBold}, 0),
+                     cache.GetFont("Arial", 10, {fsBold, fsItalic}, 0), cache.GetFont("Arial", 10, {}, 0xFF)};
   ASSERT_EQ(cache.Fonts().size(), 6u);
   for (size_t i = 0; i < std::size(others); ++i) {
     EXPECT_NE(others[i], a);
@@ -73,21 +73,22 @@ TEST_P(FontByParams, DerivesFromTheBaseFont) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FontByParams,
-    ::testing::Values(TParamsCase{"NoSizeGivesTenPoints", {"COLOR=#FF0000"}, "Verdana", 10, 0x0000FF},
-                      TParamsCase{"Nothing", {}, "Verdana", 10, 0x112233},
-                      TParamsCase{"Size1", {"SIZE=1"}, "Verdana", 8, 0x112233},
-                      TParamsCase{"Size3", {"SIZE=3"}, "Verdana", 12, 0x112233},
-                      TParamsCase{"Size6", {"SIZE=6"}, "Verdana", 24, 0x112233},
-                      TParamsCase{"Size7", {"SIZE=7"}, "Verdana", 24, 0x112233},
-                      TParamsCase{"Size0", {"SIZE=0"}, "Verdana", 8, 0x112233},
-                      TParamsCase{"SizeMinus1", {"SIZE=-1"}, "Verdana", 8, 0x112233},
-                      TParamsCase{"SizePlus2", {"SIZE=+2"}, "Verdana", 10, 0x112233},
-                      TParamsCase{"SizeNotANumber", {"SIZE=big"}, "Verdana", 8, 0x112233},
-                      TParamsCase{"SizeSmallest", {"SIZE=-2147483648"}, "Verdana", 8, 0x112233},
-                      TParamsCase{"SizeLargest", {"SIZE=2147483647"}, "Verdana", 24, 0x112233},
-                      TParamsCase{"FaceUpperCased", {"face=times new roman"}, "TIMES NEW ROMAN", 10, 0x112233},
-                      TParamsCase{"LaterColourWins", {"COLOR=#00FF00", "color=#0000FF"}, "Verdana", 10, 0xFF0000},
-                      TParamsCase{"OthersIgnored", {"WIDTH=5", "SIZE=4", "ALIGN=center"}, "Verdana", 14, 0x112233}),
+    ::testing::Values(
+        TParamsCase{"NoSizeGivesTenPoints", {"COLOR=#FF0000"}, "Verdana", 10, 0x0000FF},
+        TParamsCase{"Nothing", {}, "Verdana", 10, 0x112233},
+        TParamsCase{"Size1", {"SIZE=1"}, "Verdana", 8, 0x112233},
+        TParamsCase{"Size3", {"SIZE=3"}, "Verdana", 12, 0x112233},
+        TParamsCase{"Size6", {"SIZE=6"}, "Verdana", 24, 0x112233},
+        TParamsCase{"Size7", {"SIZE=7"}, "Verdana", 24, 0x112233},
+        TParamsCase{"Size0", {"SIZE=0"}, "Verdana", 8, 0x112233},
+        TParamsCase{"SizeMinus1", {"SIZE=-1"}, "Verdana", 8, 0x112233},
+        TParamsCase{"SizePlus2", {"SIZE=+2"}, "Verdana", 10, 0x112233},
+        TParamsCase{"SizeNotANumber", {"SIZE=big"}, "Verdana", 8, 0x112233},
+        TParamsCase{"SizeSmallest", {"SIZE=-2147483648"}, "Verdana", 8, 0x112233},
+        TParamsCase{"SizeLargest", {"SIZE=2147483647"}, "Verdana", 24, 0x112233},
+        TParamsCase{"FaceUpperCased", {"face=times new roman"}, "TIMES NEW ROMAN", 10, 0x112233},
+        TParamsCase{"LaterColourWins", {"COLOR=#00FF00", "color=#0000FF"}, "Verdana", 10, 0xFF0000},
+        TParamsCase{"OthersIgnored", {"WIDTH=5", "SIZE=4", "ALIGN=center"}, "Verdana", 14, 0x112233}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(UnitStartUp, ProcessWideObjectsExist) {

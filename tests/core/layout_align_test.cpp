@@ -155,8 +155,8 @@ TEST(Runs, NestedGroupsAlignFirst) {
   root->DoLayout({200, 0}, true);
   root->AdjustAlignment();
   EXPECT_EQ(inner->HorzAlign, haCenter);
-  EXPECT_EQ(word->Left, 20);   // (50 - 10) div 2
-  EXPECT_EQ(inner->Left, 0);   // the root is only as wide as the inner group
+  EXPECT_EQ(word->Left, 20);  // (50 - 10) div 2
+  EXPECT_EQ(inner->Left, 0);  // the root is only as wide as the inner group
 }
 
 }  // namespace

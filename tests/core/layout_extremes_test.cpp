@@ -36,7 +36,8 @@ TEST_P(ExtremesTable, MinIsWidestChildMaxIsWidestLine) {
   group->Border.RightWidth = 2;
   group->Border.TopWidth = 4;
   group->NoWrap = c.NoWrap;
-  for (const TChild& child : c.Children) Box(*group, child.Width, 7, child.SpaceAfter, child.LineBreak)->Visible = child.Visible;
+  for (const TChild& child : c.Children)
+    Box(*group, child.Width, 7, child.SpaceAfter, child.LineBreak)->Visible = child.Visible;
   group->CalcExtremes(true);
   // x: content + 1 + 2 + 2*3; y: top border 4 + 2*5, whatever the children.
   EXPECT_EQ(group->MinExtent, (TPoint{c.Min + 9, 14}));
@@ -51,12 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
         // 10 + 4 + 20 = 34 on one line
         TExtremesCase{"OneLine", {{10, 4, -1, true}, {20, 4, -1, true}}, false, 20, 34},
         // line 1: 10 + 4 + 20 = 34 (the gap after a break is dropped); line 2: 25
-        TExtremesCase{"BreakAfterSecond", {{10, 4, -1, true}, {20, 4, 0, true}, {25, 4, -1, true}}, false, 25, 34},
+        TExtremesCase{
+            "BreakAfterSecond", {{10, 4, -1, true}, {20, 4, 0, true}, {25, 4, -1, true}}, false, 25, 34},
         // the 100-wide invisible child neither widens nor ends the line: 10 + 4 + 20
-        TExtremesCase{"InvisibleIgnored", {{10, 4, -1, true}, {100, 4, 0, false}, {20, 4, -1, true}}, false, 20, 34},
+        TExtremesCase{
+            "InvisibleIgnored", {{10, 4, -1, true}, {100, 4, 0, false}, {20, 4, -1, true}}, false, 20, 34},
         // a line of 10 + 4 + 20 + 4 + 50 = 88 beats the single widest child
-        TExtremesCase{"LongestLine", {{10, 4, -1, true}, {20, 4, -1, true}, {50, 4, 3, true}, {60, 0, -1, true}}, false,
-                      60, 88},
+        TExtremesCase{"LongestLine",
+                      {{10, 4, -1, true}, {20, 4, -1, true}, {50, 4, 3, true}, {60, 0, -1, true}},
+                      false,
+                      60,
+                      88},
         TExtremesCase{"NoWrap", {{10, 4, -1, true}, {20, 4, -1, true}}, true, 34, 34}),
     [](const auto& info) { return std::string(info.param.Name); });
 

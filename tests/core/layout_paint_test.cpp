@@ -235,10 +235,10 @@ TEST_F(HitTest, FindsTheElementUnderThePoint) {
     TPoint At;
     const THTMLElement* Expected;
   } cases[] = {
-      {{10, 20}, word},      {{29, 29}, word},        {{30, 29}, nullptr},  // right edge excluded
-      {{10, 19}, nullptr},   {{10, 30}, nullptr},     {{40, 15}, innerWord},
+      {{10, 20}, word},       {{29, 29}, word},    {{30, 29}, nullptr},  // right edge excluded
+      {{10, 19}, nullptr},    {{10, 30}, nullptr}, {{40, 15}, innerWord},
       {{36, 11}, root.get()},  // in inner, on none of its children
-      {{2, 2}, nullptr},     {{64, 39}, nullptr},     {{65, 39}, nullptr},
+      {{2, 2}, nullptr},      {{64, 39}, nullptr}, {{65, 39}, nullptr},
       {{-1, 5}, nullptr},
   };
   for (const auto& c : cases) {

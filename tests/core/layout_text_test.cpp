@@ -28,7 +28,7 @@ TEST(Label, MeasuresItsCaptionInItsFont) {
   } cases[] = {
       {"Hello", 10, {}, {0, 0}, {50, 20}},
       {"Hello", 10, {Platform::fsBold}, {0, 0}, {55, 20}},
-      {"", 12, {}, {0, 0}, {0, 24}},  // the empty text still has a height
+      {"", 12, {}, {0, 0}, {0, 24}},                       // the empty text still has a height
       {"a b", 8, {Platform::fsItalic}, {2, 1}, {28, 18}},  // 24 + 2*2, 16 + 2*1
   };
   for (const auto& c : cases) {
@@ -88,7 +88,7 @@ TEST(AddPlainText, OneLabelPerWordEntitiesDecodedAfterSplitting) {
       auto& label = static_cast<THTMLLabel&>(root->GetElement(int32_t(i) + 1));
       EXPECT_EQ(std::string_view(label.Caption), c.Words[i]);
       EXPECT_EQ(label.Font, font);
-      EXPECT_EQ(label.SpaceAfter, 10);  // " " in 10 points
+      EXPECT_EQ(label.SpaceAfter, 10);          // " " in 10 points
       EXPECT_EQ(label.Extent, (TPoint{0, 0}));  // measured later, by CalcExtremes
     }
   }
@@ -104,7 +104,8 @@ TEST(AddPlainText, WithoutFontMakesMarkersWithoutGap) {
 }
 
 TEST(Caption, HoldsAnyTextInlineOrOnTheHeap) {
-  const std::string texts[] = {"", "a", "1234567", "12345678", std::string(1000, 'x'), std::string("n\0l", 3)};
+  const std::string texts[] = {
+      "", "a", "1234567", "12345678", std::string(1000, 'x'), std::string("n\0l", 3)};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.size());
     TCaption caption;

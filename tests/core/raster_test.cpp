@@ -107,7 +107,8 @@ TEST(RasterText, BoldCellsAndFarPositions) {
   canvas.Font().SetStyle({Platform::fsBold});  // 3 pixels a byte, 4 high
   canvas.SetBrushColor(0xAAAAAA);
   canvas.TextOut(0, 0, "xy");
-  EXPECT_EQ(Rows(canvas, 0x000000), (std::vector<std::string>{"........", ".#..#...", ".#..#...", "........"}));
+  EXPECT_EQ(Rows(canvas, 0x000000),
+            (std::vector<std::string>{"........", ".#..#...", ".#..#...", "........"}));
   canvas.TextOut(Max, Max, std::string(100000, 'w'));
   canvas.TextOut(Min, 0, "far");
   EXPECT_EQ(canvas.Pixel(7, 3), 0xFFFFFFu);
