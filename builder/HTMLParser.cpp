@@ -47,6 +47,11 @@ int32_t AddSaturated(int32_t a, int32_t b) {
   return int32_t(sum);
 }
 
+template <class T>
+void GrowForOneMore(std::vector<T>& list) {
+  if (list.size() == list.capacity()) list.reserve(list.size() * 2 + 8);
+}
+
 }  // namespace
 
 void THTMLParserState::ForceNewLine(int32_t extra, bool force) {
@@ -102,9 +107,11 @@ void THTMLParser::PushState(std::string_view name) {
   if (it == Impl->OpenByName.end())
     it = Impl->OpenByName.emplace(std::string(name), std::vector<int32_t>{}).first;
   extra.OpenList = &it->second;
-  // Reserve both lists before the push so that an allocation failure leaves them in step.
-  Impl->Extra.reserve(Impl->Extra.size() + 1);
-  extra.OpenList->reserve(extra.OpenList->size() + 1);
+  // Room in all three lists first, growing geometrically, so that an allocation failure leaves
+  // them in step.
+  GrowForOneMore(States);
+  GrowForOneMore(Impl->Extra);
+  GrowForOneMore(*extra.OpenList);
   States.push_back(std::move(state));
   Impl->Extra.push_back(extra);
   extra.OpenList->push_back(int32_t(States.size() - 1));
