@@ -97,7 +97,13 @@ void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   FillClipped(x, y, int64_t(x) + extent.x, int64_t(y) + extent.y, QColorOf(BrushColor));
   Painter.setFont(QFontOf(CanvasFont));
   Painter.setPen(QColorOf(CanvasFont.GetColor()));
-  Painter.drawText(QPoint(x, y + QFontMetricsOf(CanvasFont).ascent()), FromCp1252(text));
+  // Laid-out words are kept and drawn fast; QStaticText misplaces underlines and strike-outs
+  // on scaled painters, so decorated words take the plain path.
+  const Platform::TFontStyles style = CanvasFont.GetStyle();
+  if (text.size() <= 64 && !style.Contains(Platform::fsUnderline) && !style.Contains(Platform::fsStrikeOut))
+    Painter.drawStaticText(QPoint(x, y), StaticTextOf(text, CanvasFont));
+  else
+    Painter.drawText(QPoint(x, y + QFontMetricsOf(CanvasFont).ascent()), FromCp1252(text));
 }
 
 }  // namespace QuireQt

@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Exception.h"
 
@@ -36,13 +38,62 @@ void DecodeInto(std::string_view bytes, QString& out) {
   for (unsigned char b : bytes) *d++ = DecodeByte(b);
 }
 
+struct TQtFontEntry;
+
+// Shaping a word costs microseconds and pages repeat their words, so each font entry keeps the
+// widths and laid-out forms of short words. The totals over all entries are bounded: past a
+// bound every entry's table of that kind is emptied.
+struct TWordCaches {
+  std::unordered_set<const TQtFontEntry*> Live;
+  size_t Widths = 0;
+  size_t Texts = 0;
+};
+TWordCaches& WordCaches() {
+  static auto* caches = new TWordCaches;  // outlives the entries destroyed at exit
+  return *caches;
+}
+
+constexpr size_t kMaxCachedWordLength = 64;
+constexpr size_t kMaxCachedWidths = size_t(1) << 18;
+constexpr size_t kMaxCachedTexts = size_t(1) << 14;
+
+struct TTextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // A QFont with its metrics, shared by every engine font of the same face, size and style: a
 // canvas assigns label fonts word after word, and each change drops the font's handle.
 struct TQtFontEntry {
-  explicit TQtFontEntry(const QFont& font) : Font(font), Metrics(Font) {}
+  explicit TQtFontEntry(const QFont& font) : Font(font), Metrics(Font) { WordCaches().Live.insert(this); }
+  ~TQtFontEntry() {
+    TWordCaches& caches = WordCaches();
+    caches.Live.erase(this);
+    caches.Widths -= Widths.size();
+    caches.Texts -= Texts.size();
+  }
+  TQtFontEntry(const TQtFontEntry&) = delete;
+  TQtFontEntry& operator=(const TQtFontEntry&) = delete;
+
   QFont Font;
   QFontMetrics Metrics;
+  mutable std::unordered_map<std::string, int, TTextHash, std::equal_to<>> Widths;
+  mutable std::unordered_map<std::string, QStaticText, TTextHash, std::equal_to<>> Texts;
 };
+
+void MakeRoomForWidth() {
+  TWordCaches& caches = WordCaches();
+  if (caches.Widths < kMaxCachedWidths) return;
+  for (const TQtFontEntry* entry : caches.Live) entry->Widths.clear();
+  caches.Widths = 0;
+}
+
+void MakeRoomForText() {
+  TWordCaches& caches = WordCaches();
+  if (caches.Texts < kMaxCachedTexts) return;
+  for (const TQtFontEntry* entry : caches.Live) entry->Texts.clear();
+  caches.Texts = 0;
+}
 
 class TQtFontHandle final : public Platform::TFontHandle {
  public:
@@ -127,12 +178,36 @@ Platform::TColor TColorOf(const QColor& color) {
 }
 
 Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platform::TFont& font) {
-  const QFontMetrics& metrics = QFontMetricsOf(font);
-  if (text.empty()) return {0, metrics.height()};
+  const TQtFontEntry& entry = EntryOf(font);
+  const int height = entry.Metrics.height();
+  if (text.empty()) return {0, height};
+  const bool cacheable = text.size() <= kMaxCachedWordLength;
+  if (cacheable) {
+    auto it = entry.Widths.find(text);
+    if (it != entry.Widths.end()) return {it->second, height};
+  }
   // Words are measured one by one: decode into one reused buffer.
   static QString scratch;
   DecodeInto(text, scratch);
-  return {metrics.horizontalAdvance(scratch), metrics.height()};
+  const int width = entry.Metrics.horizontalAdvance(scratch);
+  if (cacheable) {
+    MakeRoomForWidth();
+    entry.Widths.emplace(std::string(text), width);
+    ++WordCaches().Widths;
+  }
+  return {width, height};
+}
+
+const QStaticText& StaticTextOf(std::string_view text, const Platform::TFont& font) {
+  const TQtFontEntry& entry = EntryOf(font);
+  auto it = entry.Texts.find(text);
+  if (it != entry.Texts.end()) return it->second;
+  MakeRoomForText();
+  QStaticText prepared(FromCp1252(text));
+  prepared.setTextFormat(Qt::PlainText);
+  prepared.prepare(QTransform(), entry.Font);
+  ++WordCaches().Texts;
+  return entry.Texts.emplace(std::string(text), std::move(prepared)).first->second;
 }
 
 TQtTextMeasurer& QtTextMeasurer() {

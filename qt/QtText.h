@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QStaticText>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ std::string ToCp1252(const QString& text);
 const QFont& QFontOf(const Platform::TFont& font);
 // The screen metrics of that QFont, cached beside it.
 const QFontMetrics& QFontMetricsOf(const Platform::TFont& font);
+
+// `text` laid out in the font for drawing with its top-left at a point, kept beside the font;
+// the reference holds until the next call.
+const QStaticText& StaticTextOf(std::string_view text, const Platform::TFont& font);
 
 // TColor (0x00BBGGRR; a high byte is ignored) <-> QColor.
 QColor QColorOf(Platform::TColor color);

@@ -160,10 +160,12 @@ struct TextPaint {
   int inkTop = INT_MAX, inkBottom = -1;
 };
 
-TextPaint PaintText(int dpr, int32_t x, int32_t y, const Platform::TPoint& box, int size = 10) {
+TextPaint PaintText(int dpr, int32_t x, int32_t y, const Platform::TPoint& box, int size = 10,
+                    Platform::TFontStyles style = {}) {
   const QImage image = PaintQt(
       [&](TCanvas& c) {
         c.Font().SetSize(size);
+        c.Font().SetStyle(style);
         c.SetBrushColor(Green);
         c.Font().SetColor(Red);
         c.TextOut(x, y, "Hello");
@@ -188,22 +190,29 @@ TextPaint PaintText(int dpr, int32_t x, int32_t y, const Platform::TPoint& box, 
 }
 
 TEST(QtCanvas, TextOutFillsTheMeasuredBoxAndDrawsAtTheAscent) {
-  for (int dpr : {1, 2}) {
-    SCOPED_TRACE(dpr);
-    QuireQt::InstallQtTextMeasurer();
-    Platform::TFont font;
-    const Platform::TPoint box = Platform::TextMeasurer().TextExtent("Hello", font);
-    const int ascent = QuireQt::QFontMetricsOf(font).ascent();
-    const TextPaint r = PaintText(dpr, 3, 4, box);
-    EXPECT_EQ(r.outside, 0);
-    EXPECT_GT(r.inkPixels, 10 * dpr * dpr);
-    EXPECT_GT(r.boxPixels, r.inkPixels);
-    // "Hello" has no descender: the ink ends at the baseline, ascent pixels below the top.
-    EXPECT_GE(r.inkBottom / dpr, 4 + ascent - 1);
-    EXPECT_LE(r.inkBottom / dpr, 4 + ascent);
-    EXPECT_GT(r.inkTop / dpr, 4);
-    Platform::SetTextMeasurer(nullptr);
-  }
+  using Platform::fsBold, Platform::fsItalic, Platform::fsUnderline, Platform::fsStrikeOut;
+  QuireQt::InstallQtTextMeasurer();
+  for (int dpr : {1, 2})
+    for (Platform::TFontStyles style :
+         {Platform::TFontStyles{}, Platform::TFontStyles{fsBold, fsItalic},
+          Platform::TFontStyles{fsUnderline}, Platform::TFontStyles{fsStrikeOut}}) {
+      SCOPED_TRACE(testing::Message() << "ratio " << dpr << ", style " << int(style.Mask()));
+      Platform::TFont font;
+      font.SetStyle(style);
+      const Platform::TPoint box = Platform::TextMeasurer().TextExtent("Hello", font);
+      const int ascent = QuireQt::QFontMetricsOf(font).ascent();
+      const TextPaint r = PaintText(dpr, 3, 4, box, 10, style);
+      EXPECT_EQ(r.outside, 0);  // decorations too stay in the box
+      EXPECT_GT(r.inkPixels, 10 * dpr * dpr);
+      EXPECT_GT(r.boxPixels, r.inkPixels);
+      EXPECT_GT(r.inkTop / dpr, 4);
+      // "Hello" has no descender: the ink ends at the baseline, ascent pixels below the top;
+      // an underline lies just below it.
+      const int baseline = 4 + ascent, slack = style.Contains(fsUnderline) ? 3 : 0;
+      EXPECT_GE(r.inkBottom / dpr, baseline - 1);
+      EXPECT_LE(r.inkBottom / dpr, baseline + slack);
+    }
+  Platform::SetTextMeasurer(nullptr);
 }
 
 TEST(QtCanvas, TextBoxFollowsTheMeasuringServiceInForce) {

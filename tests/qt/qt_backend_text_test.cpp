@@ -3,6 +3,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <tuple>
 
 #include "platform/Font.h"
 #include "platform/TextMeasure.h"
@@ -113,6 +114,27 @@ TEST(QtTextMeasurer, MeasuresWithTheFontMetrics) {
   Platform::TFont bold;
   bold.SetStyle({Platform::fsBold});
   EXPECT_GT(measurer.TextExtent("Hello", bold).x, hello.x);
+}
+
+TEST(QtTextMeasurer, KeptWidthsStayTrueToTheirFont) {
+  QuireQt::TQtTextMeasurer measurer;
+  Platform::TFont font;
+  const std::string longWord(100, 'm');  // longer than the words whose widths are kept
+  for (int round = 0; round < 2; ++round)
+    for (auto [face, size, style] : {std::tuple{"Arial", 10, Platform::TFontStyles{}},
+                                     {"Arial", 10, Platform::TFontStyles{Platform::fsBold}},
+                                     {"Arial", 14, Platform::TFontStyles{}},
+                                     {"Courier New", 10, Platform::TFontStyles{}}}) {
+      font.SetName(face);
+      font.SetSize(size);
+      font.SetStyle(style);
+      QFont q(face, size);
+      q.setBold(style.Contains(Platform::fsBold));
+      const QFontMetrics metrics(q);
+      for (const std::string& word : {std::string("Hello"), std::string("iiii"), longWord})
+        EXPECT_EQ(measurer.TextExtent(word, font).x, metrics.horizontalAdvance(QString::fromStdString(word)))
+            << face << " " << size << " " << word.size() << " round " << round;
+    }
 }
 
 TEST(QtTextMeasurer, InstallIsIdempotent) {
