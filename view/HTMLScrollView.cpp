@@ -23,13 +23,16 @@ namespace {
 
 int32_t Saturate(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v); }
 
+// The service in force when the library loads: the built-in fixed metrics.
+Platform::TTextMeasurer* const BuiltInMeasurer = &Platform::TextMeasurer();
+
 // The first view of the process brings the screen's font metrics, unless a program has already
 // chosen a measuring service of its own (the fixed metrics on purpose, for instance).
 void InstallMeasurerOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (Platform::MeasurerGeneration() == 0) QuireQt::InstallQtTextMeasurer();
+  if (&Platform::TextMeasurer() == BuiltInMeasurer) QuireQt::InstallQtTextMeasurer();
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+// A sign-up form: a page of mark-up that takes the form's own widgets into its flow. The
+// button is enabled once a name is typed and the terms are accepted; pressing it rewrites the
+// page with a greeting while the widgets stay where the page puts them.
+//
+//   vellum-example             opens the form
+//   vellum-example --selftest  builds it off screen, checks the widgets sit in the page flow
+//                              and that their signals work, exits 0 on success
+//   vellum-example --screenshot FILE.png   saves the form as it first shows
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "layout/Group.h"
+#include "layout/VCLControl.h"
+#include "qt/QtControls.h"
+#include "view/Package.h"
+#include "view/Vellum.h"
+
+namespace {
+
+const QStringList kPage = {
+    "<BODY BGCOLOR=#FFFFF0>",
+    "<H2>Join the reading circle</H2>",
+    "<P>Tell us who you are and we will send the next chapter.</P>",
+    "<TABLE BORDER=1 CELLPADDING=4>",
+    "<TR><TD>Name</TD><TD><COMPONENT NAME=nameEdit></COMPONENT></TD></TR>",
+    "<TR><TD>E-mail</TD><TD><COMPONENT NAME=mailEdit><PROP NAME=placeholderText VALUE=\"you@example.org\">"
+    "</COMPONENT></TD></TR>",
+    "</TABLE>",
+    "<P><COMPONENT NAME=termsCheck><PROP NAME=text VALUE=\"I accept the terms\"></COMPONENT></P>",
+    "<HR>",
+    "<CENTER><COMPONENT NAME=sendButton><PROP NAME=text VALUE=Send></COMPONENT></CENTER>",
+    "<P>STATUS</P>",
+};
+
+class TSignUpForm : public QWidget {
+ public:
+  TSignUpForm() {
+    setWindowTitle(QString::fromLatin1(Quire::PackageDescription()));
+    resize(520, 420);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Page = new Quire::TVellum(this);
+    layout->addWidget(Page);
+    // The widgets are the page's children: their positions are the page's client coordinates.
+    Name = new QLineEdit(Page);
+    Name->setObjectName("nameEdit");
+    Name->resize(180, 22);
+    Mail = new QLineEdit(Page);
+    Mail->setObjectName("mailEdit");
+    Mail->resize(180, 22);
+    Terms = new QCheckBox(Page);
+    Terms->setObjectName("termsCheck");
+    Terms->resize(160, 20);
+    Send = new QPushButton(Page);
+    Send->setObjectName("sendButton");
+    Send->resize(90, 26);
+    Send->setEnabled(false);
+
+    connect(Name, &QLineEdit::textChanged, this, [this] { UpdateSend(); });
+    connect(Terms, &QCheckBox::toggled, this, [this] { UpdateSend(); });
+    connect(Send, &QPushButton::clicked, this, [this] { Submit(); });
+    ShowStatus("Nothing sent yet.");
+  }
+
+  void UpdateSend() { Send->setEnabled(!Name->text().trimmed().isEmpty() && Terms->isChecked()); }
+
+  void Submit() {
+    ShowStatus("Thank you, <B>" + Name->text().toHtmlEscaped() + "</B>. The next chapter is on its way.");
+  }
+
+  void ShowStatus(const QString& status) {
+    QStringList lines = kPage;
+    lines.last() = "<P>" + status + "</P>";
+    Page->SetHTML(lines);
+  }
+
+  Quire::TVellum* Page;
+  QLineEdit* Name;
+  QLineEdit* Mail;
+  QCheckBox* Terms;
+  QPushButton* Send;
+};
+
+// Where the page puts the control element that embeds `widget`, in client coordinates.
+bool FindPlace(const Quire::THTMLGroup& group, int x, int y, const QWidget* widget, QPoint& place) {
+  const int cx = x + group.Left + group.Padding.x + group.Border.LeftWidth;
+  const int cy = y + group.Top + group.Padding.y + group.Border.TopWidth;
+  for (const auto& element : group.GetElements()) {
+    if (auto* control = const_cast<Quire::THTMLElement&>(*element).AsControl()) {
+      if (QuireQt::TQtComponents::WidgetOf(control->Control) == widget) {
+        place = QPoint(cx + control->Left, cy + control->Top);
+        return true;
+      }
+    } else if (const Quire::THTMLGroup* child = element->AsGroup()) {
+      if (FindPlace(*child, cx, cy, widget, place)) return true;
+    }
+  }
+  return false;
+}
+
+int Failures = 0;
+int Checks = 0;
+void Check(bool ok, const char* what) {
+  ++Checks;
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+  if (!ok) ++Failures;
+}
+
+int SelfTest(TSignUpForm& form) {
+  form.show();
+  QApplication::processEvents();
+  Quire::TVellum& page = *form.Page;
+  Check(page.GetPageRoot() != nullptr, "the page is built");
+  Check(page.LastError().isEmpty(), "the page loads without error");
+  const QRect client = page.ClientRect();
+  int lastTop = -1;
+  for (QWidget* w : {static_cast<QWidget*>(form.Name), static_cast<QWidget*>(form.Mail),
+                     static_cast<QWidget*>(form.Terms), static_cast<QWidget*>(form.Send)}) {
+    QPoint place;
+    const bool found = page.GetPageRoot() && FindPlace(*page.GetPageRoot(), -page.HPos, -page.VPos * page.VStep, w, place);
+    const std::string name = w->objectName().toStdString();
+    Check(found, (name + " is embedded in the page").c_str());
+    Check(found && w->pos() == place, (name + " sits where the page flow puts it").c_str());
+    Check(w->isVisible() && client.contains(w->geometry()), (name + " shows inside the page").c_str());
+    Check(w->y() > lastTop, (name + " follows the one before it").c_str());
+    lastTop = w->y();
+  }
+  Check(!form.Send->isEnabled(), "the button waits for a name and the terms");
+  form.Name->setText("Ada");
+  form.Terms->setChecked(true);
+  Check(form.Send->isEnabled(), "typing a name and ticking the box enable the button");
+  const QPoint before = form.Send->pos();
+  form.Send->click();
+  QApplication::processEvents();
+  Check(page.GetHTMLLines().last().contains("Thank you, <B>Ada</B>"), "the button's signal rewrites the page");
+  Check(form.Send->pos() == before, "the widgets keep their places in the new page");
+  Check(form.Name->text() == "Ada", "the widgets keep their state across a reload");
+  std::printf("selftest: %d passed, %d failed\n", Checks - Failures, Failures);
+  return Failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool selfTest = false;
+  const char* screenshot = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--selftest") == 0) selfTest = true;
+    if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+  }
+  if ((selfTest || screenshot) && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  TSignUpForm form;
+  if (selfTest) return SelfTest(form);
+  if (screenshot) {
+    form.show();
+    QApplication::processEvents();
+    return form.grab().save(QString::fromLocal8Bit(screenshot)) ? 0 : 1;
+  }
+  form.show();
+  return app.exec();
+}
