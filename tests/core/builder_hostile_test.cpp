@@ -64,6 +64,22 @@ INSTANTIATE_TEST_SUITE_P(Builder, DeepNesting,
                                                     "</FONT></TD></TABLE></B></H1></CENTER></P>", true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(PageTest, ManyRowsAndCellsInOneTableLoad) {
+  THTMLGroup& rows =
+      Load("<TABLE>" + Repeat("<TR>", kDepth) + "<TD>x" + Repeat("</TR>", kDepth) + "</TABLE>y");
+  THTMLTable* table = FindTable(rows);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->LastRow, kDepth - 1);
+  EXPECT_EQ(Captions(rows), "y");
+  // Unclosed cells are siblings in the table, not nested groups.
+  THTMLGroup& cells = Load("<TABLE>" + Repeat("<TD>c", kDepth) + "</TABLE>z");
+  table = FindTable(cells);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetElementCount(), kDepth);
+  EXPECT_EQ(GroupDepth(cells), 4);
+  EXPECT_EQ(Captions(cells), "z");
+}
+
 TEST_F(PageTest, PastTheBoundContentFlowsIntoTheDeepestGroup) {
   THTMLGroup& root = Load(Repeat("<P>", 600) + "a<CENTER>b<TABLE BORDER=1><TD>c</TABLE>d<H1>e");
   EXPECT_EQ(GroupDepth(root), MaxGroupDepth);

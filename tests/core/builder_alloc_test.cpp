@@ -1,0 +1,65 @@
+// The per-word path allocates no more than each word's label and caption need: no token
+// strings, no measuring per word. Counted with a replaced global allocator.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "builder/HTMLParser.h"
+#include "layout/Label.h"
+#include "parser/Parser.h"
+#include "platform/headless/HeadlessView.h"
+
+namespace {
+long long Allocations = 0;
+}
+
+void* operator new(size_t size) {
+  ++Allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using namespace Quire;
+
+// Allocations made while building one text item of `words` words, after a first build of the
+// same item (which measures the font's space once).
+long long AllocationsFor(const std::string& word, int words) {
+  std::string text;
+  for (int i = 0; i < words; ++i) text += word + std::to_string(i % 10) + ' ';
+  std::unique_ptr<Parser::THTMLTag> item = Parser::THTMLTag::Create(text);
+  Headless::THeadlessView view;
+  view.Root = CreateRootElement<THTMLGroup>();
+  THTMLParser parser(view);
+  parser.ProcessTag(*item);
+  const long long before = Allocations;
+  parser.ProcessTag(*item);
+  const long long used = Allocations - before;
+  EXPECT_EQ(view.Root->GetElementCount(), 2 * words);
+  return used;
+}
+
+constexpr int kWords = 2000;
+// Beyond the words: the tokenizer's copy of the text and the growth of the group's child list.
+constexpr long long kSlack = 40;
+
+TEST(BuilderAllocations, PlainWordTakesItsLabelAndCaptionOnly) {
+  // Longer than any inline buffer, so that a copied token string would show.
+  EXPECT_LE(AllocationsFor("longer-word-number-", kWords), 2 * kWords + kSlack);
+}
+
+TEST(BuilderAllocations, EntityWordAddsOnlyItsDecoding) {
+  // The decoder's own copy and one result per entity kind present.
+  EXPECT_LE(AllocationsFor("long&amp;word-number-", kWords), 4 * kWords + kSlack);
+}
+
+}  // namespace
