@@ -19,7 +19,9 @@ namespace {
 
 std::filesystem::path SourceDir() {
   const char* env = std::getenv("VELLUM_SOURCE_DIR");
-  return env && *env ? std::filesystem::path(env) : std::filesystem::path(".");
+  if (env && *env) return env;
+  // This file lies in tests/tool/ of the source tree.
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 }
 
 std::vector<std::filesystem::path> TourPages() {
