@@ -100,10 +100,23 @@ void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   // Laid-out words are kept and drawn fast; QStaticText misplaces underlines and strike-outs
   // on scaled painters, so decorated words take the plain path.
   const Platform::TFontStyles style = CanvasFont.GetStyle();
-  if (text.size() <= 64 && !style.Contains(Platform::fsUnderline) && !style.Contains(Platform::fsStrikeOut))
+  if (text.size() <= 64 && !style.Contains(Platform::fsUnderline) && !style.Contains(Platform::fsStrikeOut)) {
     Painter.drawStaticText(QPoint(x, y), StaticTextOf(text, CanvasFont));
-  else
-    Painter.drawText(QPoint(x, y + QFontMetricsOf(CanvasFont).ascent()), FromCp1252(text));
+    return;
+  }
+  const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(CanvasFont).ascent(), INT32_MAX));
+  if (text.size() <= TextPieceBytes) {
+    Painter.drawText(QPoint(x, baseline), FromCp1252(text));
+    return;
+  }
+  // Pieces laid end to end as the measurer measures them; only those that reach the clip are drawn.
+  int64_t px = x;
+  for (size_t pos = 0; pos < text.size() && px < Clip.Right; pos += TextPieceBytes) {
+    const std::string_view piece = text.substr(pos, TextPieceBytes);
+    const int32_t advance = PieceAdvance(piece, CanvasFont);
+    if (px + advance > Clip.Left) Painter.drawText(QPoint(int(px), baseline), FromCp1252(piece));
+    px += advance;
+  }
 }
 
 }  // namespace QuireQt

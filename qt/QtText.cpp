@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -177,6 +178,15 @@ Platform::TColor TColorOf(const QColor& color) {
          Platform::TColor(rgb.blue()) << 16;
 }
 
+int32_t PieceAdvance(std::string_view piece, const Platform::TFont& font) {
+  // Decoded into one reused buffer; one that a long piece grew is given back.
+  static QString scratch;
+  DecodeInto(piece, scratch);
+  const int width = QFontMetricsOf(font).horizontalAdvance(scratch);
+  if (scratch.capacity() > qsizetype(2 * TextPieceBytes)) scratch = QString();
+  return width;
+}
+
 Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platform::TFont& font) {
   const TQtFontEntry& entry = EntryOf(font);
   const int height = entry.Metrics.height();
@@ -186,16 +196,18 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
     auto it = entry.Widths.find(text);
     if (it != entry.Widths.end()) return {it->second, height};
   }
-  // Words are measured one by one: decode into one reused buffer.
-  static QString scratch;
-  DecodeInto(text, scratch);
-  const int width = entry.Metrics.horizontalAdvance(scratch);
+  // Qt shapes a text whole: a text of megabytes would take seconds, hundreds of megabytes and
+  // overflow its int width. Long texts are measured piece by piece and the sum is held to 32 bits.
+  int64_t width = 0;
+  for (size_t pos = 0; pos < text.size(); pos += TextPieceBytes)
+    width += PieceAdvance(text.substr(pos, TextPieceBytes), font);
+  const int32_t held = int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
   if (cacheable) {
     MakeRoomForWidth();
-    entry.Widths.emplace(std::string(text), width);
+    entry.Widths.emplace(std::string(text), held);
     ++WordCaches().Widths;
   }
-  return {width, height};
+  return {held, height};
 }
 
 const QStaticText& StaticTextOf(std::string_view text, const Platform::TFont& font) {

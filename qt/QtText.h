@@ -37,7 +37,14 @@ const QStaticText& StaticTextOf(std::string_view text, const Platform::TFont& fo
 QColor QColorOf(Platform::TColor color);
 Platform::TColor TColorOf(const QColor& color);
 
-// Width = horizontal advance of the decoded text, height = the font's line height.
+// Texts longer than this are measured and drawn in pieces of this many bytes, laid end to end
+// (Qt keeps advances in 26.6 fixed point: a piece of the widest glyphs stays below 2^25 pixels).
+constexpr size_t TextPieceBytes = 2048;
+// The horizontal advance of at most one piece.
+int32_t PieceAdvance(std::string_view piece, const Platform::TFont& font);
+
+// Width = horizontal advance of the decoded text (of its pieces, held to 32 bits), height = the
+// font's line height.
 class TQtTextMeasurer final : public Platform::TTextMeasurer {
  public:
   Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) override;

@@ -215,6 +215,29 @@ TEST(QtCanvas, TextOutFillsTheMeasuredBoxAndDrawsAtTheAscent) {
   Platform::SetTextMeasurer(nullptr);
 }
 
+TEST(QtCanvas, LongTextIsDrawnPieceByPieceWhereItShows) {
+  QuireQt::InstallQtTextMeasurer();
+  // A word of three pieces whose middle piece crosses the image.
+  const std::string word(QuireQt::TextPieceBytes * 3, 'l');
+  Platform::TFont font;
+  const int32_t first =
+      QuireQt::PieceAdvance(std::string_view(word).substr(0, QuireQt::TextPieceBytes), font);
+  const QImage image = PaintQt(
+      [&](TCanvas& c) {
+        c.SetBrushColor(Green);
+        c.TextOut(-first - 100, 2, word);
+      },
+      1);
+  int ink = 0, box = 0;
+  for (int x = 0; x < W; ++x)
+    for (int y = 2; y < 2 + QuireQt::QFontMetricsOf(font).height(); ++y)
+      ColorAt(image, x, y) == Green ? ++box : ++ink;
+  EXPECT_GT(ink, W);  // a row of "l"s: ink in every few columns
+  EXPECT_GT(box, ink);
+  EXPECT_EQ(ColorAt(image, 0, 0), White);
+  Platform::SetTextMeasurer(nullptr);
+}
+
 TEST(QtCanvas, TextBoxFollowsTheMeasuringServiceInForce) {
   // The fixed metrics (the default service): "Hello" in 5 points is a 25 x 10 box.
   Platform::SetTextMeasurer(nullptr);

@@ -3,6 +3,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <climits>
 #include <tuple>
 
 #include "platform/Font.h"
@@ -135,6 +136,20 @@ TEST(QtTextMeasurer, KeptWidthsStayTrueToTheirFont) {
         EXPECT_EQ(measurer.TextExtent(word, font).x, metrics.horizontalAdvance(QString::fromStdString(word)))
             << face << " " << size << " " << word.size() << " round " << round;
     }
+}
+
+TEST(QtTextMeasurer, LongTextsAreMeasuredInPiecesWithoutOverflow) {
+  QuireQt::TQtTextMeasurer measurer;
+  Platform::TFont font;
+  const QFontMetrics metrics(QFont("Arial", 10));
+  const int piece = metrics.horizontalAdvance(QString(qsizetype(QuireQt::TextPieceBytes), QChar('m')));
+  const std::string text(QuireQt::TextPieceBytes * 2 + 10, 'm');
+  EXPECT_EQ(measurer.TextExtent(text, font).x,
+            2 * piece + metrics.horizontalAdvance(QString(10, QChar('m'))));
+  // Half a megabyte of "W" in the largest size passes 2^31 pixels: held, never negative.
+  font.SetSize(4096);
+  const std::string huge(size_t(1) << 19, 'W');
+  EXPECT_EQ(measurer.TextExtent(huge, font).x, INT32_MAX);
 }
 
 TEST(QtTextMeasurer, InstallIsIdempotent) {
