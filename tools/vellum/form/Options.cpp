@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "Verbs.h"
@@ -144,6 +145,11 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
   if (verb == TVerbKind::Render) {
     if (options.Output.empty()) {
       error = "render needs -o OUT.png";
+      return false;
+    }
+    if (int64_t(options.Width) * options.Height > MaxPicturePixels) {
+      error = "a picture of " + std::to_string(options.Width) + " x " + std::to_string(options.Height) +
+              " pixels is too large (at most " + std::to_string(MaxPicturePixels) + " pixels)";
       return false;
     }
     if (options.WholePage && options.HasScroll) {

@@ -29,6 +29,9 @@ struct TPageOptions {
 inline constexpr int32_t MaxClientSize = 30000;
 inline constexpr int32_t MaxScroll = 1000000000;
 inline constexpr int32_t MaxFontSize = 500;
+// A picture holds at most this many pixels (200 MB): a wider or taller one is refused, a
+// whole page is cut to it.
+inline constexpr int64_t MaxPicturePixels = 50000000;
 
 // Parses argv (the arguments after the verb). On a bad command line returns false with a
 // one-line reason in `error`.

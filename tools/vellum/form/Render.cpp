@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "Verbs.h"
 #include "form/App.h"
@@ -20,19 +21,29 @@ int32_t ClampSize(int64_t v) {
 // size (its root is a percentage of it), so this is repeated until the two agree.
 void FitClientToPage(TDemoForm& form) {
   Quire::TVellum& view = form.View();
+  bool told = false;
   for (int round = 0; round < 4; ++round) {
     const Quire::THTMLGroup* root = view.GetPageRoot();
     if (!root) return;
     const int64_t right = int64_t(root->Left) + root->Extent.x, bottom = int64_t(root->Top) + root->Extent.y;
-    if (right > MaxClientSize || bottom > MaxClientSize)
+    const int32_t w = ClampSize(right);
+    const int32_t h = int32_t(std::min<int64_t>(ClampSize(bottom), MaxPicturePixels / w));
+    if ((right > w || bottom > h) && !std::exchange(told, true))
       std::fprintf(stderr, "vellum: the page is %lld x %lld pixels; the picture is cut at %d x %d\n",
-                   static_cast<long long>(right), static_cast<long long>(bottom),
-                   int(std::min<int64_t>(right, MaxClientSize)),
-                   int(std::min<int64_t>(bottom, MaxClientSize)));
-    const int32_t w = ClampSize(right), h = ClampSize(bottom);
+                   static_cast<long long>(right), static_cast<long long>(bottom), int(w), int(h));
     if (w == view.ClientWidth() && h == view.ClientHeight()) return;
     form.SetClientSize(w, h);
     QApplication::processEvents();
+  }
+}
+
+// Paints the client area in bands, so that the view's own off-screen image stays small
+// whatever the size of the picture.
+void PaintClientArea(Quire::TVellum& view, QImage& image) {
+  constexpr int Band = 512;
+  for (int top = 0; top < image.height(); top += Band) {
+    const QRect band(0, top, image.width(), std::min(Band, image.height() - top));
+    view.render(&image, band.topLeft(), QRegion(band));
   }
 }
 
@@ -82,7 +93,7 @@ int RunRender(int argc, char** argv) {
   }
   image.fill(Qt::white);
   // The view's own paint path, with the widgets on it; the scroll bars lie outside the client area.
-  view.render(&image, QPoint(0, 0), QRegion(client));
+  PaintClientArea(view, image);
   if (!image.save(QString::fromLocal8Bit(options.Output.c_str()), "PNG")) {
     std::fprintf(stderr, "vellum: cannot write the picture to '%s'\n", options.Output.c_str());
     return 1;
