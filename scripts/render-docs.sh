@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Re-renders the pictures of the docs with the vellum tool and the screen's real fonts:
-#   docs/images/tour-*.png    every page of examples/tour/, whole (--page) at a width of 640
+#   docs/images/NN-*.png      every page of examples/tour/, whole (--page) at a width of 640
 #   docs/images/guide-*.png   every example of docs/markup.md that starts with a line
 #                             <!-- guide-NAME [width=W] --> (default width 360)
 # Usage: scripts/render-docs.sh [path/to/vellum]   (default: $VELLUM, else build/tools/vellum/vellum)
@@ -23,7 +23,7 @@ count=0
 
 for page in examples/tour/*.html; do
   name=$(basename "$page" .html)
-  "$vellum" render "$page" -o "$out/tour-$name.png" --width 640 --height 480 --page
+  "$vellum" render "$page" -o "$out/$name.png" --width 640 --height 480 --page
   count=$((count + 1))
 done
 
