@@ -183,11 +183,17 @@ TEST_F(PageTest, TableVisibleOnlyForOne) {
 }
 
 TEST_F(PageTest, OnlyTheClosingTagFreezesATable) {
-  THTMLGroup& root = Build("<TABLE><TD>x");
-  THTMLTable* table = FindTable(root);
+  THTMLGroup& open = Build("<TABLE><TD>x");
+  THTMLTable* table = FindTable(open);
   ASSERT_NE(table, nullptr);
   EXPECT_FALSE(table->IsInitialized());
   EXPECT_EQ(Captions(Child<THTMLGroup>(*table, 0)), "x");
+  // States still open inside the table do not keep it from being frozen.
+  THTMLGroup& closed = Build("<TABLE><TD><FONT SIZE=5><B>x</TABLE></TABLE>y");
+  table = FindTable(closed);
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(table->IsInitialized());
+  EXPECT_EQ(Word(closed, "y").Font->GetSize(), 10);
 }
 
 struct CellAlignCase {
