@@ -80,6 +80,9 @@ void THTMLScrollView::ComponentNotFound(const std::string& componentName, Platfo
   QWidget* widget = nullptr;
   if (OnComponentNotFound) OnComponentNotFound(this, componentName, widget);
   emit componentNotFound(QuireQt::FromCp1252(componentName), &widget);
+  // The page places its controls inside the view: the view itself or a widget that holds it
+  // cannot be one of them.
+  if (widget && (widget == this || widget->isAncestorOf(this))) widget = nullptr;
   component = widget ? Components->Wrap(widget) : nullptr;
 }
 

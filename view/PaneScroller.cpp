@@ -34,7 +34,9 @@ TPaneScroller::TPaneScroller(QWidget* parent)
     bar->setObjectName(vertical ? QStringLiteral("qt_vscrollbar") : QStringLiteral("qt_hscrollbar"));
     // Keys go to the scroller, never to a bar.
     bar->setFocusPolicy(Qt::NoFocus);
-    bar->setTracking(Tracking);
+    // A drag reports sliderMoved only and the final position arrives on release as a value
+    // change: the thumb track / thumb position pair, whatever Tracking says at the time.
+    bar->setTracking(false);
     bar->setRange(0, 0);
     connect(bar, &QAbstractSlider::actionTriggered, this, [this, vertical](int a) { BarAction(vertical, a); });
     connect(bar, &QAbstractSlider::sliderMoved, this, [this, vertical](int v) { BarMoved(vertical, v); });
@@ -74,13 +76,7 @@ bool TPaneScroller::GetTabStop() const { return focusPolicy() == Qt::StrongFocus
 
 void TPaneScroller::SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
 
-void TPaneScroller::SetTracking(bool value) {
-  Tracking = value;
-  // With the bar's own tracking off, a drag reports sliderMoved only and the final position
-  // arrives on release as a value change: the thumb track / thumb position pair.
-  VBar->setTracking(value);
-  HBar->setTracking(value);
-}
+void TPaneScroller::SetTracking(bool value) { Tracking = value; }
 
 QColor TPaneScroller::Color() const {
   return ExplicitColor.isValid() ? ExplicitColor : palette().color(QPalette::Base);

@@ -14,6 +14,7 @@
 
 #include "layout/Label.h"
 #include "layout/Table.h"
+#include "layout/VCLControl.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtControls.h"
@@ -258,6 +259,14 @@ TEST_F(PageViewTest, ComponentNotFoundSuppliesAWidget) {
   EXPECT_EQ(asked, "MISSING");
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->pos(), QPoint(4, 4));
+  // A handler that offers the view itself or its form gets nothing embedded.
+  view->OnComponentNotFound = [&](THTMLScrollView*, const std::string& name, QWidget*& component) {
+    component = name == "SELF" ? static_cast<QWidget*>(view) : form.get();
+  };
+  const QRect geometry = view->geometry();
+  Load("<COMPONENT NAME=Self></COMPONENT><COMPONENT NAME=Form></COMPONENT>");
+  EXPECT_EQ(view->geometry(), geometry);
+  EXPECT_EQ(view->GetPageRoot()->GetElement(0).AsControl()->Control, nullptr);
   // A destroyed widget is left alone by the next layout.
   delete made;
   SetClientSize(280, 200);

@@ -253,6 +253,18 @@ TEST_F(PaneScrollerTest, BarActionsAndDragsBecomeScrollCodes) {
   EXPECT_EQ(scroller->VPos, 30);
   bar->setSliderDown(false);
   EXPECT_EQ(scroller->VPos, 60);
+  // The field alone decides, however it was set.
+  scroller->Tracking = false;
+  bar->setSliderDown(true);
+  bar->setSliderPosition(65);
+  EXPECT_EQ(scroller->VPos, 60);
+  bar->setSliderDown(false);
+  EXPECT_EQ(scroller->VPos, 65);
+  scroller->Tracking = true;
+  bar->setSliderDown(true);
+  bar->setSliderPosition(20);
+  EXPECT_EQ(scroller->VPos, 20);
+  bar->setSliderDown(false);
   // A value set on the bar from outside is a thumb position.
   bar->setValue(70);
   EXPECT_EQ(scroller->VPos, 70);
