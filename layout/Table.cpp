@@ -155,24 +155,32 @@ void THTMLTable::Initialize() {
       if (item == SpanPlaceholder) {
         Grid.SetItem(r, c, nullptr);
       } else {
-        CellsByRow.push_back({r, c, static_cast<THTMLTableCell*>(item)});
+        const auto* cell = static_cast<const THTMLTableCell*>(item);
+        CellsByRow.push_back({r, c, cell->RowSpan, cell->ColSpan, cell->Group});
       }
     }
   }
 
-  // By column, then row: a counting sort keeps each column's cells in row order.
+  // Spanning cells by column, then row: a counting sort keeps each column's cells in row order.
   std::vector<int32_t> start(size_t(LastColumn) + 2, 0);
-  for (const TPlacedCell& p : CellsByRow) ++start[size_t(p.Col) + 1];
+  size_t spanning = 0;
+  for (const TPlacedCell& p : CellsByRow) {
+    if (p.ColSpan <= 1) continue;
+    ++start[size_t(p.Col) + 1];
+    ++spanning;
+  }
   for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-  CellsByColumn.assign(CellsByRow.size(), TPlacedCell{0, 0, nullptr});
-  for (const TPlacedCell& p : CellsByRow) CellsByColumn[size_t(start[size_t(p.Col)]++)] = p;
+  SpanningByColumn.assign(spanning, TPlacedCell{});
+  SpanningByRow.clear();
+  for (const TPlacedCell& p : CellsByRow) {
+    if (p.ColSpan > 1) SpanningByColumn[size_t(start[size_t(p.Col)]++)] = p;
+    if (p.RowSpan > 1) SpanningByRow.push_back(p);
+  }
 
   FlexibleCount = 0;
   Columns.assign(size_t(LastColumn) + 1, THTMLTableColumn{});
-  for (const TPlacedCell& p : CellsByColumn) {
-    if (p.Cell->ColSpan == 1 && p.Cell->Group->WidthInfo.SizeType == Parser::stPixel) {
-      Columns[size_t(p.Col)].Fixed = true;
-    }
+  for (const TPlacedCell& p : CellsByRow) {
+    if (p.ColSpan == 1 && p.Group->WidthInfo.SizeType == Parser::stPixel) Columns[size_t(p.Col)].Fixed = true;
   }
   for (const THTMLTableColumn& column : Columns) {
     if (!column.Fixed) ++FlexibleCount;
@@ -182,7 +190,16 @@ void THTMLTable::Initialize() {
     for (THTMLTableColumn& column : Columns) column.Fixed = false;
     FlexibleCount = LastColumn + 1;
   }
+  FindChildTables();
   Initialized = true;
+}
+
+void THTMLTable::FindChildTables() {
+  ChildTables.clear();
+  for (const auto& element : GetElements()) {
+    if (auto* table = dynamic_cast<THTMLTable*>(element.get())) ChildTables.push_back(table);
+  }
+  FrozenChildCount = size_t(GetElementCount());
 }
 
 void THTMLTable::CheckForFixedWidth() {
@@ -190,9 +207,10 @@ void THTMLTable::CheckForFixedWidth() {
       WidthInfo.SizeType != Parser::stPixel) {
     WidthInfo = TSizeInfo{Parser::stPixel, Parent->WidthInfo.Size};
   }
-  for (const auto& element : GetElements()) {
-    if (auto* table = dynamic_cast<THTMLTable*>(element.get())) table->CheckForFixedWidth();
-  }
+  // Children are never removed, so while their count is the one seen at freezing, the tables
+  // among them are the ones found then.
+  if (!Initialized || size_t(GetElementCount()) != FrozenChildCount) FindChildTables();
+  for (THTMLTable* table : ChildTables) table->CheckForFixedWidth();
 }
 
 }  // namespace Quire

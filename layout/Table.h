@@ -110,22 +110,35 @@ class THTMLTable : public THTMLGroup {
   int32_t CellPadding = 0;
 
  private:
+  // A cell as sizing sees it; spans are final once the cell is placed.
   struct TPlacedCell {
     int32_t Row;
     int32_t Col;
-    THTMLTableCell* Cell;
+    int32_t RowSpan;
+    int32_t ColSpan;
+    THTMLGroup* Group;
   };
   int64_t ColumnWidthSum() const;  // widths and the spacing between them
+  // LayoutRows from the single-row heights on: row spans, cell heights, placement, extent.
+  void FinishRows();
+  std::vector<int32_t> ColumnOffsets() const;  // X of every column
+  void FinishExtent();                         // the table's extent from widths and row heights
+  void FindChildTables();
 
   bool Initialized = false;
   std::vector<int32_t> RowHeights;  // only meaningful inside DoLayout
-  // Per column, the lowest row any span reaches in it (-1: none). Blocks start at rows no lower
-  // than the current one, so below the current row a column's covered slots form one run from
-  // the top: the free-slot scan and the block writes need nothing else and touch every slot once.
+  // Per column, the lowest row any span reaches in it (-1: none). Every block starts at the
+  // current row or above, so from the current row down a column's covered slots are one run:
+  // the free-slot scan and the block writes need nothing else, and each slot is written once.
   std::vector<int32_t> CoveredUntil;
-  // The placed cells, filled by Initialize, so that sizing walks cells rather than slots.
-  std::vector<TPlacedCell> CellsByRow;     // by row, then column
-  std::vector<TPlacedCell> CellsByColumn;  // by column, then row
+  // Filled by Initialize, so that sizing walks cells rather than slots. Row order is document
+  // order and gives the same results wherever the order of cells does not matter; the spanning
+  // cells, whose order does matter, are also kept by column, then row.
+  std::vector<TPlacedCell> CellsByRow;
+  std::vector<TPlacedCell> SpanningByColumn;  // ColSpan > 1
+  std::vector<TPlacedCell> SpanningByRow;     // RowSpan > 1
+  std::vector<THTMLTable*> ChildTables;       // direct children that are tables
+  size_t FrozenChildCount = 0;
 };
 
 }  // namespace Quire

@@ -41,12 +41,12 @@ void THTMLTable::InternalCalcExtremes(int32_t /*unused*/) {
   const int64_t spacing = CellSpacing;
 
   // A spanning cell's pixel width must not pin its extremes: it is shared over its columns.
-  for (const TPlacedCell& p : CellsByColumn) p.Cell->Group->CalcExtremes(p.Cell->ColSpan == 1);
-
+  // Measured and taken into the column extremes in one pass over the cells.
   for (THTMLTableColumn& column : Columns) column.MinWidth = column.MaxWidth = 0;
-  for (const TPlacedCell& p : CellsByColumn) {
-    if (p.Cell->ColSpan != 1) continue;
-    const THTMLGroup& group = *p.Cell->Group;
+  for (const TPlacedCell& p : CellsByRow) {
+    p.Group->CalcExtremes(p.ColSpan == 1);
+    if (p.ColSpan != 1) continue;
+    const THTMLGroup& group = *p.Group;
     THTMLTableColumn& column = Columns[size_t(p.Col)];
     column.MinWidth = std::max(column.MinWidth, group.MinExtent.x);
     column.MaxWidth = std::max(column.MaxWidth, group.MaxExtent.x);
@@ -89,9 +89,8 @@ void THTMLTable::InternalCalcExtremes(int32_t /*unused*/) {
 
   // Spanning cells widen the columns they cover in equal shares, the last taking the rest; each
   // sees the columns as the spanning cells before it left them.
-  for (const TPlacedCell& p : CellsByColumn) {
-    const int32_t span = p.Cell->ColSpan;
-    if (span <= 1) continue;
+  for (const TPlacedCell& p : SpanningByColumn) {
+    const int32_t span = p.ColSpan;
     const size_t first = size_t(p.Col);
     const size_t last = std::min(first + size_t(span), Columns.size());
     int64_t spanMin = int64_t(last - first - 1) * spacing;
@@ -115,7 +114,7 @@ void THTMLTable::InternalCalcExtremes(int32_t /*unused*/) {
         column.*field = v;
       }
     };
-    const THTMLGroup& group = *p.Cell->Group;
+    const THTMLGroup& group = *p.Group;
     if (group.MinExtent.x > spanMin) widen(group.MinExtent.x - spanMin, &THTMLTableColumn::MinWidth);
     if (group.MaxExtent.x > spanMax) widen(group.MaxExtent.x - spanMax, &THTMLTableColumn::MaxWidth);
   }
@@ -144,9 +143,9 @@ void THTMLTable::DoLayout(TPoint available, bool sizeFlag) {
   for (THTMLTableColumn& column : Columns) column.Width = 0;
   // Deliberate: the lowest single-column cell of a column decides its starting width, not the
   // widest one, so a later row can narrow a column set by an earlier row.
-  for (const TPlacedCell& p : CellsByColumn) {
-    if (p.Cell->ColSpan != 1) continue;
-    const TSizeInfo& info = p.Cell->Group->WidthInfo;
+  for (const TPlacedCell& p : CellsByRow) {
+    if (p.ColSpan != 1) continue;
+    const TSizeInfo& info = p.Group->WidthInfo;
     THTMLTableColumn& column = Columns[size_t(p.Col)];
     switch (info.SizeType) {
       case Parser::stPixel:
@@ -185,12 +184,37 @@ void THTMLTable::DoLayout(TPoint available, bool sizeFlag) {
     }
   }
 
-  for (const TPlacedCell& p : CellsByColumn) {
-    const int32_t span = p.Cell->ColSpan;
-    const int32_t width = span == 1 ? Columns[size_t(p.Col)].Width : SpanWidth(p.Col, p.Col + span - 1);
-    p.Cell->Group->DoLayout(TPoint{width, 0}, false);
+  // Cell layout; the single-row cells' heights are gathered on the way, as LayoutRows would.
+  // Without row spans a row's height is final once its cells are laid out, so each row is
+  // placed at once, while its cells are still at hand.
+  RowHeights.assign(size_t(std::max(LastRow, 0)) + 1, 0);
+  const bool rowSpans = !SpanningByRow.empty();
+  const std::vector<int32_t> columnX = rowSpans ? std::vector<int32_t>() : ColumnOffsets();
+  int64_t y = 0;
+  int32_t row = 0;
+  size_t rowStart = 0;
+  for (size_t i = 0; i < CellsByRow.size(); ++i) {
+    const TPlacedCell& p = CellsByRow[i];
+    const int32_t width = p.ColSpan == 1 ? Columns[size_t(p.Col)].Width : SpanWidth(p.Col, p.Col + p.ColSpan - 1);
+    p.Group->DoLayout(TPoint{width, 0}, false);
+    if (p.RowSpan == 1) {
+      int32_t& height = RowHeights[size_t(p.Row)];
+      height = std::max(height, p.Group->Extent.y);
+    }
+    if (rowSpans || (i + 1 < CellsByRow.size() && CellsByRow[i + 1].Row == p.Row)) continue;
+    for (; row < p.Row; ++row) y += int64_t(RowHeights[size_t(row)]) + CellSpacing;
+    for (; rowStart <= i; ++rowStart) {
+      THTMLGroup& group = *CellsByRow[rowStart].Group;
+      group.Extent.y = RowHeights[size_t(p.Row)];
+      group.Left = columnX[size_t(CellsByRow[rowStart].Col)];
+      group.Top = ClampToInt32(y);
+    }
   }
-  LayoutRows();
+  if (rowSpans) {
+    FinishRows();
+  } else {
+    FinishExtent();
+  }
 }
 
 int32_t THTMLTable::SpanWidth(int32_t first, int32_t last) const {
@@ -226,18 +250,21 @@ void THTMLTable::SpreadHeight(int32_t first, int32_t last, int32_t extra) {
 }
 
 void THTMLTable::LayoutRows() {
+  if (!Initialized) Initialize();
   RowHeights.assign(size_t(std::max(LastRow, 0)) + 1, 0);
   for (const TPlacedCell& p : CellsByRow) {
-    if (p.Cell->RowSpan != 1) continue;
+    if (p.RowSpan != 1) continue;
     int32_t& height = RowHeights[size_t(p.Row)];
-    height = std::max(height, p.Cell->Group->Extent.y);
+    height = std::max(height, p.Group->Extent.y);
   }
+  FinishRows();
+}
+
+void THTMLTable::FinishRows() {
   // A spanning cell handled earlier keeps its height when a later one makes a shared row taller.
-  for (const TPlacedCell& p : CellsByRow) {
-    const int32_t span = p.Cell->RowSpan;
-    if (span <= 1) continue;
-    THTMLGroup& group = *p.Cell->Group;
-    const int32_t last = p.Row + span - 1;
+  for (const TPlacedCell& p : SpanningByRow) {
+    THTMLGroup& group = *p.Group;
+    const int32_t last = p.Row + p.RowSpan - 1;
     const int32_t spanHeight = SpanHeight(p.Row, last);
     if (group.Extent.y > spanHeight) {
       SpreadHeight(p.Row, last, ClampToInt32(int64_t(group.Extent.y) - spanHeight));
@@ -245,10 +272,21 @@ void THTMLTable::LayoutRows() {
       group.Extent.y = spanHeight;
     }
   }
-  for (const TPlacedCell& p : CellsByRow) {
-    if (p.Cell->RowSpan == 1) p.Cell->Group->Extent.y = RowHeights[size_t(p.Row)];
-  }
 
+  const std::vector<int32_t> columnX = ColumnOffsets();
+  int64_t y = 0;
+  int32_t row = 0;
+  for (const TPlacedCell& p : CellsByRow) {
+    for (; row < p.Row; ++row) y += int64_t(RowHeights[size_t(row)]) + CellSpacing;
+    THTMLGroup& group = *p.Group;
+    if (p.RowSpan == 1) group.Extent.y = RowHeights[size_t(p.Row)];
+    group.Left = columnX[size_t(p.Col)];
+    group.Top = ClampToInt32(y);
+  }
+  FinishExtent();
+}
+
+std::vector<int32_t> THTMLTable::ColumnOffsets() const {
   // A column advances X whether or not a cell starts in it.
   std::vector<int32_t> columnX(Columns.size());
   int64_t x = 0;
@@ -256,14 +294,10 @@ void THTMLTable::LayoutRows() {
     columnX[c] = ClampToInt32(x);
     x += int64_t(Columns[c].Width) + CellSpacing;
   }
-  int64_t y = 0;
-  int32_t row = 0;
-  for (const TPlacedCell& p : CellsByRow) {
-    for (; row < p.Row; ++row) y += int64_t(RowHeights[size_t(row)]) + CellSpacing;
-    p.Cell->Group->Left = columnX[size_t(p.Col)];
-    p.Cell->Group->Top = ClampToInt32(y);
-  }
+  return columnX;
+}
 
+void THTMLTable::FinishExtent() {
   int64_t height = int64_t(std::max(LastRow, 0)) * CellSpacing + VertFrame(*this);
   for (int32_t h : RowHeights) height += h;
   Extent = TPoint{ClampToInt32(ColumnWidthSum() + HorzFrame(*this)), ClampToInt32(height)};

@@ -76,6 +76,8 @@ TEST_F(TableSizingTest, SpanningCellsGetTheWidthOfTheirColumns) {
   // Client 304 less 2 gaps: W = 300, so the widths are 103, 94, 103 as before.
   Table->DoLayout({304, 0}, false);
   ASSERT_EQ(Widths(), (std::vector<int>{103, 94, 103}));
+  g[3]->Top = g[1]->Left = -1;
+  Table->LayoutRows();  // places the cells just as the layout did
   EXPECT_EQ(g[1]->Left, 105);  // 103 + 2
   EXPECT_EQ(g[1]->Extent.x, 199);  // 94 + 2 + 103
   EXPECT_EQ(g[2]->Left, 0);
@@ -179,12 +181,15 @@ TEST_P(RowSpanTest, SpanningCellSpreadsOrFills) {
   AddBlock(*g[2], 10, 30);
   Table->CalcExtremes(true);
   Table->DoLayout({100, 0}, false);
-  EXPECT_EQ(g[0]->Extent.y, tc.Row0);
-  EXPECT_EQ(g[2]->Top, tc.Row0 + 2);
-  EXPECT_EQ(g[2]->Extent.y, tc.Row1);
-  EXPECT_EQ(g[1]->Top, 0);
-  EXPECT_EQ(g[1]->Extent.y, tc.SpanningExtent);
-  EXPECT_EQ(Table->Extent.y, tc.Row0 + 2 + tc.Row1);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) Table->LayoutRows();  // again from the heights it left: nothing moves
+    EXPECT_EQ(g[0]->Extent.y, tc.Row0);
+    EXPECT_EQ(g[2]->Top, tc.Row0 + 2);
+    EXPECT_EQ(g[2]->Extent.y, tc.Row1);
+    EXPECT_EQ(g[1]->Top, 0);
+    EXPECT_EQ(g[1]->Extent.y, tc.SpanningExtent);
+    EXPECT_EQ(Table->Extent.y, tc.Row0 + 2 + tc.Row1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RowSpanTest,
