@@ -61,6 +61,9 @@ const TQtEnumType& EnumTypeOf(const QMetaEnum& meta) {
       if (names.size() <= bit) names.resize(bit + 1);
       if (names[bit].empty()) names[bit] = meta.key(i);  // the first of two equal keys names it
     }
+    // A bit without a key of its own reads and writes as its number.
+    for (size_t bit = 0; bit < names.size(); ++bit)
+      if (names[bit].empty()) names[bit] = std::to_string(bit);
     type->ElementInfo = {TTypeKind::tkEnumeration, scope + "::" + meta.enumName(), std::move(names), {}};
     type->Info = {TTypeKind::tkSet, key, {}, {}};
   } else {
