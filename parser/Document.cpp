@@ -1,23 +1,58 @@
 // The parsed document, its block search and the cursor over a range of its items.
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
 
 #include "parser/Parser.h"
 #include "platform/Exception.h"
 
 namespace Parser {
 
+namespace {
+
+constexpr size_t ItemsPerBlock = 1024;
+static_assert(sizeof(THTMLScript) == sizeof(THTMLTag), "both kinds share the item blocks");
+
+}  // namespace
+
+TParsedHTML::~TParsedHTML() {
+  for (THTMLTag* item : Items) item->~THTMLTag();
+}
+
+// Builds an item at the end of the last block; it is counted only once it is built and listed.
+template <class TItem, class TInit>
+THTMLTag* TParsedHTML::AddItem(const TInit& init) {
+  constexpr size_t size = sizeof(THTMLTag);
+  if (BlockFree < size) {
+    Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size * ItemsPerBlock));
+    BlockFree = size * ItemsPerBlock;
+  }
+  if (Items.size() == Items.capacity()) Items.reserve(Items.empty() ? 64 : Items.size() * 2);
+  std::byte* place = Blocks.back().get() + (size * ItemsPerBlock - BlockFree);
+  THTMLTag* item = new (place) TItem();
+  try {
+    init(*item);
+  } catch (...) {
+    item->~THTMLTag();
+    throw;
+  }
+  Items.push_back(item);  // cannot throw: room was made above
+  BlockFree -= size;
+  return item;
+}
+
 void TParsedHTML::AddText(std::string_view s) {
-  if (!Trim(s).empty()) Items.push_back(THTMLTag::Create(s));
+  if (!Trim(s).empty()) AddItem<THTMLTag>([s](THTMLTag& item) { item.InitText(s); });
 }
 
 THTMLTag* TParsedHTML::AddTag(std::string_view s) {
   if (Trim(s).empty()) return nullptr;
-  Items.push_back(THTMLTag::CreateTag(s));
-  return Items.back().get();
+  return AddItem<THTMLTag>([s](THTMLTag& item) { item.InitTag(s); });
 }
 
 void TParsedHTML::AddScript(std::string_view s) {
-  if (!Trim(s).empty()) Items.push_back(THTMLScript::Create(s));
+  if (!Trim(s).empty()) AddItem<THTMLScript>([s](THTMLTag& item) { item.InitText(s); });
 }
 
 const THTMLTag& TParsedHTML::GetItem(int32_t index) const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,9 @@ struct TSizeInfo {
   friend bool operator==(const TSizeInfo&, const TSizeInfo&) = default;
 };
 
-inline TSizeInfo SizeInfo(int32_t size, TSizeType sizeType) { return TSizeInfo{sizeType, size}; }
+inline TSizeInfo SizeInfo(int32_t size, TSizeType sizeType) {
+  return TSizeInfo{sizeType, size};
+}
 
 // Upper-cases a to z only.
 std::string UpperCase(std::string_view s);
@@ -42,9 +45,9 @@ class THTMLParam {
   std::string Value() const;  // GetUValue: lValue upper-cased
   int32_t IntValue() const;   // GetIntValue
   TSizeInfo GetSizeValue() const;
-  TVerticalAlign VAlign() const;     // GetVAlign
-  THorizontalAlign HAlign() const;   // GetHAlign
-  uint32_t ColorValue() const;       // GetColor: 0 or 0xFFBBGGRR
+  TVerticalAlign VAlign() const;    // GetVAlign
+  THorizontalAlign HAlign() const;  // GetHAlign
+  uint32_t ColorValue() const;      // GetColor: 0 or 0xFFBBGGRR
 
  private:
   std::string FKey;
@@ -55,6 +58,7 @@ class THTMLParam {
 class THTMLParams {
  public:
   THTMLParam& Add(std::string_view attributeText);
+  void Reserve(size_t count) { Items.reserve(count); }
   int32_t GetCount() const { return int32_t(Items.size()); }
   const THTMLParam& GetItem(int32_t index) const;  // raises Platform::EListError outside the list
   auto begin() const { return Items.begin(); }
@@ -72,14 +76,19 @@ class THTMLTag {
   static std::unique_ptr<THTMLTag> CreateTag(std::string_view s);  // tag item
 
   const std::string& Tag() const { return FTag; }
-  const THTMLParams* Params() const { return FParams.get(); }
+  const THTMLParams* Params() const { return FParams ? &*FParams : nullptr; }
   bool CloseTag() const { return FCloseTag; }
 
  protected:
   THTMLTag() = default;
+  void InitText(std::string_view s);  // the text (or script body), trimmed
+  void InitTag(std::string_view s);   // name, closing flag and attributes
   std::string FTag;
-  std::unique_ptr<THTMLParams> FParams;
+  std::optional<THTMLParams> FParams;  // present for tag items only
   bool FCloseTag = false;
+
+ private:
+  friend class TParsedHTML;  // builds its items in place
 };
 
 class THTMLScript final : public THTMLTag {
@@ -89,8 +98,15 @@ class THTMLScript final : public THTMLTag {
 
 class TParsedHTMLStream;
 
+// Owns its items. They are built in blocks of memory that the document holds, so that a page
+// of a million items costs a few hundred allocations for the items instead of a million.
 class TParsedHTML {
  public:
+  TParsedHTML() = default;
+  TParsedHTML(const TParsedHTML&) = delete;
+  TParsedHTML& operator=(const TParsedHTML&) = delete;
+  ~TParsedHTML();
+
   void AddText(std::string_view s);
   THTMLTag* AddTag(std::string_view s);
   void AddScript(std::string_view s);
@@ -101,7 +117,11 @@ class TParsedHTML {
   std::unique_ptr<TParsedHTMLStream> GetTagBlockStream(std::string_view name, int32_t index) const;
 
  private:
-  std::vector<std::unique_ptr<THTMLTag>> Items;
+  template <class TItem, class TInit>
+  THTMLTag* AddItem(const TInit& init);
+  std::vector<THTMLTag*> Items;  // each lives in one of Blocks
+  std::vector<std::unique_ptr<std::byte[]>> Blocks;
+  size_t BlockFree = 0;  // bytes left at the end of the last block
 };
 
 std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines);
