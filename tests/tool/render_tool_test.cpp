@@ -2,6 +2,7 @@
 // position, of the whole page, with the embedded widgets; the clamping of a scroll past the
 // page; no picture reported as written when it is not.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -138,6 +139,22 @@ TEST_F(RenderTool, BadCommandLinesAreStatusTwo) {
     EXPECT_EQ(r.Status, 2) << args.back();
     EXPECT_NE(r.Err.find("usage:"), std::string::npos) << r.Err;
   }
+}
+
+// `vellum view` opens a window; only what it refuses before that can run here.
+TEST_F(RenderTool, ViewRefusesWithoutWindow) {
+  const auto page = (Dir / "page.html").string();
+  WriteBytes(page, "x");
+  EXPECT_EQ(RunTool({"view", (Dir / "missing.html").string()}, Dir).Status, 1);
+  const auto bad = RunTool({"view", page, "--width", "0"}, Dir);
+  EXPECT_EQ(bad.Status, 2);
+  EXPECT_NE(bad.Err.find("usage:"), std::string::npos) << bad.Err;
+  // No display and no platform asked for: a message, not a crash of the window system.
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) ::unsetenv(name);
+  const auto r = RunTool({"view", page}, Dir);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("display"), std::string::npos) << r.Err;
 }
 
 #else
