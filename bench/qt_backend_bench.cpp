@@ -69,12 +69,14 @@ void BM_MeasureWordAlternatingFonts(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureWordAlternatingFonts);
 
-// Words on an 800 x 600 image, one line of words after another; the rows below the image are
-// skipped without measuring.
+// Words on an 800 x 600 image, one line of words after another, at device pixel ratios 1 and 2;
+// rows below the image are skipped without measuring.
 void BM_TextOutScreen(benchmark::State& state) {
   QuireQt::InstallQtTextMeasurer();
   const bool offscreenRows = state.range(0) != 0;
-  QImage image(800, 600, QImage::Format_RGB32);
+  const int dpr = int(state.range(1));
+  QImage image(800 * dpr, 600 * dpr, QImage::Format_RGB32);
+  image.setDevicePixelRatio(dpr);
   const auto& words = Words();
   for (auto _ : state) {
     QPainter painter(&image);
@@ -90,7 +92,7 @@ void BM_TextOutScreen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 600);
   Platform::SetTextMeasurer(nullptr);
 }
-BENCHMARK(BM_TextOutScreen)->Arg(0)->Arg(1);
+BENCHMARK(BM_TextOutScreen)->ArgNames({"below", "ratio"})->Args({0, 1})->Args({1, 1})->Args({0, 2});
 
 void BM_FillsAndBorders(benchmark::State& state) {
   QImage image(800, 600, QImage::Format_RGB32);
