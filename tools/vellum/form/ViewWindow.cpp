@@ -1,7 +1,7 @@
 #include "form/ViewWindow.h"
 
+#include <QCursor>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QStatusBar>
 #include <cstdio>
 #include <exception>
@@ -80,6 +80,18 @@ TViewWindow::TViewWindow(const TPageOptions& options) : Options(options) {
     if (!Watcher.files().contains(Path) && QFileInfo::exists(Path)) Debounce.start();
   });
   Watch();
+
+  MouseWatch.setInterval(150);
+  connect(&MouseWatch, &QTimer::timeout, this, &TViewWindow::ShowWhereMouseIs);
+  MouseWatch.start();
+}
+
+void TViewWindow::ShowWhereMouseIs() {
+  Quire::TVellum& view = Form->View();
+  const QPoint p = view.mapFromGlobal(QCursor::pos());
+  if (!view.ClientRect().contains(p)) return;
+  const QString text = DescribeAt(p.x(), p.y());
+  if (text != Where->text()) Where->setText(text);
 }
 
 void TViewWindow::Watch() {
@@ -132,10 +144,7 @@ QString TViewWindow::DescribeAt(int x, int y) const {
 }
 
 bool TViewWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &Form->View() && event->type() == QEvent::MouseMove) {
-    const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-    Where->setText(DescribeAt(p.x(), p.y()));
-  }
+  if (watched == &Form->View() && event->type() == QEvent::MouseMove) ShowWhereMouseIs();
   return QMainWindow::eventFilter(watched, event);
 }
 

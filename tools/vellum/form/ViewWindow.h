@@ -31,7 +31,9 @@ class TViewWindow : public QMainWindow {
 
  private:
   void Watch();
-  void FileChanged();
+  // Names what is under the mouse, wherever it is over the view (also over an embedded widget,
+  // which takes the mouse's events itself, and after a scroll).
+  void ShowWhereMouseIs();
 
   TPageOptions Options;
   QString Path;
@@ -40,6 +42,7 @@ class TViewWindow : public QMainWindow {
   QLabel* State;
   QFileSystemWatcher Watcher;
   QTimer Debounce;
+  QTimer MouseWatch;
 };
 
 }  // namespace VellumTool
