@@ -28,13 +28,18 @@ std::string MakePage(size_t bytes) {
   int block = 0;
   while (page.size() < bytes) {
     switch (block++ % 6) {
-      case 0: page += "<H2>Chapter " + std::to_string(block) + "</H2>\r\n"; break;
-      case 3: page += "<HR>\r\n"; break;
+      case 0:
+        page += "<H2>Chapter " + std::to_string(block) + "</H2>\r\n";
+        break;
+      case 3:
+        page += "<HR>\r\n";
+        break;
       case 4:
         page += "<TABLE BORDER=1 CELLPADDING=2>";
         for (int r = 0; r < 3; ++r) {
           page += "<TR>";
-          for (int c = 0; c < 3; ++c) page += std::string("<TD>") + words[next() % 20] + " " + words[next() % 20] + "</TD>";
+          for (int c = 0; c < 3; ++c)
+            page += std::string("<TD>") + words[next() % 20] + " " + words[next() % 20] + "</TD>";
           page += "</TR>";
         }
         page += "</TABLE>\r\n";

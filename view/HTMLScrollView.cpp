@@ -21,7 +21,9 @@ namespace Quire {
 
 namespace {
 
-int32_t Saturate(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v); }
+int32_t Saturate(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
+}
 
 // The service in force when the library loads: the built-in fixed metrics.
 Platform::TTextMeasurer* const BuiltInMeasurer = &Platform::TextMeasurer();
@@ -58,7 +60,9 @@ void THTMLScrollView::Reset() {
   Components = std::make_unique<QuireQt::TQtComponents>();
 }
 
-std::string THTMLScrollView::GetFontName() const { return QuireQt::ToCp1252(font().family()); }
+std::string THTMLScrollView::GetFontName() const {
+  return QuireQt::ToCp1252(font().family());
+}
 
 int32_t THTMLScrollView::GetFontSize() const {
   const int size = font().pointSize();
@@ -67,7 +71,8 @@ int32_t THTMLScrollView::GetFontSize() const {
 
 Platform::TComponent* THTMLScrollView::FindComponent(const std::string& name) {
   QWidget* parent = parentWidget();
-  if (!parent) throw Platform::Exception("Control '" + QuireQt::ToCp1252(objectName()) + "' has no parent window");
+  if (!parent)
+    throw Platform::Exception("Control '" + QuireQt::ToCp1252(objectName()) + "' has no parent window");
   return Components->FindComponent(parent, this, name);
 }
 

@@ -2,8 +2,12 @@
 
 namespace Quire {
 
-const char* PackageDescription() { return "amber-loom Vellum"; }
+const char* PackageDescription() {
+  return "amber-loom Vellum";
+}
 
-QImage PaletteImage() { return QImage(QString::fromLatin1(PaletteImageResource)); }
+QImage PaletteImage() {
+  return QImage(QString::fromLatin1(PaletteImageResource));
+}
 
 }  // namespace Quire

@@ -19,7 +19,9 @@ int32_t Saturate(int64_t v) {
   return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
 }
 
-bool IsArrowKey(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
+bool IsArrowKey(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+}
 
 }  // namespace
 
@@ -38,9 +40,11 @@ TPaneScroller::TPaneScroller(QWidget* parent)
     // change: the thumb track / thumb position pair, whatever Tracking says at the time.
     bar->setTracking(false);
     bar->setRange(0, 0);
-    connect(bar, &QAbstractSlider::actionTriggered, this, [this, vertical](int a) { BarAction(vertical, a); });
+    connect(bar, &QAbstractSlider::actionTriggered, this,
+            [this, vertical](int a) { BarAction(vertical, a); });
     connect(bar, &QAbstractSlider::sliderMoved, this, [this, vertical](int v) { BarMoved(vertical, v); });
-    connect(bar, &QAbstractSlider::valueChanged, this, [this, vertical](int v) { BarValueChanged(vertical, v); });
+    connect(bar, &QAbstractSlider::valueChanged, this,
+            [this, vertical](int v) { BarValueChanged(vertical, v); });
   }
   // The view paints every client pixel itself, which also lets scroll() move pixels instead of
   // repainting the whole area.
@@ -51,13 +55,17 @@ TPaneScroller::TPaneScroller(QWidget* parent)
 
 TPaneScroller::~TPaneScroller() = default;
 
-int32_t TPaneScroller::BarExtent() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this); }
+int32_t TPaneScroller::BarExtent() const {
+  return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
 
 int32_t TPaneScroller::ClientWidth() const {
   return std::max(0, width() - (VScrollVisible ? BarExtent() : 0));
 }
 
-int32_t TPaneScroller::ClientHeight() const { return std::max(0, height() - BarExtent()); }
+int32_t TPaneScroller::ClientHeight() const {
+  return std::max(0, height() - BarExtent());
+}
 
 void TPaneScroller::LayoutBars() {
   const int32_t cw = ClientWidth(), ch = ClientHeight(), ext = BarExtent();
@@ -72,17 +80,25 @@ void TPaneScroller::LayoutBars() {
   }
 }
 
-bool TPaneScroller::GetTabStop() const { return focusPolicy() == Qt::StrongFocus; }
+bool TPaneScroller::GetTabStop() const {
+  return focusPolicy() == Qt::StrongFocus;
+}
 
-void TPaneScroller::SetTabStop(bool value) { setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus); }
+void TPaneScroller::SetTabStop(bool value) {
+  setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+}
 
-void TPaneScroller::SetTracking(bool value) { Tracking = value; }
+void TPaneScroller::SetTracking(bool value) {
+  Tracking = value;
+}
 
 QColor TPaneScroller::Color() const {
   return ExplicitColor.isValid() ? ExplicitColor : palette().color(QPalette::Base);
 }
 
-void TPaneScroller::SetColorValue(const QColor& color) { ExplicitColor = color; }
+void TPaneScroller::SetColorValue(const QColor& color) {
+  ExplicitColor = color;
+}
 
 void TPaneScroller::HandleNeeded() {
   if (Created) return;
@@ -217,18 +233,33 @@ void TPaneScroller::WMHScroll(int32_t code, int32_t thumbPos) {
   const int64_t step = Step();
   int64_t pos;
   switch (code) {
-    case SB_LINELEFT: pos = int64_t(HPos) - step; break;
-    case SB_LINERIGHT: pos = int64_t(HPos) + step; break;
-    case SB_PAGELEFT: pos = int64_t(HPos) - 10 * step; break;
-    case SB_PAGERIGHT: pos = int64_t(HPos) + 10 * step; break;
-    case SB_THUMBPOSITION: pos = thumbPos; break;
+    case SB_LINELEFT:
+      pos = int64_t(HPos) - step;
+      break;
+    case SB_LINERIGHT:
+      pos = int64_t(HPos) + step;
+      break;
+    case SB_PAGELEFT:
+      pos = int64_t(HPos) - 10 * step;
+      break;
+    case SB_PAGERIGHT:
+      pos = int64_t(HPos) + 10 * step;
+      break;
+    case SB_THUMBPOSITION:
+      pos = thumbPos;
+      break;
     case SB_THUMBTRACK:
       if (!Tracking) return;
       pos = thumbPos;
       break;
-    case SB_LEFT: pos = 0; break;
-    case SB_RIGHT: pos = PageWidth; break;
-    default: return;
+    case SB_LEFT:
+      pos = 0;
+      break;
+    case SB_RIGHT:
+      pos = PageWidth;
+      break;
+    default:
+      return;
   }
   SetHPos(Saturate(pos));
 }
@@ -236,33 +267,65 @@ void TPaneScroller::WMHScroll(int32_t code, int32_t thumbPos) {
 void TPaneScroller::WMVScroll(int32_t code, int32_t thumbPos) {
   int64_t pos;
   switch (code) {
-    case SB_LINEUP: pos = int64_t(VPos) - 1; break;
-    case SB_LINEDOWN: pos = int64_t(VPos) + 1; break;
-    case SB_PAGEUP: pos = int64_t(VPos) - 10; break;
-    case SB_PAGEDOWN: pos = int64_t(VPos) + 10; break;
-    case SB_THUMBPOSITION: pos = thumbPos; break;
+    case SB_LINEUP:
+      pos = int64_t(VPos) - 1;
+      break;
+    case SB_LINEDOWN:
+      pos = int64_t(VPos) + 1;
+      break;
+    case SB_PAGEUP:
+      pos = int64_t(VPos) - 10;
+      break;
+    case SB_PAGEDOWN:
+      pos = int64_t(VPos) + 10;
+      break;
+    case SB_THUMBPOSITION:
+      pos = thumbPos;
+      break;
     case SB_THUMBTRACK:
       if (!Tracking) return;
       pos = thumbPos;
       break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = LastVStep; break;
-    default: return;
+    case SB_TOP:
+      pos = 0;
+      break;
+    case SB_BOTTOM:
+      pos = LastVStep;
+      break;
+    default:
+      return;
   }
   SetVPos(Saturate(pos));
 }
 
 bool TPaneScroller::WMKeyDown(int key) {
   switch (key) {
-    case Qt::Key_PageUp: WMVScroll(SB_PAGEUP, 0); return true;
-    case Qt::Key_PageDown: WMVScroll(SB_PAGEDOWN, 0); return true;
-    case Qt::Key_End: WMVScroll(SB_BOTTOM, 0); return true;
-    case Qt::Key_Home: WMVScroll(SB_TOP, 0); return true;
-    case Qt::Key_Left: WMHScroll(SB_LINELEFT, 0); return true;
-    case Qt::Key_Up: WMVScroll(SB_LINEUP, 0); return true;
-    case Qt::Key_Right: WMHScroll(SB_LINERIGHT, 0); return true;
-    case Qt::Key_Down: WMVScroll(SB_LINEDOWN, 0); return true;
-    default: return false;
+    case Qt::Key_PageUp:
+      WMVScroll(SB_PAGEUP, 0);
+      return true;
+    case Qt::Key_PageDown:
+      WMVScroll(SB_PAGEDOWN, 0);
+      return true;
+    case Qt::Key_End:
+      WMVScroll(SB_BOTTOM, 0);
+      return true;
+    case Qt::Key_Home:
+      WMVScroll(SB_TOP, 0);
+      return true;
+    case Qt::Key_Left:
+      WMHScroll(SB_LINELEFT, 0);
+      return true;
+    case Qt::Key_Up:
+      WMVScroll(SB_LINEUP, 0);
+      return true;
+    case Qt::Key_Right:
+      WMHScroll(SB_LINERIGHT, 0);
+      return true;
+    case Qt::Key_Down:
+      WMVScroll(SB_LINEDOWN, 0);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -271,13 +334,26 @@ bool TPaneScroller::WMKeyDown(int key) {
 void TPaneScroller::BarAction(bool vertical, int action) {
   int32_t code;
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    default: return;  // drags and wheel arrive as sliderMoved / valueChanged
+    case QAbstractSlider::SliderSingleStepSub:
+      code = SB_LINEUP;
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      code = SB_LINEDOWN;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      code = SB_PAGEUP;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      code = SB_PAGEDOWN;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      code = SB_TOP;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      code = SB_BOTTOM;
+      break;
+    default:
+      return;  // drags and wheel arrive as sliderMoved / valueChanged
   }
   if (vertical)
     WMVScroll(code, 0);
@@ -306,7 +382,9 @@ void TPaneScroller::BarValueChanged(bool vertical, int value) {
     WMHScroll(SB_THUMBPOSITION, value);
 }
 
-void TPaneScroller::WMEraseBkgnd(QPainter& painter, const QRect& clip) { painter.fillRect(clip, Color()); }
+void TPaneScroller::WMEraseBkgnd(QPainter& painter, const QRect& clip) {
+  painter.fillRect(clip, Color());
+}
 
 // Placeholder for a scroller without a page painter: the step numbers down the left edge.
 void TPaneScroller::Paint(QPainter& painter, const QRect& clip) {
@@ -336,7 +414,8 @@ void TPaneScroller::paintEvent(QPaintEvent* event) {
     painter.restore();
   }
   // The corner between the two bars is not client area.
-  const QRect corner(client.right() + 1, client.bottom() + 1, width() - client.width(), height() - client.height());
+  const QRect corner(client.right() + 1, client.bottom() + 1, width() - client.width(),
+                     height() - client.height());
   if (VScrollVisible && corner.intersects(event->rect())) painter.fillRect(corner, palette().window());
 }
 
@@ -372,7 +451,8 @@ bool TPaneScroller::event(QEvent* e) {
   // The arrow keys belong to the control: no shortcut takes them and no focus moves on them.
   if (e->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(e);
-    if (IsArrowKey(key->key()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if (IsArrowKey(key->key()) &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
       e->accept();
       return true;
     }

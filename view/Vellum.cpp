@@ -13,7 +13,9 @@ TVellum::TVellum(QWidget* parent) : THTMLScrollView(parent) {
   Lines.OnChange = [this](Platform::TStringList&) { HTMLChanged(); };
 }
 
-TVellum::~TVellum() { Lines.OnChange = nullptr; }
+TVellum::~TVellum() {
+  Lines.OnChange = nullptr;
+}
 
 namespace {
 
@@ -56,7 +58,9 @@ QStringList TVellum::GetHTMLLines() const {
   return result;
 }
 
-void TVellum::HTMLChanged() { ReloadPage(); }
+void TVellum::HTMLChanged() {
+  ReloadPage();
+}
 
 void TVellum::ReloadPage() {
   auto stream = std::make_unique<Platform::TMemoryStream>();
@@ -76,11 +80,17 @@ void TVellum::RefreshPage() {
   repaint();
 }
 
-void TVellum::Loaded() { ReloadPage(); }
+void TVellum::Loaded() {
+  ReloadPage();
+}
 
-void TVellum::CMFontChanged() { ReloadPage(); }
+void TVellum::CMFontChanged() {
+  ReloadPage();
+}
 
-void TVellum::CMColorChanged() { RefreshPage(); }
+void TVellum::CMColorChanged() {
+  RefreshPage();
+}
 
 void TVellum::SetColor(const QColor& color) {
   SetColorValue(color);
@@ -130,7 +140,9 @@ void TVellum::SetColorProperty(const QColor& color) {
   EventError = nullptr;
 }
 
-void TVellum::SetFontProperty(const QFont& f) { setFont(f); }
+void TVellum::SetFontProperty(const QFont& f) {
+  setFont(f);
+}
 
 void TVellum::changeEvent(QEvent* event) {
   THTMLScrollView::changeEvent(event);

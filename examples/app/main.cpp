@@ -124,7 +124,8 @@ int SelfTest(TSignUpForm& form) {
   for (QWidget* w : {static_cast<QWidget*>(form.Name), static_cast<QWidget*>(form.Mail),
                      static_cast<QWidget*>(form.Terms), static_cast<QWidget*>(form.Send)}) {
     QPoint place;
-    const bool found = page.GetPageRoot() && FindPlace(*page.GetPageRoot(), -page.HPos, -page.VPos * page.VStep, w, place);
+    const bool found =
+        page.GetPageRoot() && FindPlace(*page.GetPageRoot(), -page.HPos, -page.VPos * page.VStep, w, place);
     const std::string name = w->objectName().toStdString();
     Check(found, (name + " is embedded in the page").c_str());
     Check(found && w->pos() == place, (name + " sits where the page flow puts it").c_str());
@@ -139,7 +140,8 @@ int SelfTest(TSignUpForm& form) {
   const QPoint before = form.Send->pos();
   form.Send->click();
   QApplication::processEvents();
-  Check(page.GetHTMLLines().last().contains("Thank you, <B>Ada</B>"), "the button's signal rewrites the page");
+  Check(page.GetHTMLLines().last().contains("Thank you, <B>Ada</B>"),
+        "the button's signal rewrites the page");
   Check(form.Send->pos() == before, "the widgets keep their places in the new page");
   Check(form.Name->text() == "Ada", "the widgets keep their state across a reload");
   std::printf("selftest: %d passed, %d failed\n", Checks - Failures, Failures);

@@ -119,7 +119,7 @@ TEST_F(PaneScrollerTest, PositionsAreClampedByTheBar) {
     int32_t request;
     int32_t expected;
   };
-  const Case cases[] = {{true, -5, 0}, {true, 15, 15}, {true, 1000, 21}, {true, INT32_MIN, 0},
+  const Case cases[] = {{true, -5, 0},  {true, 15, 15},    {true, 1000, 21},    {true, INT32_MIN, 0},
                         {false, -1, 0}, {false, 123, 123}, {false, 10000, 300}, {false, INT32_MAX, 300}};
   for (const Case& c : cases) {
     if (c.vertical) {
@@ -330,7 +330,6 @@ TEST_F(PaneScrollerTest, ScrollingRepaintsOnlyTheUncoveredStrip) {
   painted = QRegion();
   for (const QRect& r : scroller->Painted) painted += r;
   EXPECT_EQ(painted.boundingRect(), QRect(195, 0, 5, 100));
-
 }
 
 TEST_F(PaneScrollerTest, ARequestForTheCurrentPositionDoesNothing) {

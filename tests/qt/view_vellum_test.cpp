@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "layout/FontCache.h"
 #include "layout/Group.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
@@ -173,7 +174,11 @@ TEST_F(VellumTest, APageSetBeforeTheFormIsCompleteLoadsAgainWhenShown) {
   EXPECT_EQ(edit->pos(), QPoint(64, 4));
 }
 
-TEST_F(VellumTest, PackageDescriptionAndPaletteImage) {
+// No view made: what the library sets up when it loads.
+TEST(QuireUnit, TheLibraryStartsTheUnitAndCarriesItsResources) {
+  EXPECT_NE(FontCache, nullptr);
+  EXPECT_EQ(RaisedBorder.LeftColor, 0xC0C0C0u);
+  EXPECT_EQ(SunkenBorder.LeftColor, 0x808080u);
   EXPECT_STREQ(PackageDescription(), "amber-loom Vellum");
   const QImage icon = PaletteImage();
   ASSERT_FALSE(icon.isNull());
