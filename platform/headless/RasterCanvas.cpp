@@ -80,6 +80,8 @@ void TRasterCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
   const Platform::TPoint box = measurer.TextExtent(text, CanvasFont);
   Fill(x, y, int64_t(x) + box.x, int64_t(y) + box.y, BrushColor);
+  // Nothing of the cells can show outside the box.
+  if (y >= FHeight || int64_t(y) + box.y <= 0 || x >= FWidth || int64_t(x) + box.x <= 0) return;
   const TColor ink = CanvasFont.GetColor() & 0xFFFFFF;
   int64_t cx = x;
   for (size_t i = 0; i < text.size(); ++i) {
