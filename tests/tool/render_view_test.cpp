@@ -1,0 +1,136 @@
+// The window of `vellum view`, driven in the test's own process on the off-screen platform: it
+// names the element under a point, reloads its page when the file changes on disk (also when an
+// editor puts a new file in its place), keeps the reader's place, and shows a failed page's error.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#ifdef VELLUM_TOOL_WITH_QT
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QStatusBar>
+
+#include "form/App.h"
+#include "form/ViewWindow.h"
+
+// The tool's usage text lives in its main(), which this test does not link.
+void PrintUsage(std::FILE*) {}
+#endif
+
+namespace {
+
+#ifdef VELLUM_TOOL_WITH_QT
+
+class ViewWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "render_view_test";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) App = new QApplication(argc, argv);
+  }
+
+  void SetUp() override {
+    Dir = std::filesystem::temp_directory_path() / ("vellum-view-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir);
+    Page = Dir / "page.html";
+    Write(Page, "<B>Hello</B> world");
+    Options.File = Page.string();
+    Options.FixedMetrics = true;
+    Options.Width = 300;
+    Options.Height = 200;
+    VellumTool::ChooseMetrics(Options);
+    Window = std::make_unique<VellumTool::TViewWindow>(Options);
+    Window->show();
+    ASSERT_TRUE(Window->Reload());
+  }
+  void TearDown() override {
+    Window.reset();
+    std::filesystem::remove_all(Dir);
+  }
+
+  static void Write(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  // Runs the event loop until `done` holds or two seconds pass.
+  template <class F>
+  static bool Wait(F done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+
+  QString StatusText() const {
+    QString text;
+    for (QLabel* label : Window->statusBar()->findChildren<QLabel*>()) text += label->text() + " | ";
+    return text;
+  }
+
+  static inline QApplication* App = nullptr;
+  std::filesystem::path Dir, Page;
+  VellumTool::TPageOptions Options;
+  std::unique_ptr<VellumTool::TViewWindow> Window;
+};
+
+TEST_F(ViewWindow, NamesTheElementUnderAPoint) {
+  // "Hello" in bold 10 points: 55 x 20 at the root's padding 4.
+  EXPECT_EQ(Window->DescribeAt(5, 5), "label \"Hello\" at 4,4 size 55 x 20");
+  EXPECT_EQ(Window->DescribeAt(4 + 55 + 11 + 1, 10), "label \"world\" at 70,4 size 50 x 20");
+  EXPECT_EQ(Window->DescribeAt(250, 150), "(250, 150): nothing");  // the root, under no word
+}
+
+TEST_F(ViewWindow, ReloadsWhenTheFileChangesOrIsReplaced) {
+  Write(Page, "<H1>Changed</H1>");
+  EXPECT_TRUE(Wait([&] { return Window->DescribeAt(5, 5).contains("Changed"); }))
+      << Window->DescribeAt(5, 5).toStdString();
+
+  // An editor's save: a new file renamed over the old one. The watch must follow it.
+  const auto fresh = Dir / "page.html.new";
+  Write(fresh, "Replaced");
+  std::filesystem::rename(fresh, Page);
+  EXPECT_TRUE(Wait([&] { return Window->DescribeAt(5, 5).contains("Replaced"); }))
+      << Window->DescribeAt(5, 5).toStdString();
+
+  Write(Page, "Again");
+  EXPECT_TRUE(Wait([&] { return Window->DescribeAt(5, 5).contains("Again"); }))
+      << Window->DescribeAt(5, 5).toStdString();
+}
+
+TEST_F(ViewWindow, ReloadKeepsTheScrollPosition) {
+  std::string tall;
+  for (int i = 0; i < 100; ++i) tall += "line<BR>\n";
+  Write(Page, tall);
+  ASSERT_TRUE(Window->Reload());
+  Quire::TVellum& view = Window->findChild<VellumTool::TDemoForm*>()->View();
+  view.ScrollTo(300);
+  ASSERT_EQ(view.VPos * view.VStep, 300);
+  ASSERT_TRUE(Window->Reload());
+  EXPECT_EQ(view.VPos * view.VStep, 300);
+}
+
+TEST_F(ViewWindow, FailedPageShowsItsError) {
+  Write(Page, "<COMPONENT NAME=Timer1></COMPONENT>");
+  EXPECT_FALSE(Window->Reload());
+  EXPECT_TRUE(StatusText().contains("Parser Exception [COMPONENT]")) << StatusText().toStdString();
+  std::filesystem::remove(Page);
+  EXPECT_FALSE(Window->Reload());
+}
+
+#else
+
+TEST(ViewWindow, NeedsTheQtBuild) {
+  GTEST_SKIP() << "view needs the Qt build of the tool";
+}
+
+#endif
+
+}  // namespace
