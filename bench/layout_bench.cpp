@@ -162,8 +162,20 @@ void BM_Build(benchmark::State& state) {
   state.counters["sizeof(label)"] = double(sizeof(Quire::THTMLLabel));
 }
 
+// Distinct FONT colours, each font asked for twice: constant time per look-up.
+void BM_FontCacheDistinctColours(benchmark::State& state) {
+  const auto count = uint32_t(state.range(0));
+  for (auto _ : state) {
+    Quire::TFontCache cache;
+    for (uint32_t c = 0; c < count; ++c) benchmark::DoNotOptimize(cache.GetFont("Arial", 10, {}, c));
+    for (uint32_t c = 0; c < count; ++c) benchmark::DoNotOptimize(cache.GetFont("Arial", 10, {}, c));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FontCacheDistinctColours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcExtremes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutAndAlignment)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintTo)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
