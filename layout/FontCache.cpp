@@ -40,16 +40,6 @@ struct TKeyEqual {
   }
 };
 
-bool KeyIs(std::string_view key, std::string_view upper) {
-  if (key.size() != upper.size()) return false;
-  for (size_t i = 0; i < key.size(); ++i) {
-    char c = key[i];
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // Keys are unique, so the one match of the index is the first match of the creation-ordered list.
@@ -91,12 +81,12 @@ Platform::TFont* TFontCache::FontByParams(const Platform::TFont& base, const Par
   std::string face = base.GetName();
   int64_t sizeNumber = 2;
   Platform::TColor color = base.GetColor();
-  for (const Parser::THTMLParam& param : params) {
-    if (KeyIs(param.Key(), "FACE"))
+  for (const Parser::THTMLParam& param : params) {  // keys arrive upper-cased
+    if (param.Key() == "FACE")
       face = param.Value();
-    else if (KeyIs(param.Key(), "SIZE"))
+    else if (param.Key() == "SIZE")
       sizeNumber = param.IntValue();
-    else if (KeyIs(param.Key(), "COLOR"))
+    else if (param.Key() == "COLOR")
       color = param.ColorValue() & 0xFFFFFF;
   }
   // In 64 bits: SIZE may be the smallest 32-bit number.

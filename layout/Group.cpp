@@ -14,16 +14,6 @@ namespace {
 // Pixel sizes from attributes are held to this where they enter the layout.
 constexpr int32_t MaxAttributePixels = 1000000;
 
-bool KeyIs(std::string_view key, std::string_view upper) {
-  if (key.size() != upper.size()) return false;
-  for (size_t i = 0; i < key.size(); ++i) {
-    char c = key[i];
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 TSizeInfo BoundedSize(TSizeInfo size) {
   if (size.SizeType == Parser::stPixel)
     size.Size = std::clamp(size.Size, -MaxAttributePixels, MaxAttributePixels);
@@ -60,9 +50,9 @@ THTMLElement& THTMLGroup::GetElement(int32_t index) const {
 
 void THTMLGroup::ApplyTagParams(const Parser::THTMLParams& params) {
   for (const Parser::THTMLParam& param : params) {
-    if (KeyIs(param.Key(), "WIDTH"))
+    if (param.Key() == "WIDTH")
       WidthInfo = BoundedSize(param.GetSizeValue());
-    else if (KeyIs(param.Key(), "HEIGHT"))
+    else if (param.Key() == "HEIGHT")
       HeightInfo = BoundedSize(param.GetSizeValue());
   }
 }
