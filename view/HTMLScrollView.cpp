@@ -161,11 +161,23 @@ void THTMLScrollView::WMEraseBkgnd(QPainter& painter, const QRect& clip) {
 void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
   if (!Root || Painting) return;
   Painting = true;
-  const QSize logical(r.width() + 1, r.height() + 1);
   const qreal dpr = devicePixelRatioF();
+  const int32_t width = r.width() + 1;
+  // A huge area is painted in bands, so that no off-screen image passes a few million pixels.
+  constexpr int64_t kMaxBandPixels = 4 << 20;
+  const int32_t bandRows = int32_t(std::clamp<int64_t>(kMaxBandPixels / width, 1, int64_t(r.height()) + 1));
+  for (int32_t top = r.top(); top <= r.bottom() + 1; top += bandRows) {
+    const QSize logical(width, std::min(bandRows, r.bottom() + 2 - top));
+    PaintBand(painter, QPoint(r.left(), top), logical, dpr);
+  }
+  Painting = false;
+}
+
+void THTMLScrollView::PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr) {
   QImage image(QSize(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr)), QImage::Format_RGB32);
+  if (image.isNull()) return;  // out of memory: the area stays as it was
   image.setDevicePixelRatio(dpr);
-  const int64_t pageX = int64_t(r.left()) + HPos, pageY = int64_t(VPos) * Step() + r.top();
+  const int64_t pageX = int64_t(at.x()) + HPos, pageY = int64_t(VPos) * Step() + at.y();
   const THTMLGroup& root = *Root;
   // Where the page does not reach (a root narrower than the view) the view's colour shows.
   if (pageX < root.Left || pageY < root.Top || pageX + logical.width() > int64_t(root.Left) + root.Extent.x ||
@@ -180,8 +192,7 @@ void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
       // A paint handler cannot report; what was drawn stays.
     }
   }
-  painter.drawImage(r.topLeft(), image);
-  Painting = false;
+  painter.drawImage(at, image);
 }
 
 }  // namespace Quire

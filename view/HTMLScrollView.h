@@ -73,7 +73,9 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   void MouseMove(QMouseEvent* event) { TPaneScroller::mouseMoveEvent(event); }
 
  private:
-  // Declared before Root: the adapters outlive the elements that refer to them.
+  void PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr);
+
+  // Freed after Root (see the destructor): the elements refer to these adapters.
   std::unique_ptr<QuireQt::TQtComponents> Components;
 };
 

@@ -28,6 +28,7 @@ class TTestView : public THTMLScrollView {
  public:
   using THTMLScrollView::THTMLScrollView;
   using TPaneScroller::SetColorValue;
+  void PaintInto(QPainter& painter, const QRect& clip) { THTMLScrollView::Paint(painter, clip); }
   int Paints = 0;
 
  protected:
@@ -337,6 +338,25 @@ TEST_F(PageViewTest, PaintsBackgroundTableBorderAndRuleWhereTheLayoutPutsThem) {
   EXPECT_EQ(scrolled.pixelColor(r.x(), r.y() - 4), QColor(255, 0, 0));
   EXPECT_EQ(scrolled.pixelColor(right, t.y() + 2), QColor(0x80, 0x80, 0x80));  // page row t.y() + 12
   EXPECT_EQ(scrolled.pixelColor(t.x() + 2, bottom - 10), QColor(0x80, 0x80, 0x80));
+}
+
+TEST_F(PageViewTest, AHugeAreaIsPaintedWhole) {
+  view->SetColorValue(QColor(255, 255, 255));
+  view->resize(3200, 3200);
+  Load(Lines(200, "word<BR>") + "<HR COLOR=#FF0000>");
+  // Painted in bands of a few million pixels: every row of every band must arrive.
+  QImage target(3001, 3001, QImage::Format_RGB32);
+  target.fill(Qt::black);
+  {
+    QPainter painter(&target);
+    view->PaintInto(painter, QRect(0, 0, 3000, 3000));
+  }
+  int textRows = 0;
+  for (int y = 0; y < 3001; ++y) {
+    ASSERT_NE(target.pixelColor(2999, y), QColor(Qt::black)) << "row " << y << " was not painted";
+    if (target.pixelColor(4 + 10, y) != QColor(255, 255, 255)) ++textRows;
+  }
+  EXPECT_GT(textRows, 1000);  // the glyph boxes of the words down the left edge
 }
 
 TEST_F(PageViewTest, ResetFreesThePage) {

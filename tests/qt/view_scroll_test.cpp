@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 #include <vector>
 
@@ -265,6 +266,13 @@ TEST_F(PaneScrollerTest, BarActionsAndDragsBecomeScrollCodes) {
   bar->setSliderPosition(20);
   EXPECT_EQ(scroller->VPos, 20);
   bar->setSliderDown(false);
+  // The wheel over the page turns the vertical bar.
+  scroller->SetVPos(40);
+  QWheelEvent wheel(QPointF(50, 50), scroller->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(scroller, &wheel);
+  EXPECT_GT(scroller->VPos, 40);
+  EXPECT_EQ(scroller->VertBar()->value(), scroller->VPos);
   // A value set on the bar from outside is a thumb position.
   bar->setValue(70);
   EXPECT_EQ(scroller->VPos, 70);
