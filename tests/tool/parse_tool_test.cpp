@@ -121,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TStatusCase{"NoFile", {"parse"}, 2, "usage:"},
                     TStatusCase{"TwoFiles", {"parse", "@page", "@page"}, 2, "usage:"},
                     TStatusCase{"EmptyFileName", {"parse", ""}, 2, "usage:"},
+                    TStatusCase{"ParseTakesNoOptions", {"parse", "--verbose"}, 2, "usage:"},
                     TStatusCase{"UnknownVerb", {"frobnicate", "@page"}, 2, "unknown command 'frobnicate'"},
                     TStatusCase{"MissingFile", {"parse", "@missing"}, 1, "missing.html': No such file"},
                     TStatusCase{"Directory", {"parse", "@dir"}, 1, "Is a directory"}),

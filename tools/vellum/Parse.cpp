@@ -128,7 +128,9 @@ void WriteParsedDocument(Json::TWriter& w, const Parser::TParsedHTML& document) 
 }  // namespace VellumTool
 
 int RunParse(int argc, char** argv) {
-  if (argc != 1 || argv[0][0] == '\0') {
+  // `parse` takes no options: "-x" is a mistyped command line rather than a file (name such a
+  // file "./-x").
+  if (argc != 1 || argv[0][0] == '\0' || argv[0][0] == '-') {
     PrintUsage(stderr);
     return 2;
   }
