@@ -139,6 +139,23 @@ void BM_SpanTableBuild(benchmark::State& state) {
   }
 }
 
+// Many small tables whose one cell asks for 1000 x 65534 (cut to 1000 x 4194): building,
+// measuring and layout follow the cells and rows, not the slots the spans reach.
+void BM_HugeSpanTables(benchmark::State& state) {
+  for (auto _ : state) {
+    auto root = CreateRootElement<THTMLGroup>();
+    for (int t = 0; t < state.range(0); ++t) {
+      auto* table = CreateElement<THTMLTable>(*root);
+      table->AddRow();
+      AddWord(*AddCell(*table, 1000, 65534), Font());
+      table->Initialize();
+    }
+    root->CalcExtremes(true);
+    root->DoLayout({800, 600}, true);
+    benchmark::DoNotOptimize(root->Extent);
+  }
+}
+
 BENCHMARK(BM_WordTableExtremes)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordTableLayout)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NestedTablesExtremes)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
@@ -146,6 +163,7 @@ BENCHMARK(BM_NestedTablesLayout)->Arg(200)->Arg(400)->Unit(benchmark::kMicroseco
 BENCHMARK(BM_SpanTableExtremes)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpanTableLayout)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpanTableBuild)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeSpanTables)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

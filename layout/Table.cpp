@@ -15,36 +15,80 @@ namespace Quire {
 T2DList::~T2DList() {
   for (auto& row : Rows) {
     if (!row) continue;
-    for (TGridItem* item : *row) {
-      if (item != nullptr && item != SpanPlaceholder) delete item;
+    for (const TEntry& e : *row) {
+      if (e.Item != nullptr && e.Item != SpanPlaceholder) delete e.Item;
     }
   }
 }
 
-void T2DList::SetItem(int32_t row, int32_t col, TGridItem* item) {
+void T2DList::Grow(int32_t row, int32_t col) {
   if (row < 0) Platform::RaiseListIndexError(row);
   if (col < 0) Platform::RaiseListIndexError(col);
   const int64_t rows = int64_t(std::max(MaxRow, row)) + 1;
   const int64_t cols = int64_t(std::max(MaxCol, col)) + 1;
   if (rows * cols > MaxGridSlots) Platform::RaiseListIndexError(rows * cols);
-
-  if (Rows.size() <= size_t(row)) Rows.resize(size_t(row) + 1);
-  auto& list = Rows[size_t(row)];
-  if (!list) list = std::make_unique<std::vector<TGridItem*>>();
-  if (list->size() <= size_t(col)) list->resize(size_t(col) + 1, nullptr);
-  (*list)[size_t(col)] = item;
   MaxCol = std::max(MaxCol, col);
   MaxRow = std::max(MaxRow, row);
 }
 
+void T2DList::SetItem(int32_t row, int32_t col, TGridItem* item) {
+  Grow(row, col);
+  if (Rows.size() <= size_t(row)) Rows.resize(size_t(row) + 1);
+  auto& list = Rows[size_t(row)];
+  if (!list) list = std::make_unique<std::vector<TEntry>>();
+  // Cells come in ascending columns, so this is nearly always an append.
+  auto it = list->end();
+  if (!list->empty() && list->back().Col >= col) {
+    it = std::lower_bound(list->begin(), list->end(), col, [](const TEntry& e, int32_t c) { return e.Col < c; });
+  }
+  if (it != list->end() && it->Col == col) {
+    it->Item = item;
+  } else {
+    list->insert(it, TEntry{col, item});
+  }
+}
+
+bool T2DList::RowCovered(int32_t row) const {
+  for (const TBlock& b : Blocks) {
+    if (b.FirstRow <= row && row <= b.LastRow) return true;
+  }
+  return false;
+}
+
 TGridItem* T2DList::GetItem(int32_t row, int32_t col) const {
   if (row < 0) Platform::RaiseListIndexError(row);
-  if (size_t(row) >= Rows.size()) return nullptr;
-  const auto& list = Rows[size_t(row)];
-  if (!list) return nullptr;
-  if (col < 0) Platform::RaiseListIndexError(col);
-  if (size_t(col) >= list->size()) return nullptr;
-  return (*list)[size_t(col)];
+  const std::vector<TEntry>* list = size_t(row) < Rows.size() ? Rows[size_t(row)].get() : nullptr;
+  if (col < 0) {
+    if (list != nullptr || RowCovered(row)) Platform::RaiseListIndexError(col);
+    return nullptr;
+  }
+  if (list != nullptr) {
+    auto it = std::lower_bound(list->begin(), list->end(), col, [](const TEntry& e, int32_t c) { return e.Col < c; });
+    if (it != list->end() && it->Col == col && it->Item != nullptr) return it->Item;
+  }
+  for (const TBlock& b : Blocks) {
+    if (b.FirstRow <= row && row <= b.LastRow && b.FirstCol <= col && col <= b.LastCol) return SpanPlaceholder;
+  }
+  return nullptr;
+}
+
+void T2DList::Cover(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol) {
+  if (firstRow < 0) Platform::RaiseListIndexError(firstRow);
+  if (firstCol < 0) Platform::RaiseListIndexError(firstCol);
+  if (lastRow < firstRow || lastCol < firstCol) return;
+  Grow(lastRow, lastCol);
+  Blocks.push_back(TBlock{firstRow, firstCol, lastRow, lastCol});
+}
+
+void T2DList::ClearPlaceholders() {
+  Blocks.clear();
+  Blocks.shrink_to_fit();
+  for (auto& row : Rows) {
+    if (!row) continue;
+    for (TEntry& e : *row) {
+      if (e.Item == SpanPlaceholder) e.Item = nullptr;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,12 +168,10 @@ THTMLTableCell* THTMLTable::AddCell(std::unique_ptr<THTMLTableCell> cell) {
 
   const int32_t lastRow = row + placed->RowSpan - 1;
   const int32_t lastCol = col + placed->ColSpan - 1;
+  if (lastRow > row || lastCol > col) Grid.Cover(row, col, lastRow, lastCol);
   if (CoveredUntil.size() <= size_t(lastCol)) CoveredUntil.resize(size_t(lastCol) + 1, -1);
   for (int32_t c = col; c <= lastCol; ++c) {
     int32_t& covered = CoveredUntil[size_t(c)];
-    // Slots of this column from the current row down to `covered` already hold placeholders.
-    const int32_t first = c == col ? row + 1 : std::max(row, covered + 1);
-    for (int32_t r = first; r <= lastRow; ++r) Grid.SetItem(r, c, SpanPlaceholder);
     covered = std::max(covered, lastRow);
   }
   CurrentColumn = lastCol + 1;
@@ -147,19 +189,13 @@ void THTMLTable::Initialize() {
   LastRow = Grid.GetMaxRow();
   LastColumn = Grid.GetMaxCol();
 
+  Grid.ClearPlaceholders();
   CellsByRow.clear();
-  for (int32_t r = 0; r <= LastRow; ++r) {
-    for (int32_t c = 0; c <= LastColumn; ++c) {
-      TGridItem* item = Grid.GetItem(r, c);
-      if (item == nullptr) continue;
-      if (item == SpanPlaceholder) {
-        Grid.SetItem(r, c, nullptr);
-      } else {
-        const auto* cell = static_cast<const THTMLTableCell*>(item);
-        CellsByRow.push_back({r, c, cell->RowSpan, cell->ColSpan, cell->Group});
-      }
-    }
-  }
+  Grid.ForEachStored([this](int32_t r, int32_t c, TGridItem* item) {
+    if (item == nullptr) return;
+    const auto* cell = static_cast<const THTMLTableCell*>(item);
+    CellsByRow.push_back({r, c, cell->RowSpan, cell->ColSpan, cell->Group});
+  });
 
   // Spanning cells by column, then row: a counting sort keeps each column's cells in row order.
   std::vector<int32_t> start(size_t(LastColumn) + 2, 0);

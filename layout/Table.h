@@ -32,6 +32,9 @@ inline constexpr int32_t MaxColSpan = 1000;
 inline constexpr int32_t MaxRowSpan = 65534;
 inline constexpr int64_t MaxGridSlots = 4194304;
 
+// Rows of slots by row and column. Only written slots are stored, each row as a list sorted
+// by column, and a span is kept as one block in which the placeholder stands: so the memory of
+// a grid follows its cells, not the slots its spans reach.
 class T2DList {
  public:
   T2DList() = default;
@@ -43,13 +46,40 @@ class T2DList {
   // A negative index, or one that would take the grid past MaxGridSlots, raises
   // Platform::EListError and stores nothing.
   void SetItem(int32_t row, int32_t col, TGridItem* item);
-  // Null beyond the grid; a negative index raises Platform::EListError.
+  // The stored item; else the placeholder in a covered slot; else null, also beyond the grid.
+  // A negative row, or a negative column in a row that holds anything, raises
+  // Platform::EListError.
   TGridItem* GetItem(int32_t row, int32_t col) const;
+  // The placeholder stands in every slot of the block that holds nothing, as if stored there;
+  // the grid grows to the block. Raises as SetItem does.
+  void Cover(int32_t firstRow, int32_t firstCol, int32_t lastRow, int32_t lastCol);
+  // Takes the placeholder out of every slot, covered or stored.
+  void ClearPlaceholders();
   int32_t GetMaxRow() const { return MaxRow; }
   int32_t GetMaxCol() const { return MaxCol; }
 
+  // Calls f(row, col, item) for every stored slot, by row, then column.
+  template <class F>
+  void ForEachStored(F&& f) const {
+    for (size_t r = 0; r < Rows.size(); ++r) {
+      if (!Rows[r]) continue;
+      for (const TEntry& e : *Rows[r]) f(int32_t(r), e.Col, e.Item);
+    }
+  }
+
  private:
-  std::vector<std::unique_ptr<std::vector<TGridItem*>>> Rows;
+  struct TEntry {
+    int32_t Col;
+    TGridItem* Item;
+  };
+  struct TBlock {
+    int32_t FirstRow, FirstCol, LastRow, LastCol;
+  };
+  void Grow(int32_t row, int32_t col);  // checks the bound, then widens MaxRow and MaxCol
+  bool RowCovered(int32_t row) const;
+
+  std::vector<std::unique_ptr<std::vector<TEntry>>> Rows;
+  std::vector<TBlock> Blocks;
   int32_t MaxRow = 0;
   int32_t MaxCol = 0;
 };
@@ -127,9 +157,9 @@ class THTMLTable : public THTMLGroup {
 
   bool Initialized = false;
   std::vector<int32_t> RowHeights;  // only meaningful inside DoLayout
-  // Per column, the lowest row any span reaches in it (-1: none). Every block starts at the
-  // current row or above, so from the current row down a column's covered slots are one run:
-  // the free-slot scan and the block writes need nothing else, and each slot is written once.
+  // Per column, the lowest row any cell or span reaches in it (-1: none). Every block starts at
+  // the current row or above, so a slot of the current row holds something exactly when its
+  // column reaches this row: the free-slot scan needs nothing else.
   std::vector<int32_t> CoveredUntil;
   // Filled by Initialize, so that sizing walks cells rather than slots. Row order is document
   // order and gives the same results wherever the order of cells does not matter; the spanning

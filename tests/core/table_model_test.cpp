@@ -59,6 +59,29 @@ TEST(GridTest, NegativeIndexRaisesListError) {
   EXPECT_EQ(grid.GetMaxCol(), 0);
 }
 
+TEST(GridTest, CoveredBlockReadsAsPlaceholderUntilCleared) {
+  int alive = 0;
+  T2DList grid;
+  auto* cell = new TCounted(alive);
+  grid.SetItem(1, 1, cell);
+  grid.Cover(1, 1, 4, 3);  // rows 1-4, columns 1-3
+  EXPECT_EQ(grid.GetMaxRow(), 4);
+  EXPECT_EQ(grid.GetMaxCol(), 3);
+  EXPECT_EQ(grid.GetItem(1, 1), cell);  // a stored item wins
+  EXPECT_EQ(grid.GetItem(4, 3), SpanPlaceholder);
+  EXPECT_EQ(grid.GetItem(2, 1), SpanPlaceholder);
+  EXPECT_EQ(grid.GetItem(2, 0), nullptr);
+  EXPECT_EQ(grid.GetItem(5, 1), nullptr);
+  EXPECT_THROW(grid.GetItem(3, -1), Platform::EListError);  // row 3 holds placeholders
+  EXPECT_THROW(grid.Cover(0, 0, 0, int32_t(MaxGridSlots)), Platform::EListError);
+  grid.SetItem(0, 0, SpanPlaceholder);
+  grid.ClearPlaceholders();
+  EXPECT_EQ(grid.GetItem(0, 0), nullptr);
+  EXPECT_EQ(grid.GetItem(4, 3), nullptr);
+  EXPECT_EQ(grid.GetItem(1, 1), cell);
+  EXPECT_EQ(grid.GetMaxRow(), 4);  // the extent stays
+}
+
 // --- placing cells ---------------------------------------------------------------------------
 
 // Every slot holds a cell record or nothing, and every cell stands in exactly one slot.
@@ -319,6 +342,9 @@ TEST_F(TableModelTest, HugeRowSpansInEveryCellStayWithinTheSlotBound) {
   int placed = 0;
   for (int c = 0; c <= Table->LastColumn; ++c) placed += Table->GetCell(0, c) != nullptr;
   EXPECT_EQ(placed, 64);
+  int stored = 0;  // the grid holds the cells, not the slots their spans reach
+  Table->Grid.ForEachStored([&](int32_t, int32_t, TGridItem* item) { stored += item != nullptr; });
+  EXPECT_EQ(stored, 64);
   Table->CalcExtremes(true);
   Table->DoLayout({1000, 0}, true);
   EXPECT_EQ(Table->MinExtent.x, 64 * 5);
