@@ -30,10 +30,12 @@ class TTestView : public THTMLScrollView {
   using TPaneScroller::SetColorValue;
   void PaintInto(QPainter& painter, const QRect& clip) { THTMLScrollView::Paint(painter, clip); }
   int Paints = 0;
+  QRegion Painted;
 
  protected:
   void Paint(QPainter& painter, const QRect& clip) override {
     ++Paints;
+    Painted += clip;
     THTMLScrollView::Paint(painter, clip);
   }
 };
@@ -134,6 +136,20 @@ TEST_F(PageViewTest, AResizeKeepsThePositionWhereTheRangeAllows) {
   Platform::SetTextMeasurer(nullptr);  // a different service would give other figures
   SetClientSize(250, 200);
   EXPECT_EQ(view->GetPageRoot()->GetElement(0).Extent, labelExtent);
+}
+
+TEST_F(PageViewTest, AStepDownPaintsOnlyTheStripThatComesIntoView) {
+  Show();
+  Load(Lines(30, "word<BR>"));
+  QApplication::processEvents();
+  const QImage before = Grab();
+  view->Painted = QRegion();
+  view->SetVPos(1);
+  QApplication::processEvents();
+  EXPECT_EQ(view->Painted, QRegion(0, 190, 300, 10));
+  // What was on screen moved up by the step: the rows above the strip match the old ones.
+  const QImage after = Grab();
+  EXPECT_EQ(after.copy(0, 0, 300, 190), before.copy(0, 10, 300, 190));
 }
 
 TEST_F(PageViewTest, ExtremeSizesDoNotBreakTheView) {
