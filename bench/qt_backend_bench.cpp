@@ -54,6 +54,19 @@ void BM_MeasureUniqueWord(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureUniqueWord);
 
+// A face never seen before, as a page of endless FONT FACE names brings them: Qt's font matching.
+void BM_MeasureNewFace(benchmark::State& state) {
+  QuireQt::TQtTextMeasurer measurer;
+  uint64_t n = 0;
+  for (auto _ : state) {
+    Platform::TFont font;
+    font.SetName("Face" + std::to_string(n++));
+    benchmark::DoNotOptimize(measurer.TextExtent("word", font));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MeasureNewFace);
+
 // A canvas font assigned from alternating label fonts: every change drops the QFont handle.
 void BM_MeasureWordAlternatingFonts(benchmark::State& state) {
   QuireQt::TQtTextMeasurer measurer;

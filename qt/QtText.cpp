@@ -108,24 +108,42 @@ constexpr int kMaxPointSize = 4096;
 // Faces come from pages; a page with endless distinct faces must not grow this without bound.
 constexpr size_t kMaxEntries = 4096;
 
+// Qt takes a fifth of a millisecond to match a face it has not seen; a page of endless distinct
+// FONT FACE names would take minutes. Past this many names in the process, a new name is drawn
+// in the default face.
+constexpr size_t kMaxFaceNames = 1024;
+
+QString FamilyFor(const std::string& face) {
+  static std::unordered_set<std::string> seen;  // upper-cased: faces match without regard to case
+  std::string key = face;
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  if (seen.size() < kMaxFaceNames)
+    seen.insert(std::move(key));
+  else if (!seen.count(key))
+    return QGuiApplication::font().family();
+  return FromCp1252(face);
+}
+
 std::shared_ptr<const TQtFontEntry> EntryFor(const Platform::TFont& font) {
   static std::unordered_map<std::string, std::shared_ptr<const TQtFontEntry>> entries;
   const int size = std::clamp<int32_t>(font.GetSize(), kMinPointSize, kMaxPointSize);
   const Platform::TFontStyles style = font.GetStyle();
-  std::string key = font.GetName();
+  static std::string key;  // reused: fonts change word after word while painting
+  key.assign(font.GetName());
   key += '\0';
   key += std::to_string(size);
   key += char('a' + style.Mask());
   auto it = entries.find(key);
   if (it != entries.end()) return it->second;
-  QFont f(FromCp1252(font.GetName()));
+  QFont f(FamilyFor(font.GetName()));
   f.setPointSize(size);
   f.setBold(style.Contains(Platform::fsBold));
   f.setItalic(style.Contains(Platform::fsItalic));
   f.setUnderline(style.Contains(Platform::fsUnderline));
   f.setStrikeOut(style.Contains(Platform::fsStrikeOut));
   if (entries.size() >= kMaxEntries) entries.clear();  // live handles keep their own entry
-  return entries.emplace(std::move(key), std::make_shared<TQtFontEntry>(f)).first->second;
+  return entries.emplace(key, std::make_shared<TQtFontEntry>(f)).first->second;
 }
 
 const TQtFontEntry& EntryOf(const Platform::TFont& font) {
