@@ -118,7 +118,8 @@ class THTMLTable : public THTMLGroup {
   // A table that gains a cell after Initialize is frozen again on its next use.
   THTMLTableCell* AddCell(std::unique_ptr<THTMLTableCell> cell);
   THTMLTableCell* GetCell(int32_t row, int32_t col) const;
-  // Runs again on first use (CalcExtremes, DoLayout) if the table was never frozen.
+  // Freezes the grid and makes the column records. CalcExtremes, DoLayout and LayoutRows run it
+  // themselves for a table that was never frozen (its closing tag never came) or gained cells.
   void Initialize();
   bool IsInitialized() const { return Initialized; }
   void CheckForFixedWidth();
