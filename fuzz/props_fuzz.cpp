@@ -102,9 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   // Whatever was set, the controls can be placed; sizes stay non-negative.
+  for (unsigned char i = 0; i < 4; ++i) {
+    Quire::THTMLVCLControl* element = Quire::CreateElement<Quire::THTMLVCLControl>(*root);
+    element->Control = PickControl(f, i);
+    element->CalcActualSize({0, 0});
+    element->Top = element->Control->GetTop();
+    element->Left = element->Control->GetLeft();
+  }
   root->AdjustWindowedElements(int32_t(size), -int32_t(size));
-  for (Platform::TControl* c :
-       {static_cast<Platform::TControl*>(&f.Edit), static_cast<Platform::TControl*>(&f.Label)}) {
+  for (unsigned char i = 0; i < 4; ++i) {
+    Platform::TControl* c = PickControl(f, i);
     Check(c->GetWidth() >= 0 && c->GetHeight() >= 0);
     Check(c->GetTop() >= -10000 && c->GetTop() <= 10000);
   }
