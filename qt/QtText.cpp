@@ -113,30 +113,33 @@ constexpr size_t kMaxEntries = 4096;
 // in the default face.
 constexpr size_t kMaxFaceNames = 1024;
 
-QString FamilyFor(const std::string& face) {
+// The face to match: the font's own name, or empty (the default face) past the bound.
+const std::string& FaceFor(const std::string& face) {
+  static const std::string none;
   static std::unordered_set<std::string> seen;  // upper-cased: faces match without regard to case
-  std::string key = face;
+  static std::string key;
+  key.assign(face);
   for (char& c : key)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  if (seen.size() < kMaxFaceNames)
-    seen.insert(std::move(key));
-  else if (!seen.count(key))
-    return QGuiApplication::font().family();
-  return FromCp1252(face);
+  if (seen.count(key)) return face;
+  if (seen.size() >= kMaxFaceNames) return none;
+  seen.insert(key);
+  return face;
 }
 
 std::shared_ptr<const TQtFontEntry> EntryFor(const Platform::TFont& font) {
   static std::unordered_map<std::string, std::shared_ptr<const TQtFontEntry>> entries;
   const int size = std::clamp<int32_t>(font.GetSize(), kMinPointSize, kMaxPointSize);
   const Platform::TFontStyles style = font.GetStyle();
+  const std::string& face = FaceFor(font.GetName());
   static std::string key;  // reused: fonts change word after word while painting
-  key.assign(font.GetName());
+  key.assign(face);
   key += '\0';
   key += std::to_string(size);
   key += char('a' + style.Mask());
   auto it = entries.find(key);
   if (it != entries.end()) return it->second;
-  QFont f(FamilyFor(font.GetName()));
+  QFont f(face.empty() ? QGuiApplication::font().family() : FromCp1252(face));
   f.setPointSize(size);
   f.setBold(style.Contains(Platform::fsBold));
   f.setItalic(style.Contains(Platform::fsItalic));
