@@ -30,7 +30,9 @@ THTMLGroup* AddCell(THTMLTable& table, int colSpan = 1, int rowSpan = 1) {
   return group;
 }
 
-Platform::TFont* Font() { return FontCache->GetFont("Arial", 10, {}, 0); }
+Platform::TFont* Font() {
+  return FontCache->GetFont("Arial", 10, {}, 0);
+}
 
 // rows x 20 cells of two words each, with spacing as the builder sets it for BORDER=1.
 std::unique_ptr<THTMLGroup> WordTable(int rows) {

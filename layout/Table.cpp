@@ -39,7 +39,8 @@ void T2DList::SetItem(int32_t row, int32_t col, TGridItem* item) {
   // Cells come in ascending columns, so this is nearly always an append.
   auto it = list->end();
   if (!list->empty() && list->back().Col >= col) {
-    it = std::lower_bound(list->begin(), list->end(), col, [](const TEntry& e, int32_t c) { return e.Col < c; });
+    it = std::lower_bound(list->begin(), list->end(), col,
+                          [](const TEntry& e, int32_t c) { return e.Col < c; });
   }
   if (it != list->end() && it->Col == col) {
     it->Item = item;
@@ -63,11 +64,13 @@ TGridItem* T2DList::GetItem(int32_t row, int32_t col) const {
     return nullptr;
   }
   if (list != nullptr) {
-    auto it = std::lower_bound(list->begin(), list->end(), col, [](const TEntry& e, int32_t c) { return e.Col < c; });
+    auto it = std::lower_bound(list->begin(), list->end(), col,
+                               [](const TEntry& e, int32_t c) { return e.Col < c; });
     if (it != list->end() && it->Col == col && it->Item != nullptr) return it->Item;
   }
   for (const TBlock& b : Blocks) {
-    if (b.FirstRow <= row && row <= b.LastRow && b.FirstCol <= col && col <= b.LastCol) return SpanPlaceholder;
+    if (b.FirstRow <= row && row <= b.LastRow && b.FirstCol <= col && col <= b.LastCol)
+      return SpanPlaceholder;
   }
   return nullptr;
 }

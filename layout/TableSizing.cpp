@@ -9,8 +9,12 @@ namespace Quire {
 
 namespace {
 
-int64_t HorzFrame(const THTMLElement& e) { return int64_t(e.Border.HorzBorder()) + 2 * int64_t(e.Padding.x); }
-int64_t VertFrame(const THTMLElement& e) { return int64_t(e.Border.VertBorder()) + 2 * int64_t(e.Padding.y); }
+int64_t HorzFrame(const THTMLElement& e) {
+  return int64_t(e.Border.HorzBorder()) + 2 * int64_t(e.Padding.x);
+}
+int64_t VertFrame(const THTMLElement& e) {
+  return int64_t(e.Border.VertBorder()) + 2 * int64_t(e.Padding.y);
+}
 
 // Moves D towards 0 by the change a share made, whichever way it went.
 void TakeFrom(int64_t& d, int32_t from, int32_t to) {
@@ -195,7 +199,8 @@ void THTMLTable::DoLayout(TPoint available, bool sizeFlag) {
   size_t rowStart = 0;
   for (size_t i = 0; i < CellsByRow.size(); ++i) {
     const TPlacedCell& p = CellsByRow[i];
-    const int32_t width = p.ColSpan == 1 ? Columns[size_t(p.Col)].Width : SpanWidth(p.Col, p.Col + p.ColSpan - 1);
+    const int32_t width =
+        p.ColSpan == 1 ? Columns[size_t(p.Col)].Width : SpanWidth(p.Col, p.Col + p.ColSpan - 1);
     p.Group->DoLayout(TPoint{width, 0}, false);
     if (p.RowSpan == 1) {
       int32_t& height = RowHeights[size_t(p.Row)];

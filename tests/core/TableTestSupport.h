@@ -18,7 +18,9 @@ namespace TableTest {
 
 using namespace Quire;
 
-inline Platform::TFont* OnePointFont() { return FontCache->GetFont("Arial", 1, {}, 0); }
+inline Platform::TFont* OnePointFont() {
+  return FontCache->GetFont("Arial", 1, {}, 0);
+}
 
 inline THTMLLabel* AddWord(THTMLGroup& group, int width) {
   auto* label = CreateElement<THTMLLabel>(group);

@@ -43,7 +43,7 @@ TEST(GridTest, GrowsOnWriteAndReadsNullBeyond) {
     EXPECT_EQ(grid.GetItem(0, -1), nullptr);  // no list in row 0, so the column is never looked at
     EXPECT_EQ(alive, 2);
   }
-  EXPECT_EQ(alive, 0);                 // items freed with the grid...
+  EXPECT_EQ(alive, 0);                  // items freed with the grid...
   EXPECT_NE(SpanPlaceholder, nullptr);  // ...the placeholder never
 }
 
@@ -135,7 +135,9 @@ TEST_P(PlacementTest, CellsLandInFreeSlots) {
 }
 
 const TCellSpec C{};  // a plain 1 x 1 cell
-TCellSpec Span(int cols, int rows) { return TCellSpec{{}, cols, rows}; }
+TCellSpec Span(int cols, int rows) {
+  return TCellSpec{{}, cols, rows};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlacementTest,
@@ -145,16 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A (3 columns) / B, C.
         TPlacementCase{"ColSpan", {{Span(3, 1)}, {C, C}}, {{0, 0}, {1, 0}, {1, 1}}, 1, 2},
         // Short rows keep empty slots at their end.
-        TPlacementCase{"RaggedRows", {{C, C, C}, {C}, {C, C}}, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}, {2, 1}}, 2,
-                       2},
+        TPlacementCase{
+            "RaggedRows", {{C, C, C}, {C}, {C, C}}, {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}, {2, 1}}, 2, 2},
         // An empty row between rows counts; an empty last row stores nothing and does not.
         TPlacementCase{"EmptyRows", {{C}, {}, {C}, {}}, {{0, 0}, {2, 0}}, 2, 0},
         // A span past the last row makes empty rows.
         TPlacementCase{"RowSpanPastLastRow", {{Span(1, 4), C}, {C}}, {{0, 0}, {0, 1}, {1, 1}}, 3, 1},
         TPlacementCase{"ColSpanPastWidestRow", {{C, Span(4, 1)}, {C}}, {{0, 0}, {0, 1}, {1, 0}}, 1, 4},
         // B covers column 1 for three rows; C's block overlaps it; D finds (2,0) free.
-        TPlacementCase{"OverlappingSpans", {{C, Span(1, 3)}, {Span(3, 1)}, {C, C}},
-                       {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 2}}, 2, 2},
+        TPlacementCase{"OverlappingSpans",
+                       {{C, Span(1, 3)}, {Span(3, 1)}, {C, C}},
+                       {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {2, 2}},
+                       2,
+                       2},
         // Zero and negative spans count as 1.
         TPlacementCase{"NonPositiveSpans", {{Span(0, -3), Span(-1, 0)}, {C}}, {{0, 0}, {0, 1}, {1, 0}}, 1, 1},
         TPlacementCase{"NoRows", {}, {}, 0, 0}),
@@ -219,8 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FixedColumnTest,
     testing::Values(
         // Any row's pixel cell fixes the column; a percentage does not.
-        TFixedCase{"PixelCellInLaterRow", {{C, C, TCellSpec{{}, 1, 1, Pc50}}, {C, TCellSpec{{}, 1, 1, Px50}}},
-                   {false, true, false}, 2},
+        TFixedCase{"PixelCellInLaterRow",
+                   {{C, C, TCellSpec{{}, 1, 1, Pc50}}, {C, TCellSpec{{}, 1, 1, Px50}}},
+                   {false, true, false},
+                   2},
         // A spanning cell's pixel width fixes nothing.
         TFixedCase{"SpanningPixelCell", {{TCellSpec{{}, 2, 1, Px50}, C}}, {false, false, false}, 3},
         // Every column fixed: all of them are treated as flexible.
@@ -234,8 +241,8 @@ TEST(TableCellTest, ApplyTagParamsReadsSpansAndContentSettings) {
   cell.RowSpan = cell.ColSpan = 7;
 
   Parser::THTMLParams params;
-  for (const char* a : {"colspan=3", "ROWSPAN=2", "WIDTH=40%", "HEIGHT=25", "ALIGN=right", "NOWRAP", "COLSPAN=4",
-                        "BGCOLOR=#FF0000"}) {
+  for (const char* a : {"colspan=3", "ROWSPAN=2", "WIDTH=40%", "HEIGHT=25", "ALIGN=right", "NOWRAP",
+                        "COLSPAN=4", "BGCOLOR=#FF0000"}) {
     params.Add(a);
   }
   cell.ApplyTagParams(params);

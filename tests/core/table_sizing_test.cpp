@@ -11,12 +11,18 @@ namespace TableTest {
 namespace {
 
 using Row = std::vector<TCellSpec>;
-TSizeInfo Px(int v) { return {Parser::stPixel, v}; }
-TSizeInfo Pc(int v) { return {Parser::stPercent, v}; }
+TSizeInfo Px(int v) {
+  return {Parser::stPixel, v};
+}
+TSizeInfo Pc(int v) {
+  return {Parser::stPercent, v};
+}
 TCellSpec Words(std::vector<int> words, TSizeInfo width = {Parser::stBest, 0}) {
   return TCellSpec{std::move(words), 1, 1, width};
 }
-TCellSpec Spanning(int cols, int rows, std::vector<int> words = {}) { return TCellSpec{std::move(words), cols, rows}; }
+TCellSpec Spanning(int cols, int rows, std::vector<int> words = {}) {
+  return TCellSpec{std::move(words), cols, rows};
+}
 
 struct TWidthCase {
   const char* Name;
@@ -49,13 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Lowest cell decides (deliberate). Column 0 is fixed (pixel cell), min 250, max 300;
         // the cell below the pixel one gives its start 300, the one above leaves 250 to the
         // pixel cell: max(250, 100). Column 1 (30) takes all the excess.
-        TWidthCase{"LowestCellDecidesBestBelow", {{Words({10}, Px(100)), Words({30})}, {Words({50, 250})}}, 1000,
+        TWidthCase{"LowestCellDecidesBestBelow",
+                   {{Words({10}, Px(100)), Words({30})}, {Words({50, 250})}},
+                   1000,
                    {300, 700}},
-        TWidthCase{"LowestCellDecidesPixelBelow", {{Words({50, 250}), Words({30})}, {Words({10}, Px(100))}}, 1000,
+        TWidthCase{"LowestCellDecidesPixelBelow",
+                   {{Words({50, 250}), Words({30})}, {Words({10}, Px(100))}},
+                   1000,
                    {250, 750}},
         // 25% of 400 = 100, at least the minimum; the 300-pixel column is fixed.
         TWidthCase{"PercentCell", {{Words({30}, Pc(25)), Words({10}, Px(300))}}, 400, {100, 300}},
-        TWidthCase{"PercentCellBelowMinimum", {{Words({130}, Pc(25)), Words({10}, Px(300))}}, 400, {130, 300}},
+        TWidthCase{
+            "PercentCellBelowMinimum", {{Words({130}, Pc(25)), Words({10}, Px(300))}}, 400, {130, 300}},
         // Percentages over 100 are excess like any other: start 300 + 300, 200 too many.
         TWidthCase{"PercentagesOverFullWidth", {{Words({10}, Pc(75)), Words({10}, Pc(75))}}, 400, {200, 200}},
         // Column 1 is reached only by spans: it starts at 0 and gets its share. Starts 10, 0,
@@ -70,15 +81,16 @@ using TableSizingTest = TTableFixture;
 
 TEST_F(TableSizingTest, SpanningCellsGetTheWidthOfTheirColumns) {
   // Same table as ColumnReachedOnlyBySpans: B covers columns 1 and 2, C columns 0 and 1.
-  std::vector<THTMLGroup*> g = Build({{Words({10}), Spanning(2, 1, {10})}, {Spanning(2, 1, {10}), Words({10})}});
+  std::vector<THTMLGroup*> g =
+      Build({{Words({10}), Spanning(2, 1, {10})}, {Spanning(2, 1, {10}), Words({10})}});
   Table->CellSpacing = 2;
   Table->CalcExtremes(true);
   // Client 304 less 2 gaps: W = 300, so the widths are 103, 94, 103 as before.
   Table->DoLayout({304, 0}, false);
   ASSERT_EQ(Widths(), (std::vector<int>{103, 94, 103}));
   g[3]->Top = g[1]->Left = -1;
-  Table->LayoutRows();  // places the cells just as the layout did
-  EXPECT_EQ(g[1]->Left, 105);  // 103 + 2
+  Table->LayoutRows();             // places the cells just as the layout did
+  EXPECT_EQ(g[1]->Left, 105);      // 103 + 2
   EXPECT_EQ(g[1]->Extent.x, 199);  // 94 + 2 + 103
   EXPECT_EQ(g[2]->Left, 0);
   EXPECT_EQ(g[2]->Extent.x, 199);
@@ -122,17 +134,34 @@ INSTANTIATE_TEST_SUITE_P(
         // Total = 50 + 60 + 1 x 2 + 2 + 2 x 2 = 118, D = 182: R(91 + 50) = 141, D = 91;
         // 91 + 60 = 151; 141 + 151 + 2 + 2 + 4 = 300.
         // Laid out at its 300: W = 300 - 2 - 4 - 2 = 292 = 141 + 151.
-        TFixedWidthCase{"Widening", 300, 2, 1, 2, {Words({50}), Words({60})}, {141, 151}, 300, {141, 151}, 300},
+        TFixedWidthCase{
+            "Widening", 300, 2, 1, 2, {Words({50}), Words({60})}, {141, 151}, 300, {141, 151}, 300},
         // Minimums 80, 80 (pixel cells, so all fixed and all flexible), natural 40, 70. First pass,
         // D = -60: max(40, R(-30 + 80)) = 50, D = -30; max(70, 50) = 70, D = -20. Second pass
         // (no fixed column, so N is 0): max(40, 50 - 20) = 40, D = -10; max(70, 60) = 70.
         // Laid out at 110, the cells start at their 80: 50 too many, R(25) off each, floors 40
         // and 70 -> 55 and 70, and the table ends 125 wide.
-        TFixedWidthCase{"Narrowing", 100, 0, 0, 0, {Words({40}, Px(80)), Words({70}, Px(80))}, {40, 70}, 110,
-                        {55, 70}, 125},
+        TFixedWidthCase{"Narrowing",
+                        100,
+                        0,
+                        0,
+                        0,
+                        {Words({40}, Px(80)), Words({70}, Px(80))},
+                        {40, 70},
+                        110,
+                        {55, 70},
+                        125},
         // The fixed column keeps 50; the flexible one takes D = 300 - 110 = 190 alone.
-        TFixedWidthCase{"FixedColumnUntouched", 300, 0, 0, 0, {Words({50}, Px(50)), Words({60})}, {50, 250}, 300,
-                        {50, 250}, 300}),
+        TFixedWidthCase{"FixedColumnUntouched",
+                        300,
+                        0,
+                        0,
+                        0,
+                        {Words({50}, Px(50)), Words({60})},
+                        {50, 250},
+                        300,
+                        {50, 250},
+                        300}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TSpanWidthCase {
@@ -160,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the flexible column of the span grows: 50 + 18.
         TSpanWidthCase{"FixedColumnKept", {Words({30}, Px(30)), Words({50})}, {30, 68}},
         // Both spanned columns fixed (column 2 flexible): all of the span's columns share.
-        TSpanWidthCase{"AllSpannedFixed", {Words({30}, Px(30)), Words({50}, Px(50)), Words({10})}, {39, 59, 10}}),
+        TSpanWidthCase{
+            "AllSpannedFixed", {Words({30}, Px(30)), Words({50}, Px(50)), Words({10})}, {39, 59, 10}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 struct TRowSpanCase {
@@ -202,8 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RowSpanTest,
 
 TEST_F(TableSizingTest, EarlierSpanningCellKeepsItsHeight) {
   // A spans rows 0-1 (40 fits in 20 + 20), B spans rows 1-2 and makes row 1 taller; A keeps 40.
-  std::vector<THTMLGroup*> g =
-      Build({{Words({}), Spanning(1, 2)}, {Words({}), Spanning(1, 2)}, {Words({})}});
+  std::vector<THTMLGroup*> g = Build({{Words({}), Spanning(1, 2)}, {Words({}), Spanning(1, 2)}, {Words({})}});
   // g: r0c0, A (r0c1), r1c0, B (r1c2 - column 1 is covered), r2c0
   for (THTMLGroup* plain : {g[0], g[2], g[4]}) AddBlock(*plain, 1, 20);
   AddBlock(*g[1], 1, 40);
@@ -277,8 +306,8 @@ TEST_F(TableSizingTest, CellsAreAlignedWithinTheirRowsButNotFlowed) {
   Table->AdjustAlignment();
   // Column widths 25, 25 (excess 30 over 10 + 10); row height 20.
   const THTMLElement& word = g[0]->GetElement(0);
-  EXPECT_EQ(word.Top, 9);    // (20 - 2) div 2
-  EXPECT_EQ(word.Left, 16);  // 25 - (10 - 1)
+  EXPECT_EQ(word.Top, 9);     // (20 - 2) div 2
+  EXPECT_EQ(word.Left, 16);   // 25 - (10 - 1)
   EXPECT_EQ(g[1]->Left, 25);  // the cells themselves stay put
   EXPECT_EQ(g[1]->Top, 0);
 }
