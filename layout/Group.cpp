@@ -227,8 +227,9 @@ void THTMLGroup::AdjustAlignment() {
       if (!child.Visible) continue;
       // Children stand on the line's bottom edge unless the group centres them.
       const int64_t inLine = VertAlign == Parser::vaMiddle ? (lh - child.Extent.y) / 2 : lh - child.Extent.y;
-      child.Top = ClampToInt32(child.Top + inLine + dy);
-      child.Left = ClampToInt32(child.Left + dx);
+      // Most words of a page do not move: leave their memory clean then.
+      if (inLine + dy != 0) child.Top = ClampToInt32(child.Top + inLine + dy);
+      if (dx != 0) child.Left = ClampToInt32(child.Left + dx);
     }
     first = last;
   }
