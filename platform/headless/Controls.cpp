@@ -96,11 +96,10 @@ void TPropClass::SetOrd(TPersistent& self, const TPropInfo& info, int64_t value)
 Variant TPropClass::GetVariant(const TPersistent& self, const TPropInfo& info, bool preferStrings) const {
   const TPropRow& row = RowOf(info);
   const TTypeInfo& type = *row.Type;
+  if (type.Kind == TTypeKind::tkClass) return {};
+  if (type.Kind == TTypeKind::tkString) return row.GetStr ? Variant::FromText(row.GetStr(self)) : Variant();
+  if (!row.GetOrd) return {};
   switch (type.Kind) {
-    case TTypeKind::tkString:
-      return Variant::FromText(row.GetStr(self));
-    case TTypeKind::tkClass:
-      return {};
     case TTypeKind::tkChar: {
       const int64_t code = row.GetOrd(self);
       if (!preferStrings) return Variant::FromInteger(code);
@@ -118,7 +117,7 @@ Variant TPropClass::GetVariant(const TPersistent& self, const TPropInfo& info, b
                            : Variant::FromInteger(mask);
     }
     default:
-      return row.GetOrd ? Variant::FromInteger(row.GetOrd(self)) : Variant();
+      return Variant::FromInteger(row.GetOrd(self));
   }
 }
 
