@@ -312,6 +312,23 @@ TEST_F(TableSizingTest, CellsAreAlignedWithinTheirRowsButNotFlowed) {
   EXPECT_EQ(g[1]->Top, 0);
 }
 
+TEST_F(TableSizingTest, OverlappingSpansEachKeepTheirOwnSpans) {
+  // B covers column 1 for rows 0-2; C spans all three columns of row 1 and so overlaps it.
+  std::vector<THTMLGroup*> g =
+      Build({{Words({10}), Spanning(1, 3, {20})}, {Spanning(3, 1, {50})}, {Words({10}), Words({10})}});
+  Table->CalcExtremes(true);
+  // Columns 10, 20, 10; C needs 50 over 40: R(10 / 3) = 3 -> 13, R(7 / 2) = R(3.5) = 4 -> 24, 13.
+  EXPECT_EQ(MinWidths(), (std::vector<int>{13, 24, 13}));
+  EXPECT_EQ(MaxWidths(), (std::vector<int>{13, 24, 13}));
+  Table->DoLayout({50, 0}, false);
+  EXPECT_EQ(g[2]->Extent, (TPoint{50, 2}));  // C, in row 1
+  EXPECT_EQ(g[2]->Top, 2);
+  EXPECT_EQ(g[1]->Extent, (TPoint{24, 6}));  // B fills its three rows of 2
+  EXPECT_EQ(g[4]->Left, 37);                 // E at column 2
+  EXPECT_EQ(g[4]->Top, 4);
+  EXPECT_EQ(Table->Extent, (TPoint{50, 6}));
+}
+
 TEST_F(TableSizingTest, HugeSizesSaturateInsteadOfOverflowing) {
   // 3000 columns of a million pixels with a million between them: sums far past 32 bits.
   Table->CellSpacing = 1000000;
