@@ -23,8 +23,11 @@ QString FromCp1252(std::string_view bytes);
 // becomes "?".
 std::string ToCp1252(const QString& text);
 
-// The QFont of an engine font, cached in the font's handle (dropped when the font changes).
-// Its point size is the font's size, so sizes are points at the screen's logical DPI.
+// The QFont of an engine font, cached in the font's handle (dropped when the font changes) and
+// shared by fonts of the same face, size and style. Its point size is the font's size, held to
+// 1 .. 4096, so sizes are points at the screen's logical DPI. After 1024 distinct face names in
+// the process, a name not seen before gets the default face (matching a face costs Qt a fifth of
+// a millisecond, and pages may name faces without end).
 const QFont& QFontOf(const Platform::TFont& font);
 // The screen metrics of that QFont, cached beside it.
 const QFontMetrics& QFontMetricsOf(const Platform::TFont& font);
