@@ -1,6 +1,8 @@
 // The font cache: one font per key, FONT attributes turned into fonts, the process-wide objects.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "layout/FontCache.h"
@@ -90,6 +92,42 @@ INSTANTIATE_TEST_SUITE_P(
         TParamsCase{"LaterColourWins", {"COLOR=#00FF00", "color=#0000FF"}, "Verdana", 10, 0xFF0000},
         TParamsCase{"OthersIgnored", {"WIDTH=5", "SIZE=4", "ALIGN=center"}, "Verdana", 14, 0x112233}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A backend keeps its own font object beside ours; it must not outlive a change.
+TEST(Font, HandleDroppedOnChangeOnlyAndAssignTakesAllFour) {
+  struct THandle final : Platform::TFontHandle {};
+  TFont font;
+  auto withHandle = [&font] {
+    font.SetHandle(std::make_unique<THandle>());
+    return font.GetHandle();
+  };
+  withHandle();
+  font.SetName("Arial");
+  font.SetSize(10);
+  font.SetStyle({});
+  font.SetColor(0);
+  EXPECT_NE(font.GetHandle(), nullptr);  // the defaults set again: no change
+  const std::function<void()> changes[] = {[&] { font.SetName("Courier"); }, [&] { font.SetSize(11); },
+                                           [&] { font.SetStyle({fsItalic}); }, [&] { font.SetColor(5); }};
+  for (const auto& change : changes) {
+    withHandle();
+    change();
+    EXPECT_EQ(font.GetHandle(), nullptr);
+  }
+  TFont copy;
+  copy.Assign(font);
+  EXPECT_EQ(copy.GetName(), "Courier");
+  EXPECT_EQ(copy.GetSize(), 11);
+  EXPECT_EQ(copy.GetStyle(), (TFontStyles{fsItalic}));
+  EXPECT_EQ(copy.GetColor(), 5u);
+  copy.SetHandle(std::make_unique<THandle>());
+  copy.Assign(font);  // painting assigns the same font again and again
+  EXPECT_NE(copy.GetHandle(), nullptr);
+  font.SetColor(6);
+  copy.Assign(font);
+  EXPECT_EQ(copy.GetHandle(), nullptr);
+  EXPECT_EQ(copy.GetColor(), 6u);
+}
 
 TEST(UnitStartUp, ProcessWideObjectsExist) {
   ASSERT_NE(Quire::FontCache, nullptr);
