@@ -1,0 +1,171 @@
+// Unit QuireReg and the design-time layer under it: what Register puts in the registry, the
+// editor's verbs, and how Edit, the "Refresh" verb and EditProperty end in one refresh.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "DesignTestSupport.h"
+#include "design/DesignIntf.h"
+#include "design/QuireReg.h"
+
+using namespace QuireReg;
+
+namespace {
+
+class TDerivedVellum : public Quire::TVellum {
+ public:
+  using Quire::TVellum::TVellum;
+};
+
+class RegistrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Registry().Clear();
+    Register();
+  }
+  void TearDown() override { Registry().Clear(); }
+};
+
+TEST_F(RegistrationTest, RegisterPutsTheVellumOnItsPageAndGivesItItsEditor) {
+  Register();  // a second load of the package adds nothing
+  ASSERT_EQ(Registry().Palette().size(), 1u);
+  const TPaletteEntry& entry = Registry().Palette()[0];
+  EXPECT_EQ(entry.Page, "amber-loom");
+  EXPECT_EQ(entry.Class, &VellumClass());
+  EXPECT_EQ(entry.Class->ClassName(), "Quire::TVellum");
+  EXPECT_TRUE(entry.Class->IsContainer);
+  EXPECT_EQ(entry.Class->Events, QStringList{"OnComponentNotFound"});
+  EXPECT_TRUE(Registry().HasEditor(VellumClass()));
+  EXPECT_EQ(Registry().FindClass("Quire::TVellum"), &VellumClass());
+
+  Quire::TVellum vellum;
+  TDerivedVellum derived;
+  QLineEdit other;
+  EXPECT_NE(dynamic_cast<TVellumEditor*>(Registry().CreateEditor(&vellum).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TVellumEditor*>(Registry().CreateEditor(&derived).get()), nullptr)
+      << "a class derived from TVellum is edited as one";
+  EXPECT_EQ(Registry().CreateEditor(&other), nullptr);
+  EXPECT_EQ(Registry().CreateEditor(nullptr), nullptr);
+
+  std::unique_ptr<QWidget> made(VellumClass().Create(nullptr));
+  EXPECT_NE(qobject_cast<Quire::TVellum*>(made.get()), nullptr);
+}
+
+TEST_F(RegistrationTest, OneVerbNamedRefresh) {
+  TVellumEditor editor(nullptr);
+  EXPECT_EQ(editor.GetVerbCount(), 1);
+  const struct {
+    int index;
+    const char* verb;
+  } cases[] = {{0, "Refresh"}, {1, ""}, {-1, ""}, {1000, ""}};
+  for (const auto& c : cases) EXPECT_EQ(editor.GetVerb(c.index), c.verb) << "index " << c.index;
+}
+
+TEST_F(RegistrationTest, TheVerbAndEditEachRefreshOnce) {
+  DesignTest::TRefreshProbe probe([](QWidget* form) { return new Quire::TVellum(form); });
+  TVellumEditor editor(probe.Vellum);
+  EXPECT_EQ(probe.RefreshesDuring([&] { editor.ExecuteVerb(0); }), 1);
+  EXPECT_EQ(probe.RefreshesDuring([&] { editor.Edit(); }), 1) << "a double click";
+  for (int index : {1, -1, 7})
+    EXPECT_EQ(probe.RefreshesDuring([&] { editor.ExecuteVerb(index); }), 0) << index;
+
+  // The verb scrolls the page back to its top-left corner, as any refresh does.
+  probe.Vellum->SetHTML(QStringList(60, "line<BR>"));
+  probe.Vellum->SetVPos(5);
+  ASSERT_GT(probe.Vellum->VPos, 0);
+  editor.ExecuteVerb(0);
+  EXPECT_EQ(probe.Vellum->VPos, 0);
+}
+
+TEST_F(RegistrationTest, EditPropertyRefreshesComponentZeroAndStopsTheOffering) {
+  DesignTest::TRefreshProbe probe([](QWidget* form) { return new Quire::TVellum(form); });
+  Quire::TVellum second(probe.Form.get());
+  QLineEdit notAVellum;
+  TVellumEditor editor(probe.Vellum);
+  const struct {
+    const char* name;
+    QList<QObject*> components;
+    int64_t refreshes;
+  } cases[] = {
+      {"the view", {probe.Vellum}, 1},
+      {"component 0 only", {probe.Vellum, &second}, 1},
+      {"not a view", {&notAVellum}, 0},
+      {"no component", {}, 0},
+  };
+  for (const auto& c : cases)
+    for (bool freeEditor : {true, false}) {
+      const TPropertyEditor propertyEditor(c.components, "OnComponentNotFound");
+      bool goOn = true, freeFlag = freeEditor;
+      EXPECT_EQ(probe.RefreshesDuring([&] { editor.EditProperty(propertyEditor, goOn, freeFlag); }),
+                c.refreshes)
+          << c.name;
+      EXPECT_FALSE(goOn) << c.name;
+      EXPECT_EQ(freeFlag, freeEditor) << c.name << ": the second flag is left as passed";
+    }
+
+  // A component deleted after the property editor was made is not touched.
+  auto* doomed = new Quire::TVellum(probe.Form.get());
+  const TPropertyEditor stale({doomed}, "OnComponentNotFound");
+  delete doomed;
+  EXPECT_EQ(stale.GetComponent(0), nullptr);
+  bool goOn = true, freeFlag = true;
+  editor.EditProperty(stale, goOn, freeFlag);
+  EXPECT_FALSE(goOn);
+}
+
+// The default editor's offering, on a class of events of our own.
+TEST_F(RegistrationTest, DefaultEditorOffersEventsUntilContinueIsCleared) {
+  static const TComponentClass timerClass = [] {
+    TComponentClass c;
+    c.MetaObject = &QTimer::staticMetaObject;
+    c.Events = {"OnEnter", "OnChange", "OnExit"};
+    return c;
+  }();
+  RegisterComponents("tests", {&timerClass});
+
+  struct TRecorder : TDefaultEditor {
+    using TDefaultEditor::TDefaultEditor;
+    void EditProperty(const TPropertyEditor& p, bool& goOn, bool& freeEditor) override {
+      Offered.push_back(p.GetName());
+      EXPECT_EQ(p.GetComponent(0), Component());
+      EXPECT_TRUE(goOn);
+      EXPECT_TRUE(freeEditor);
+      if (p.GetName() == StopAt) goOn = false;
+      TDefaultEditor::EditProperty(p, goOn, freeEditor);
+    }
+    QString StopAt;
+    QStringList Offered;
+  };
+  QTimer timer;
+  const struct {
+    const char* stopAt;
+    QStringList offered;
+    const char* preferred;
+  } cases[] = {
+      {"", {"OnEnter", "OnChange", "OnExit"}, "OnChange"},
+      {"OnEnter", {"OnEnter"}, "OnEnter"},
+      {"OnChange", {"OnEnter", "OnChange"}, "OnChange"},
+  };
+  for (const auto& c : cases) {
+    TRecorder editor(&timer);
+    editor.StopAt = c.stopAt;
+    editor.Edit();
+    EXPECT_EQ(editor.Offered, c.offered) << "stop at " << c.stopAt;
+    EXPECT_EQ(editor.PreferredEvent(), c.preferred) << "stop at " << c.stopAt;
+  }
+
+  // A class without an editor of its own gets the default one; what is not registered, nothing.
+  EXPECT_NE(dynamic_cast<TDefaultEditor*>(Registry().CreateEditor(&timer).get()), nullptr);
+  QObject plain;
+  TRecorder unregistered(&plain);
+  unregistered.Edit();
+  EXPECT_TRUE(unregistered.Offered.isEmpty());
+  TRecorder gone(nullptr);
+  gone.Edit();
+  EXPECT_TRUE(gone.Offered.isEmpty());
+}
+
+}  // namespace
