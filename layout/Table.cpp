@@ -197,7 +197,7 @@ void THTMLTable::Initialize() {
   Grid.ForEachStored([this](int32_t r, int32_t c, TGridItem* item) {
     if (item == nullptr) return;
     const auto* cell = static_cast<const THTMLTableCell*>(item);
-    CellsByRow.push_back({r, c, cell->RowSpan, cell->ColSpan, cell->Group});
+    CellsByRow.push_back({r, c, cell->RowSpan, cell->ColSpan, cell->Group, cell->Group->WidthInfo});
   });
 
   // Spanning cells by column, then row: a counting sort keeps each column's cells in row order.

@@ -141,13 +141,16 @@ class THTMLTable : public THTMLGroup {
   int32_t CellPadding = 0;
 
  private:
-  // A cell as sizing sees it; spans are final once the cell is placed.
+  // A cell as sizing sees it; spans are final once the cell is placed. The width setting is
+  // taken when the table is frozen and each time it is measured, like the extremes that layout
+  // relies on, so that layout need not visit every cell group once more to read it.
   struct TPlacedCell {
     int32_t Row;
     int32_t Col;
     int32_t RowSpan;
     int32_t ColSpan;
     THTMLGroup* Group;
+    TSizeInfo Width;
   };
   int64_t ColumnWidthSum() const;  // widths and the spacing between them
   // LayoutRows from the single-row heights on: row spans, cell heights, placement, extent.

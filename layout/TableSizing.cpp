@@ -47,8 +47,9 @@ void THTMLTable::InternalCalcExtremes(int32_t /*unused*/) {
   // A spanning cell's pixel width must not pin its extremes: it is shared over its columns.
   // Measured and taken into the column extremes in one pass over the cells.
   for (THTMLTableColumn& column : Columns) column.MinWidth = column.MaxWidth = 0;
-  for (const TPlacedCell& p : CellsByRow) {
+  for (TPlacedCell& p : CellsByRow) {
     p.Group->CalcExtremes(p.ColSpan == 1);
+    p.Width = p.Group->WidthInfo;
     if (p.ColSpan != 1) continue;
     const THTMLGroup& group = *p.Group;
     THTMLTableColumn& column = Columns[size_t(p.Col)];
@@ -149,7 +150,7 @@ void THTMLTable::DoLayout(TPoint available, bool sizeFlag) {
   // widest one, so a later row can narrow a column set by an earlier row.
   for (const TPlacedCell& p : CellsByRow) {
     if (p.ColSpan != 1) continue;
-    const TSizeInfo& info = p.Group->WidthInfo;
+    const TSizeInfo& info = p.Width;
     THTMLTableColumn& column = Columns[size_t(p.Col)];
     switch (info.SizeType) {
       case Parser::stPixel:
