@@ -64,7 +64,6 @@ QWidget* TDesignerWidget::createWidget(QWidget* parent) {
 }
 
 void TDesignerWidget::initialize(QDesignerFormEditorInterface* core) {
-  if (Initialized) return;
   Initialized = true;
   QExtensionManager* manager = core ? core->extensionManager() : nullptr;
   if (!manager) return;
