@@ -39,9 +39,13 @@ configure() {  # dir, extra cmake args...
   fi
 }
 
-build_main() {
+build_main() {  # [targets...]: everything when none are named
   configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_WERROR=ON
-  cmake --build build -j "$jobs"
+  if [ $# -gt 0 ]; then
+    cmake --build build -j "$jobs" --target "$@"
+  else
+    cmake --build build -j "$jobs"
+  fi
 }
 
 stage() { echo; echo "==> $*"; }
@@ -75,7 +79,7 @@ cmd=${1:-}
 case "$cmd" in
   run)
     install_missing
-    build_main
+    build_main vellum
     scripts/main-job.sh
     ;;
   test)
