@@ -246,7 +246,7 @@ void THTMLTable::SpreadHeight(int32_t first, int32_t last, int32_t extra) {
   last = std::min(last, int32_t(RowHeights.size()) - 1);
   int64_t rest = extra;
   int64_t n = int64_t(last) - first + 1;
-  for (int32_t r = first; r <= last; ++r) {
+  for (int32_t r = first; r <= last && rest != 0; ++r) {  // with nothing left a row keeps its height
     int32_t& height = RowHeights[size_t(r)];
     const int32_t old = height;
     height = Share(rest, n, old);  // the last row takes exactly what is left
