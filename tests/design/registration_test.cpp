@@ -2,6 +2,8 @@
 // editor's verbs, and how Edit, the "Refresh" verb and EditProperty end in one refresh.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <memory>
@@ -9,7 +11,9 @@
 
 #include "DesignTestSupport.h"
 #include "design/DesignIntf.h"
+#include "design/DesignerWidgets.h"
 #include "design/QuireReg.h"
+#include "platform/Exception.h"
 
 using namespace QuireReg;
 
@@ -166,6 +170,38 @@ TEST_F(RegistrationTest, DefaultEditorOffersEventsUntilContinueIsCleared) {
   TRecorder gone(nullptr);
   gone.Edit();
   EXPECT_TRUE(gone.Offered.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A verb that fails must not unwind through Qt's signal delivery, which would end Designer.
+TEST_F(RegistrationTest, AFailingVerbIsKeptNotThrownThroughQt) {
+  static const TComponentClass labelClass = [] {
+    TComponentClass c;
+    c.MetaObject = &QLabel::staticMetaObject;
+    return c;
+  }();
+  struct TFailingEditor : TComponentEditor {
+    using TComponentEditor::TComponentEditor;
+    int GetVerbCount() const override { return 2; }
+    QString GetVerb(int index) const override { return index == 0 ? "Fail" : "Fine"; }
+    void ExecuteVerb(int index) override {
+      if (index == 0) throw Platform::Exception("Parser Exception [COMPONENT]");
+    }
+  };
+  RegisterComponents("tests", {&labelClass});
+  RegisterComponentEditor(labelClass, [](QObject* c) { return std::make_unique<TFailingEditor>(c); });
+
+  QLabel label;
+  TVerbTaskMenu menu(&label, nullptr);
+  ASSERT_EQ(menu.taskActions().size(), 2);
+  EXPECT_EQ(menu.preferredEditAction(), menu.taskActions()[0]);
+  menu.taskActions()[0]->trigger();
+  EXPECT_EQ(menu.LastError(), "Parser Exception [COMPONENT]");
+  menu.taskActions()[1]->trigger();
+  EXPECT_TRUE(menu.LastError().isEmpty());
 }
 
 }  // namespace
