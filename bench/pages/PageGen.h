@@ -1,0 +1,37 @@
+// Generated benchmark pages of the supported mark-up, the same bytes for the same seed on every
+// machine: flowing text with bold runs, fonts, headings, rules and line breaks, bordered tables
+// with spans, some nested; plus the hard cases (deep nesting, one huge table, one huge paragraph).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace PageGen {
+
+enum class TPageKind {
+  Mix,        // 70 % flowing text, 30 % tables (half with spans, some nested)
+  FlatMix,    // the same without nested tables
+  Nested,     // tables nested Depth deep, one after the other
+  Table,      // one table
+  Paragraph,  // one paragraph
+};
+
+struct TPageSpec {
+  std::string Name;
+  TPageKind Kind = TPageKind::Mix;
+  size_t Bytes = 0;  // the page ends with the first block that reaches this size
+  int Depth = 0;     // TPageKind::Nested only
+  uint32_t Seed = 1;
+};
+
+// The page, lines ended by CR LF.
+std::string MakePage(const TPageSpec& spec);
+
+// The pages the peer comparison runs, smallest first within each kind.
+const std::vector<TPageSpec>& StandardPages();
+// The standard page of that name, or null.
+const TPageSpec* FindPage(const std::string& name);
+
+}  // namespace PageGen

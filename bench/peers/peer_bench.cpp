@@ -1,0 +1,205 @@
+// One generated page through one engine per process: Qt's QTextDocument or the Vellum component,
+// with the same face and base size. Each of `--runs` runs times a load and layout at width 800,
+// a layout again at 600, a paint of an 800 x 600 area at mid page (after one paint to warm the
+// glyph caches, at width 800 again) and the freeing of the page. Prints one JSON line with the
+// medians and the process's peak resident memory (VmHWM).
+//
+//   vellum_peer_bench --engine qtextdocument|vellum --page NAME [--runs N] [--html FILE]
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QTextDocument>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pages/PageGen.h"
+#include "platform/Classes.h"
+#include "view/Vellum.h"
+
+namespace {
+
+constexpr int kWidth = 800, kNarrow = 600, kHeight = 600;
+// Base font: 14 pixels. The engine sizes fonts in points, so the process runs at 72 dpi (set in
+// main), where a point is a pixel, and both engines get the same 14-pixel face.
+constexpr int kBaseSize = 14;
+const char* const kFace = "Arial";
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+template <class F>
+double Time(F&& work) {
+  const auto start = Clock::now();
+  work();
+  return Ms(start, Clock::now());
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+long StatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const size_t len = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, len, field) == 0) return std::strtol(line.c_str() + len + 1, nullptr, 10);
+  return -1;
+}
+
+struct TRun {
+  double Load = 0, Relayout = 0, Paint = 0, Free = 0;
+  int PageHeight = 0;
+};
+
+TRun RunQTextDocument(const QString& html) {
+  TRun run;
+  QFont font(kFace);
+  font.setPixelSize(kBaseSize);
+  QTextDocument* doc = nullptr;
+  run.Load = Time([&] {
+    doc = new QTextDocument;
+    doc->setDefaultFont(font);
+    doc->setHtml(html);
+    doc->setTextWidth(kWidth);
+    doc->documentLayout()->documentSize();  // finishes the layout
+  });
+  run.Relayout = Time([&] {
+    doc->setTextWidth(kNarrow);
+    doc->documentLayout()->documentSize();
+  });
+  doc->setTextWidth(kWidth);
+  const QSizeF size = doc->documentLayout()->documentSize();
+  run.PageHeight = int(size.height());
+  const qreal top = std::max<qreal>(0, size.height() / 2 - kHeight / 2);
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  auto paint = [&] {
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.translate(0, -top);
+    doc->drawContents(&p, QRectF(0, top, kWidth, kHeight));
+  };
+  paint();
+  run.Paint = Time(paint);
+  run.Free = Time([&] { delete doc; });
+  return run;
+}
+
+TRun RunVellum(const Platform::TStringList& lines, QWidget& form, int barExtent) {
+  TRun run;
+  auto* view = new Quire::TVellum(&form);
+  QFont font(kFace);
+  font.setPointSize(kBaseSize);
+  view->SetFont(font);
+  view->setGeometry(0, 0, kWidth + barExtent, kHeight + barExtent);
+  view->show();
+  QApplication::processEvents();
+  // The load paints the top of the page as a shown view does.
+  run.Load = Time([&] { view->SetHTML(lines); });
+  run.Relayout = Time([&] { view->resize(kNarrow + barExtent, kHeight + barExtent); });
+  view->resize(kWidth + barExtent, kHeight + barExtent);
+  run.PageHeight = view->GetPageRoot() ? view->GetPageRoot()->Extent.y : 0;
+  view->SetVPos(view->GetVScrollMax() / 2);
+  QApplication::processEvents();
+  const QRect client = view->ClientRect();
+  view->repaint(client);
+  run.Paint = Time([&] { view->repaint(client); });
+  run.Free = Time([&] { delete view; });
+  QApplication::processEvents();
+  return run;
+}
+
+int Usage() {
+  std::fprintf(
+      stderr,
+      "usage: vellum_peer_bench --engine qtextdocument|vellum --page NAME [--runs N] [--html FILE]\n");
+  std::fprintf(stderr, "pages:");
+  for (const PageGen::TPageSpec& spec : PageGen::StandardPages())
+    std::fprintf(stderr, " %s", spec.Name.c_str());
+  std::fprintf(stderr, "\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string engine, pageName, htmlFile;
+  int runs = 5;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    if (arg == "--engine")
+      engine = argv[++i];
+    else if (arg == "--page")
+      pageName = argv[++i];
+    else if (arg == "--runs")
+      runs = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--html")
+      htmlFile = argv[++i];
+    else
+      return Usage();
+  }
+  if (engine != "qtextdocument" && engine != "vellum") return Usage();
+  std::string page;
+  if (!htmlFile.empty()) {
+    std::ifstream in(htmlFile, std::ios::binary);
+    if (!in) return Usage();
+    page.assign(std::istreambuf_iterator<char>(in), {});
+  } else {
+    const PageGen::TPageSpec* spec = PageGen::FindPage(pageName);
+    if (!spec) return Usage();
+    page = PageGen::MakePage(*spec);
+  }
+
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("QT_FONT_DPI", "72", 1);
+  QApplication app(argc, argv);
+
+  std::vector<TRun> results;
+  long baseKb = 0;
+  if (engine == "qtextdocument") {
+    const QString html = QString::fromLatin1(page.data(), qsizetype(page.size()));
+    page = std::string();
+    baseKb = StatusKb("VmHWM");
+    for (int i = 0; i < runs; ++i) results.push_back(RunQTextDocument(html));
+  } else {
+    QWidget form;
+    form.resize(kWidth + 100, kHeight + 100);
+    form.show();
+    const int ext = form.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &form);
+    Platform::TStringList lines;
+    lines.SetText(page);
+    page = std::string();
+    QApplication::processEvents();
+    baseKb = StatusKb("VmHWM");
+    for (int i = 0; i < runs; ++i) results.push_back(RunVellum(lines, form, ext));
+  }
+  auto median = [&](double TRun::*field) {
+    std::vector<double> v;
+    for (const TRun& r : results) v.push_back(r.*field);
+    return Median(v);
+  };
+  std::printf(
+      "{\"engine\":\"%s\",\"page\":\"%s\",\"runs\":%d,\"loadMs\":%.3f,\"relayoutMs\":%.3f,\"paintMs\":%.3f,"
+      "\"freeMs\":%.3f,\"pageHeight\":%d,\"baseKb\":%ld,\"peakKb\":%ld}\n",
+      engine.c_str(), htmlFile.empty() ? pageName.c_str() : htmlFile.c_str(), runs, median(&TRun::Load),
+      median(&TRun::Relayout), median(&TRun::Paint), median(&TRun::Free), results.back().PageHeight, baseKb,
+      StatusKb("VmHWM"));
+  return 0;
+}
