@@ -63,6 +63,10 @@ struct FontCase {
   bool Bold;
   Platform::TColor Color;
 };
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const FontCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class StackDiscipline : public PageTest, public ::testing::WithParamInterface<FontCase> {};
 
@@ -198,6 +202,9 @@ struct BreakCase {
   int32_t ViewFontSize;
   int32_t Gap;  // 0.85 x the height of "QW" (2 x size), halves to even
 };
+void PrintTo(const BreakCase& c, std::ostream* os) {
+  *os << "font size " << c.ViewFontSize;
+}
 
 class BreakGap : public ::testing::TestWithParam<BreakCase> {};
 

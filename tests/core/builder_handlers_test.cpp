@@ -49,6 +49,10 @@ struct BorderCase {
   ExpectedBorder TableBorder;
   CellBorder Cell;
 };
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const BorderCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class TableBorders : public PageTest, public ::testing::WithParamInterface<BorderCase> {};
 
@@ -202,6 +206,9 @@ struct CellAlignCase {
   THorizontalAlign Horz;
   TVerticalAlign Vert;
 };
+void PrintTo(const CellAlignCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class CellAlignment : public PageTest, public ::testing::WithParamInterface<CellAlignCase> {};
 
@@ -302,6 +309,9 @@ struct HeadingCase {
   const char* Tag;
   int32_t Size;
 };
+void PrintTo(const HeadingCase& c, std::ostream* os) {
+  *os << c.Tag;
+}
 
 class Headings : public PageTest, public ::testing::WithParamInterface<HeadingCase> {};
 
@@ -340,6 +350,9 @@ struct RuleCase {
   int32_t Length;
   Platform::TColor Color;
 };
+void PrintTo(const RuleCase& c, std::ostream* os) {
+  *os << '"' << c.Attributes << '"';
+}
 
 class Rules : public PageTest, public ::testing::WithParamInterface<RuleCase> {};
 
@@ -466,6 +479,9 @@ struct FailureCase {
   const char* Message;
   bool CauseIsCast;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ComponentFailures : public ComponentTest, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -27,6 +27,10 @@ struct NestCase {
   const char* Close;
   bool TextShows;  // text after the openings is accepted somewhere
 };
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const NestCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class DeepNesting : public PageTest, public ::testing::WithParamInterface<NestCase> {};
 

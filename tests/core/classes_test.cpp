@@ -18,6 +18,10 @@ struct TSplitCase {
   std::string Text;
   TLines Lines;
 };
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TSplitCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class SplitLinesTest : public testing::TestWithParam<TSplitCase> {};
 

@@ -55,6 +55,10 @@ struct TParamsCase {
   int32_t Size;
   Platform::TColor Color;
 };
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TParamsCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class FontByParams : public ::testing::TestWithParam<TParamsCase> {};
 

@@ -25,6 +25,10 @@ struct TExtremesCase {
   int32_t Min;  // content only; the fixture adds border 1+2 and padding 2x3 = 9
   int32_t Max;
 };
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TExtremesCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ExtremesTable : public ::testing::TestWithParam<TExtremesCase> {};
 

@@ -24,6 +24,10 @@ struct TSizeCase {
   int32_t ExpectedX;  // with MinExtent (20, 6) and MaxExtent (100, 6)
   int32_t ExpectedY;
 };
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TSizeCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ActualSize : public ::testing::TestWithParam<TSizeCase> {};
 
@@ -144,6 +148,9 @@ struct THeightCase {
   int32_t ContentHeight;
   int32_t Expected;  // outer; padding 5 each side
 };
+void PrintTo(const THeightCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class LayoutHeight : public ::testing::TestWithParam<THeightCase> {};
 

@@ -40,6 +40,10 @@ struct TScanCase {
   TLines Lines;
   std::vector<std::string> Items;
 };
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TScanCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ScanTest : public testing::TestWithParam<TScanCase> {};
 
@@ -159,6 +163,9 @@ struct TCloseCase {
   int32_t Start;
   int32_t Expected;
 };
+void PrintTo(const TCloseCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class FindCloseTagTest : public testing::TestWithParam<TCloseCase> {};
 
@@ -244,6 +251,9 @@ struct TTokenCase {
   std::string Separator;
   std::vector<std::string> Tokens;
 };
+void PrintTo(const TTokenCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class TokenizerTest : public testing::TestWithParam<TTokenCase> {};
 

@@ -15,6 +15,10 @@ struct TSplitCase {
   std::string Key;
   std::string lValue;
 };
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TSplitCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.Text);
+}
 
 class ParamSplitTest : public testing::TestWithParam<TSplitCase> {};
 
@@ -51,6 +55,9 @@ struct TIntCase {
   bool Ok;
   int32_t Value;
 };
+void PrintTo(const TIntCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.Text);
+}
 
 class IntConversionTest : public testing::TestWithParam<TIntCase> {};
 
@@ -91,6 +98,9 @@ struct TSizeCase {
   std::string lValue;
   TSizeInfo Expected;
 };
+void PrintTo(const TSizeCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.lValue);
+}
 
 class SizeValueTest : public testing::TestWithParam<TSizeCase> {};
 
@@ -117,6 +127,9 @@ struct TAlignCase {
   TVerticalAlign V;
   THorizontalAlign H;
 };
+void PrintTo(const TAlignCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.lValue);
+}
 
 class AlignTest : public testing::TestWithParam<TAlignCase> {};
 
@@ -138,6 +151,9 @@ struct TColorCase {
   std::string lValue;
   uint32_t Color;
 };
+void PrintTo(const TColorCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.lValue);
+}
 
 class ColorTest : public testing::TestWithParam<TColorCase> {};
 
@@ -161,6 +177,9 @@ struct TPlainCase {
   std::string Text;
   std::string Plain;
 };
+void PrintTo(const TPlainCase& c, std::ostream* os) {
+  *os << testing::PrintToString(c.Text);
+}
 
 class HTMLToPlainTest : public testing::TestWithParam<TPlainCase> {};
 

@@ -98,6 +98,10 @@ struct TStatusCase {
   int Status;
   const char* ErrContains;
 };
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TStatusCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ParseToolStatus : public ParseTool, public testing::WithParamInterface<TStatusCase> {};
 
