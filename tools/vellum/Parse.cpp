@@ -11,6 +11,29 @@ namespace VellumTool {
 
 namespace {
 
+void WriteParam(Json::TWriter& w, const Parser::THTMLParam& param) {
+  w.BeginObject();
+  w.Key("key");
+  w.String(param.Key());
+  w.Key("lvalue");
+  w.String(param.lValue());
+  w.Key("value");
+  w.String(param.Value());
+  w.Key("int");
+  w.Int(param.IntValue());
+  w.Key("size");
+  WriteSizeInfo(w, param.GetSizeValue());
+  w.Key("valign");
+  w.String(VAlignName(param.VAlign()));
+  w.Key("halign");
+  w.String(HAlignName(param.HAlign()));
+  w.Key("color");
+  w.UInt(param.ColorValue());
+  w.EndObject();
+}
+
+}  // namespace
+
 const char* SizeTypeName(Parser::TSizeType type) {
   switch (type) {
     case Parser::stPixel:
@@ -49,34 +72,24 @@ const char* HAlignName(Parser::THorizontalAlign align) {
   return "left";
 }
 
-void WriteParam(Json::TWriter& w, const Parser::THTMLParam& param) {
-  w.BeginObject();
-  w.Key("key");
-  w.String(param.Key());
-  w.Key("lvalue");
-  w.String(param.lValue());
-  w.Key("value");
-  w.String(param.Value());
-  w.Key("int");
-  w.Int(param.IntValue());
-  const Parser::TSizeInfo size = param.GetSizeValue();
-  w.Key("size");
+void WriteSizeInfo(Json::TWriter& w, const Parser::TSizeInfo& size) {
   w.BeginObject();
   w.Key("type");
   w.String(SizeTypeName(size.SizeType));
   w.Key("size");
   w.Int(size.Size);
   w.EndObject();
-  w.Key("valign");
-  w.String(VAlignName(param.VAlign()));
-  w.Key("halign");
-  w.String(HAlignName(param.HAlign()));
-  w.Key("color");
-  w.UInt(param.ColorValue());
-  w.EndObject();
 }
 
-}  // namespace
+bool PrintJson(Json::TWriter& writer, const char* what) {
+  std::string out = writer.Take();
+  out += '\n';
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "vellum: cannot write %s: %s\n", what, std::strerror(errno));
+    return false;
+  }
+  return true;
+}
 
 bool ReadPageFile(const std::string& path, std::string& bytes, std::string& error) {
   bytes.clear();
@@ -97,6 +110,13 @@ bool ReadPageFile(const std::string& path, std::string& bytes, std::string& erro
     return false;
   }
   return true;
+}
+
+bool ReadPage(const std::string& path, std::string& bytes) {
+  std::string error;
+  if (ReadPageFile(path, bytes, error)) return true;
+  std::fprintf(stderr, "vellum: %s\n", error.c_str());
+  return false;
 }
 
 void WriteParsedDocument(Json::TWriter& w, const Parser::TParsedHTML& document) {
@@ -134,23 +154,12 @@ int RunParse(int argc, char** argv) {
     PrintUsage(stderr);
     return 2;
   }
-  const std::string path = argv[0];
   std::string bytes;
-  std::string error;
-  if (!VellumTool::ReadPageFile(path, bytes, error)) {
-    std::fprintf(stderr, "vellum: %s\n", error.c_str());
-    return 1;
-  }
+  if (!VellumTool::ReadPage(argv[0], bytes)) return 1;
   const auto document = Parser::ParseHTML(Platform::SplitLines(bytes));
   bytes = std::string();  // the document holds what is needed
 
   Json::TWriter writer;
   VellumTool::WriteParsedDocument(writer, *document);
-  std::string out = writer.Take();
-  out += '\n';
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "vellum: cannot write the output: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return VellumTool::PrintJson(writer, "the output") ? 0 : 1;
 }

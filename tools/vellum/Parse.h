@@ -1,4 +1,5 @@
-// `vellum parse FILE`: the parsed items of a page as JSON.
+// `vellum parse FILE`: the parsed items of a page as JSON, and what every verb shares: reading
+// the page file, the names of attribute values in JSON and writing the JSON out.
 #pragma once
 
 #include <string>
@@ -12,8 +13,23 @@ namespace VellumTool {
 // Reads the whole file as bytes. On failure (missing, a directory, unreadable) returns false
 // and sets `error` to a message naming the file and the cause.
 bool ReadPageFile(const std::string& path, std::string& bytes, std::string& error);
+// The same, printing "vellum: <error>" on standard error on failure.
+bool ReadPage(const std::string& path, std::string& bytes);
 
 // The items of `document` as a JSON array, in order.
 void WriteParsedDocument(Json::TWriter& writer, const Parser::TParsedHTML& document);
+
+// The JSON names of the readers' values: "pixel", "percent", "best", "portion"; "top",
+// "middle", "bottom"; "left", "center", "right".
+const char* SizeTypeName(Parser::TSizeType type);
+const char* VAlignName(Parser::TVerticalAlign align);
+const char* HAlignName(Parser::THorizontalAlign align);
+
+// {"type":T,"size":N}
+void WriteSizeInfo(Json::TWriter& writer, const Parser::TSizeInfo& size);
+
+// Writes the writer's text and a line end to standard output. On failure prints
+// "vellum: cannot write <what>: <cause>" and returns false.
+bool PrintJson(Json::TWriter& writer, const char* what);
 
 }  // namespace VellumTool

@@ -6,6 +6,9 @@
 #include <exception>
 
 #include "Parse.h"
+#include "layout/Label.h"
+#include "layout/Table.h"
+#include "layout/VCLControl.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtText.h"
 
@@ -46,15 +49,6 @@ std::unique_ptr<QApplication> MakeApplication(bool needsWindow) {
   return std::make_unique<QApplication>(argc, argv);
 }
 
-bool ReadPage(const TPageOptions& options, std::string& bytes) {
-  std::string error;
-  if (!ReadPageFile(options.File, bytes, error)) {
-    std::fprintf(stderr, "vellum: %s\n", error.c_str());
-    return false;
-  }
-  return true;
-}
-
 void ChooseMetrics(const TPageOptions& options) {
   // Nothing else changes: the fixed metrics only replace the measuring service. The screen's
   // metrics are installed here too rather than left to the first view, so that "real" never
@@ -66,14 +60,17 @@ void ChooseMetrics(const TPageOptions& options) {
     QuireQt::InstallQtTextMeasurer();
 }
 
-std::unique_ptr<TDemoForm> MakeForm(const TPageOptions& options) {
-  auto form = std::make_unique<TDemoForm>();
-  Quire::TVellum& view = form->View();
+void ApplyViewOptions(Quire::TVellum& view, const TPageOptions& options) {
   QFont font(QString::fromStdString(options.FontFace));
   font.setPointSize(options.FontSize);
   view.SetFont(font);
   view.SetColor(
       QColor(int(options.Color >> 16) & 0xFF, int(options.Color >> 8) & 0xFF, int(options.Color) & 0xFF));
+}
+
+std::unique_ptr<TDemoForm> MakeForm(const TPageOptions& options) {
+  auto form = std::make_unique<TDemoForm>();
+  ApplyViewOptions(form->View(), options);
   form->SetClientSize(options.Width, options.Height);
   return form;
 }
@@ -88,6 +85,26 @@ bool LoadPage(TDemoForm& form, const std::string& bytes) {
     std::fprintf(stderr, "vellum: the page failed to load\n");
   }
   return false;
+}
+
+int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPageRun& run) {
+  run.Options.FixedMetrics = fixedMetrics;
+  std::string error;
+  if (!ParsePageOptions(verb, argc, argv, run.Options, error)) return BadCommandLine(error);
+  if (!ReadPage(run.Options.File, run.Bytes)) return 1;
+  run.App = MakeApplication(false);
+  ChooseMetrics(run.Options);
+  run.Form = MakeForm(run.Options);
+  run.Form->show();
+  return 0;
+}
+
+const char* ElementKind(const Quire::THTMLElement& e) {
+  if (dynamic_cast<const Quire::THTMLTable*>(&e)) return "table";
+  if (dynamic_cast<const Quire::THTMLHRLine*>(&e)) return "rule";
+  if (e.AsGroup()) return "group";
+  if (dynamic_cast<const Quire::THTMLVCLControl*>(&e)) return "control";
+  return "label";
 }
 
 }  // namespace VellumTool

@@ -16,16 +16,32 @@ namespace VellumTool {
 // alike. With a window (view) a display must exist: returns null after a message otherwise.
 std::unique_ptr<QApplication> MakeApplication(bool needsWindow);
 
-// Reads options.File; prints the reason and returns false when it cannot.
-bool ReadPage(const TPageOptions& options, std::string& bytes);
-
 // Installs the measuring service the options ask for; call before the form is made.
 void ChooseMetrics(const TPageOptions& options);
+
+// The view's font and colour from the options.
+void ApplyViewOptions(Quire::TVellum& view, const TPageOptions& options);
 
 // A form with the view's font, colour and client size from the options.
 std::unique_ptr<TDemoForm> MakeForm(const TPageOptions& options);
 
 // Loads the page into the form; on a load error prints its message and returns false.
 bool LoadPage(TDemoForm& form, const std::string& bytes);
+
+// What a verb that formats a page off screen (dump, render) starts from: its options, the
+// page file, the application and the form, shown and sized, with the measuring installed.
+struct TPageRun {
+  TPageOptions Options;
+  std::string Bytes;
+  std::unique_ptr<QApplication> App;
+  std::unique_ptr<TDemoForm> Form;  // declared after App: the form goes first
+};
+
+// Fills `run` from the command line; `fixedMetrics` is the verb's default for --metrics.
+// Returns 0, or the exit status to end with (the reason already printed).
+int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPageRun& run);
+
+// "table", "rule", "group", "control" or "label": the kind of an element as the tool names it.
+const char* ElementKind(const Quire::THTMLElement& element);
 
 }  // namespace VellumTool

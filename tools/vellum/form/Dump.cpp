@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "Parse.h"
 #include "Verbs.h"
 #include "form/App.h"
 #include "layout/Label.h"
@@ -14,37 +15,6 @@ namespace VellumTool {
 namespace {
 
 using namespace Quire;
-
-const char* SizeTypeName(Parser::TSizeType type) {
-  switch (type) {
-    case Parser::stPixel:
-      return "pixel";
-    case Parser::stPercent:
-      return "percent";
-    case Parser::stBest:
-      return "best";
-    case Parser::stPortion:
-      return "portion";
-  }
-  return "best";
-}
-
-const char* HAlignName(Parser::THorizontalAlign a) {
-  return a == Parser::haCenter ? "center" : a == Parser::haRight ? "right" : "left";
-}
-
-const char* VAlignName(Parser::TVerticalAlign a) {
-  return a == Parser::vaMiddle ? "middle" : a == Parser::vaBottom ? "bottom" : "top";
-}
-
-void WriteSize(Json::TWriter& w, const Parser::TSizeInfo& size) {
-  w.BeginObject();
-  w.Key("type");
-  w.String(SizeTypeName(size.SizeType));
-  w.Key("size");
-  w.Int(size.Size);
-  w.EndObject();
-}
 
 void WritePair(Json::TWriter& w, int64_t a, int64_t b) {
   w.BeginArray();
@@ -144,7 +114,7 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
 
   w.BeginObject();
   w.Key("kind");
-  w.String(table ? "table" : rule ? "rule" : group ? "group" : control ? "control" : "label");
+  w.String(ElementKind(e));
   w.Key("left");
   w.Int(e.Left);
   w.Key("top");
@@ -191,9 +161,9 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
     w.Key("naturalMinWidth");
     w.Int(group->NaturalMinWidth);
     w.Key("widthInfo");
-    WriteSize(w, group->WidthInfo);
+    WriteSizeInfo(w, group->WidthInfo);
     w.Key("heightInfo");
-    WriteSize(w, group->HeightInfo);
+    WriteSizeInfo(w, group->HeightInfo);
     w.Key("noWrap");
     w.Bool(group->NoWrap);
     w.Key("halign");
@@ -276,24 +246,11 @@ void WritePageDump(Json::TWriter& w, const THTMLScrollView& view) {
 
 int RunDump(int argc, char** argv) {
   using namespace VellumTool;
-  TPageOptions options;
-  options.FixedMetrics = true;  // figures that can be worked out by hand
-  std::string error;
-  if (!ParsePageOptions(TVerbKind::Dump, argc, argv, options, error)) return BadCommandLine(error);
-  std::string bytes;
-  if (!ReadPage(options, bytes)) return 1;
-  auto app = MakeApplication(false);
-  ChooseMetrics(options);
-  auto form = MakeForm(options);
-  form->show();
-  if (!LoadPage(*form, bytes)) return 1;
+  TPageRun run;
+  // Fixed metrics by default: figures that can be worked out by hand.
+  if (const int status = StartPageRun(TVerbKind::Dump, true, argc, argv, run)) return status;
+  if (!LoadPage(*run.Form, run.Bytes)) return 1;
   Json::TWriter writer;
-  WritePageDump(writer, form->View());
-  std::string out = writer.Take();
-  out += '\n';
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "vellum: cannot write the dump to standard output\n");
-    return 1;
-  }
-  return 0;
+  WritePageDump(writer, run.Form->View());
+  return PrintJson(writer, "the dump to standard output") ? 0 : 1;
 }

@@ -53,23 +53,17 @@ void PaintClientArea(Quire::TVellum& view, QImage& image) {
 
 int RunRender(int argc, char** argv) {
   using namespace VellumTool;
-  TPageOptions options;
-  options.FixedMetrics = false;  // the screen's fonts, as a user sees the page
-  std::string error;
-  if (!ParsePageOptions(TVerbKind::Render, argc, argv, options, error)) return BadCommandLine(error);
-  std::string bytes;
-  if (!ReadPage(options, bytes)) return 1;
-  auto app = MakeApplication(false);
-  ChooseMetrics(options);
-  auto form = MakeForm(options);
-  form->show();
+  TPageRun run;
+  // The screen's fonts by default, as a user sees the page.
+  if (const int status = StartPageRun(TVerbKind::Render, false, argc, argv, run)) return status;
   QApplication::processEvents();
-  if (!LoadPage(*form, bytes)) return 1;
+  if (!LoadPage(*run.Form, run.Bytes)) return 1;
   QApplication::processEvents();
 
-  Quire::TVellum& view = form->View();
+  const TPageOptions& options = run.Options;
+  Quire::TVellum& view = run.Form->View();
   if (options.WholePage) {
-    FitClientToPage(*form);
+    FitClientToPage(*run.Form);
   } else if (options.HasScroll) {
     view.SetHPos(options.ScrollX);
     view.ScrollTo(options.ScrollY);

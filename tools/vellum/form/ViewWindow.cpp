@@ -10,21 +10,12 @@
 #include "Verbs.h"
 #include "form/App.h"
 #include "layout/Label.h"
-#include "layout/Table.h"
 #include "layout/VCLControl.h"
 #include "qt/QtText.h"
 
 namespace VellumTool {
 
 namespace {
-
-const char* KindOf(const Quire::THTMLElement& e) {
-  if (dynamic_cast<const Quire::THTMLTable*>(&e)) return "table";
-  if (dynamic_cast<const Quire::THTMLHRLine*>(&e)) return "rule";
-  if (e.AsGroup()) return "group";
-  if (dynamic_cast<const Quire::THTMLVCLControl*>(&e)) return "control";
-  return "label";
-}
 
 // The page position of the element's top-left corner: its Left/Top plus the content origins
 // of every group above it.
@@ -46,11 +37,7 @@ TViewWindow::TViewWindow(const TPageOptions& options) : Options(options) {
   Form->SetFillsForm(true);
   setCentralWidget(Form);
   Quire::TVellum& view = Form->View();
-  QFont font(QString::fromStdString(options.FontFace));
-  font.setPointSize(options.FontSize);
-  view.SetFont(font);
-  view.SetColor(
-      QColor(int(options.Color >> 16) & 0xFF, int(options.Color >> 8) & 0xFF, int(options.Color) & 0xFF));
+  ApplyViewOptions(view, options);
   view.setMouseTracking(true);
   view.installEventFilter(this);
 
@@ -134,7 +121,7 @@ QString TViewWindow::DescribeAt(int x, int y) const {
   const Quire::THTMLElement* e = root->ItemAtPos(0, 0, px, py);
   if (!e) return QStringLiteral("(%1, %2): nothing").arg(px).arg(py);
   const QPoint at = PagePos(*e);
-  QString text = QString::fromLatin1(KindOf(*e));
+  QString text = QString::fromLatin1(ElementKind(*e));
   if (const auto* label = dynamic_cast<const Quire::THTMLLabel*>(e))
     text += QStringLiteral(" \"%1\"").arg(QuireQt::FromCp1252(label->Caption));
   if (const auto* control = dynamic_cast<const Quire::THTMLVCLControl*>(e); control && control->Control)
@@ -156,7 +143,7 @@ int RunView(int argc, char** argv) {
   std::string error;
   if (!ParsePageOptions(TVerbKind::View, argc, argv, options, error)) return BadCommandLine(error);
   std::string bytes;
-  if (!ReadPage(options, bytes)) return 1;
+  if (!ReadPage(options.File, bytes)) return 1;
   auto app = MakeApplication(true);
   if (!app) return 1;
   ChooseMetrics(options);
