@@ -230,103 +230,75 @@ void TPaneScroller::ScrollChildren(int32_t dx, int32_t dy) {
 }
 
 void TPaneScroller::WMHScroll(int32_t code, int32_t thumbPos) {
-  const int64_t step = Step();
   int64_t pos;
-  switch (code) {
-    case SB_LINELEFT:
-      pos = int64_t(HPos) - step;
-      break;
-    case SB_LINERIGHT:
-      pos = int64_t(HPos) + step;
-      break;
-    case SB_PAGELEFT:
-      pos = int64_t(HPos) - 10 * step;
-      break;
-    case SB_PAGERIGHT:
-      pos = int64_t(HPos) + 10 * step;
-      break;
-    case SB_THUMBPOSITION:
-      pos = thumbPos;
-      break;
-    case SB_THUMBTRACK:
-      if (!Tracking) return;
-      pos = thumbPos;
-      break;
-    case SB_LEFT:
-      pos = 0;
-      break;
-    case SB_RIGHT:
-      pos = PageWidth;
-      break;
-    default:
-      return;
-  }
-  SetHPos(Saturate(pos));
+  if (ScrollTarget(code, thumbPos, HPos, Step(), PageWidth, pos)) SetHPos(Saturate(pos));
 }
 
 void TPaneScroller::WMVScroll(int32_t code, int32_t thumbPos) {
   int64_t pos;
-  switch (code) {
-    case SB_LINEUP:
-      pos = int64_t(VPos) - 1;
-      break;
-    case SB_LINEDOWN:
-      pos = int64_t(VPos) + 1;
-      break;
-    case SB_PAGEUP:
-      pos = int64_t(VPos) - 10;
-      break;
-    case SB_PAGEDOWN:
-      pos = int64_t(VPos) + 10;
-      break;
-    case SB_THUMBPOSITION:
-      pos = thumbPos;
-      break;
-    case SB_THUMBTRACK:
-      if (!Tracking) return;
-      pos = thumbPos;
-      break;
-    case SB_TOP:
-      pos = 0;
-      break;
-    case SB_BOTTOM:
-      pos = LastVStep;
-      break;
-    default:
-      return;
-  }
-  SetVPos(Saturate(pos));
+  if (ScrollTarget(code, thumbPos, VPos, 1, LastVStep, pos)) SetVPos(Saturate(pos));
 }
 
-bool TPaneScroller::WMKeyDown(int key) {
-  switch (key) {
-    case Qt::Key_PageUp:
-      WMVScroll(SB_PAGEUP, 0);
+void TPaneScroller::WMScroll(bool vertical, int32_t code, int32_t thumbPos) {
+  if (vertical)
+    WMVScroll(code, thumbPos);
+  else
+    WMHScroll(code, thumbPos);
+}
+
+// A line is `line` pixels or steps, a page ten lines; the end is `last`. False for a code that
+// does not move the position, and for a thumb being dragged while Tracking is off.
+bool TPaneScroller::ScrollTarget(int32_t code, int32_t thumbPos, int64_t pos, int64_t line, int64_t last,
+                                 int64_t& target) const {
+  switch (code) {
+    case SB_LINEUP:
+      target = pos - line;
       return true;
-    case Qt::Key_PageDown:
-      WMVScroll(SB_PAGEDOWN, 0);
+    case SB_LINEDOWN:
+      target = pos + line;
       return true;
-    case Qt::Key_End:
-      WMVScroll(SB_BOTTOM, 0);
+    case SB_PAGEUP:
+      target = pos - 10 * line;
       return true;
-    case Qt::Key_Home:
-      WMVScroll(SB_TOP, 0);
+    case SB_PAGEDOWN:
+      target = pos + 10 * line;
       return true;
-    case Qt::Key_Left:
-      WMHScroll(SB_LINELEFT, 0);
+    case SB_THUMBPOSITION:
+      target = thumbPos;
       return true;
-    case Qt::Key_Up:
-      WMVScroll(SB_LINEUP, 0);
+    case SB_THUMBTRACK:
+      if (!Tracking) return false;
+      target = thumbPos;
       return true;
-    case Qt::Key_Right:
-      WMHScroll(SB_LINERIGHT, 0);
+    case SB_TOP:
+      target = 0;
       return true;
-    case Qt::Key_Down:
-      WMVScroll(SB_LINEDOWN, 0);
+    case SB_BOTTOM:
+      target = last;
       return true;
     default:
       return false;
   }
+}
+
+bool TPaneScroller::WMKeyDown(int key) {
+  struct TKeyScroll {
+    int Key;
+    bool Vertical;
+    int32_t Code;
+  };
+  static constexpr TKeyScroll keys[] = {
+      {Qt::Key_PageUp, true, SB_PAGEUP},    {Qt::Key_PageDown, true, SB_PAGEDOWN},
+      {Qt::Key_End, true, SB_BOTTOM},       {Qt::Key_Home, true, SB_TOP},
+      {Qt::Key_Left, false, SB_LINELEFT},   {Qt::Key_Up, true, SB_LINEUP},
+      {Qt::Key_Right, false, SB_LINERIGHT}, {Qt::Key_Down, true, SB_LINEDOWN},
+  };
+  for (const TKeyScroll& k : keys) {
+    if (k.Key != key) continue;
+    WMScroll(k.Vertical, k.Code, 0);
+    return true;
+  }
+  return false;
 }
 
 // The bars' own actions (arrows, page clicks, Home/End of their menu) become scroll codes;
@@ -355,10 +327,7 @@ void TPaneScroller::BarAction(bool vertical, int action) {
     default:
       return;  // drags and wheel arrive as sliderMoved / valueChanged
   }
-  if (vertical)
-    WMVScroll(code, 0);
-  else
-    WMHScroll(code, 0);
+  WMScroll(vertical, code, 0);
   QScrollBar* bar = vertical ? VBar : HBar;
   MirroringBars = true;
   bar->setSliderPosition((vertical ? VInfo : HInfo).Pos);
@@ -367,19 +336,13 @@ void TPaneScroller::BarAction(bool vertical, int action) {
 
 void TPaneScroller::BarMoved(bool vertical, int value) {
   if (MirroringBars) return;
-  if (vertical)
-    WMVScroll(SB_THUMBTRACK, value);
-  else
-    WMHScroll(SB_THUMBTRACK, value);
+  WMScroll(vertical, SB_THUMBTRACK, value);
 }
 
 void TPaneScroller::BarValueChanged(bool vertical, int value) {
   if (MirroringBars) return;
   if (value == (vertical ? VPos : HPos)) return;
-  if (vertical)
-    WMVScroll(SB_THUMBPOSITION, value);
-  else
-    WMHScroll(SB_THUMBPOSITION, value);
+  WMScroll(vertical, SB_THUMBPOSITION, value);
 }
 
 void TPaneScroller::WMEraseBkgnd(QPainter& painter, const QRect& clip) {

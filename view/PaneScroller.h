@@ -124,6 +124,9 @@ class TPaneScroller : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  void WMScroll(bool vertical, int32_t code, int32_t thumbPos);
+  bool ScrollTarget(int32_t code, int32_t thumbPos, int64_t pos, int64_t line, int64_t last,
+                    int64_t& target) const;
   void SetBarInfo(bool vertical, const TScrollInfo* info, bool posOnly, int32_t pos);
   void MirrorBar(bool vertical);
   void LayoutBars();
