@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "parser/Parser.h"
 #include "platform/TypInfo.h"
 
 namespace Quire {
@@ -13,14 +14,6 @@ using Platform::Variant;
 
 namespace {
 
-// Spaces and control characters off both ends.
-std::string_view Trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
-
 // The longest rest of a path that is passed on to the next object.
 constexpr size_t MaxRestLength = 32000;
 
@@ -31,11 +24,11 @@ void SetSetProperty(TPersistent* instance, const TPropInfo& info, const Variant&
   const Platform::TTypeData* data = Platform::GetTypeData(info.PropType);
   const Platform::TTypeInfo* elementType = data ? data->CompType : nullptr;
   const std::string text = value.ToText();
-  std::string_view rest = Trimmed(text);
+  std::string_view rest = Parser::Trim(text);
   uint32_t mask = 0;
   while (!rest.empty()) {
     const size_t comma = rest.find(',');
-    const std::string_view part = Trimmed(rest.substr(0, comma));
+    const std::string_view part = Parser::Trim(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     if (part.empty()) continue;
     const int ordinal = Platform::GetEnumValue(elementType, part);
