@@ -9,6 +9,7 @@
 #include <limits>
 #include <string_view>
 
+#include "parser/Parser.h"
 #include "platform/Exception.h"
 #include "platform/Font.h"
 #include "platform/TypInfo.h"
@@ -27,13 +28,6 @@ namespace {
 constexpr const char* kTagProperty = "_vellum_tag";
 constexpr const char* kStyleProperty = "_vellum_controlStyle";
 constexpr const char* kDoubleBufferedProperty = "_vellum_doubleBuffered";
-
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return out;
-}
 
 // --- type descriptions --------------------------------------------------------------------
 
@@ -113,6 +107,42 @@ enum class TCarrier : uint8_t {
 // Properties every widget publishes beside its meta-object's.
 enum class TExtra : uint8_t { None, Left, Top, Width, Height, Font };
 
+// A widget's Left, Top, Width or Height (0 for any other part).
+int32_t GeometryPart(const QWidget& w, TExtra part) {
+  switch (part) {
+    case TExtra::Left:
+      return w.x();
+    case TExtra::Top:
+      return w.y();
+    case TExtra::Width:
+      return w.width();
+    case TExtra::Height:
+      return w.height();
+    default:
+      return 0;
+  }
+}
+
+// Moves or resizes the widget; any other part is ignored.
+void SetGeometryPart(QWidget& w, TExtra part, int32_t value) {
+  switch (part) {
+    case TExtra::Left:
+      w.move(value, w.y());
+      break;
+    case TExtra::Top:
+      w.move(w.x(), value);
+      break;
+    case TExtra::Width:
+      w.resize(value, w.height());
+      break;
+    case TExtra::Height:
+      w.resize(w.width(), value);
+      break;
+    default:
+      break;
+  }
+}
+
 struct TQtSlot {
   TPropInfo Info;
   TCarrier Carrier = TCarrier::Other;
@@ -136,12 +166,12 @@ class TQtClassProps {
     for (int i = 0; i < meta->propertyCount(); ++i) AddMeta(meta->property(i));
     for (size_t i = 0; i < Slots.size(); ++i) {
       Slots[i].Info.Index = int(i);
-      ByName.emplace(UpperAscii(Slots[i].Info.Name), i);  // the first of equal names wins
+      ByName.emplace(Parser::UpperCase(Slots[i].Info.Name), i);  // the first of equal names wins
     }
   }
 
   const TQtSlot* Find(std::string_view name) const {
-    auto it = ByName.find(UpperAscii(name));
+    auto it = ByName.find(Parser::UpperCase(name));
     return it == ByName.end() ? nullptr : &Slots[it->second];
   }
   // The slot of an info this table handed out; null for a stranger's.
@@ -468,21 +498,7 @@ class TQtPublished {
     const TQtSlot* slot = Props->SlotOf(info);
     QObject* obj = Obj.data();
     if (!slot || !obj) return 0;
-    if (slot->Extra != TExtra::None) {
-      QWidget* w = static_cast<QWidget*>(obj);
-      switch (slot->Extra) {
-        case TExtra::Left:
-          return w->x();
-        case TExtra::Top:
-          return w->y();
-        case TExtra::Width:
-          return w->width();
-        case TExtra::Height:
-          return w->height();
-        default:
-          return 0;
-      }
-    }
+    if (slot->Extra != TExtra::None) return GeometryPart(*static_cast<QWidget*>(obj), slot->Extra);
     const QVariant v = slot->Meta.read(obj);
     switch (slot->Carrier) {
       case TCarrier::Signed:
@@ -512,24 +528,8 @@ class TQtPublished {
     QObject* obj = Obj.data();
     if (!slot || !obj) return;
     if (slot->Extra != TExtra::None) {
-      QWidget* w = static_cast<QWidget*>(obj);
-      const int v = int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-      switch (slot->Extra) {
-        case TExtra::Left:
-          w->move(v, w->y());
-          break;
-        case TExtra::Top:
-          w->move(w->x(), v);
-          break;
-        case TExtra::Width:
-          w->resize(v, w->height());
-          break;
-        case TExtra::Height:
-          w->resize(w->width(), v);
-          break;
-        default:
-          break;
-      }
+      SetGeometryPart(*static_cast<QWidget*>(obj), slot->Extra,
+                      int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
       return;
     }
     QVariant v;
@@ -625,9 +625,10 @@ class TQtPublished {
         if (value.IsText()) {
           // Any key, aliases too, without regard to case.
           const std::string text = value.ToText();
+          const std::string_view key = Parser::Trim(text);
           const QMetaEnum meta = slot->Meta.enumerator();
           for (int i = 0; i < meta.keyCount(); ++i)
-            if (Platform::SameText(meta.key(i), Trim(text))) {
+            if (Platform::SameText(meta.key(i), key)) {
               if (QObject* obj = Obj.data()) Write(*slot, obj, QVariant(meta.value(i)), value);
               return;
             }
@@ -667,13 +668,6 @@ class TQtPublished {
   }
 
  private:
-  static std::string_view Trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-  }
-
   static void Write(const TQtSlot& slot, QObject* obj, QVariant v, const Variant& original) {
     if (!slot.Meta.isWritable())
       throw Platform::EPropertyError("Property " + slot.Info.Name + " is read-only");
@@ -736,22 +730,14 @@ class TQtControlAdapter final : public Platform::TWinControl, public TQtAdapter 
     QWidget* w = Widget.data();
     return w ? ToCp1252(w->objectName()) : std::string();
   }
-  int32_t GetLeft() const override { return Widget ? Widget->x() : 0; }
-  void SetLeft(int32_t value) override {
-    if (QWidget* w = Widget.data()) w->move(value, w->y());
-  }
-  int32_t GetTop() const override { return Widget ? Widget->y() : 0; }
-  void SetTop(int32_t value) override {
-    if (QWidget* w = Widget.data()) w->move(w->x(), value);
-  }
-  int32_t GetWidth() const override { return Widget ? Widget->width() : 0; }
-  void SetWidth(int32_t value) override {
-    if (QWidget* w = Widget.data()) w->resize(value, w->height());
-  }
-  int32_t GetHeight() const override { return Widget ? Widget->height() : 0; }
-  void SetHeight(int32_t value) override {
-    if (QWidget* w = Widget.data()) w->resize(w->width(), value);
-  }
+  int32_t GetLeft() const override { return Geometry(TExtra::Left); }
+  void SetLeft(int32_t value) override { SetGeometry(TExtra::Left, value); }
+  int32_t GetTop() const override { return Geometry(TExtra::Top); }
+  void SetTop(int32_t value) override { SetGeometry(TExtra::Top, value); }
+  int32_t GetWidth() const override { return Geometry(TExtra::Width); }
+  void SetWidth(int32_t value) override { SetGeometry(TExtra::Width, value); }
+  int32_t GetHeight() const override { return Geometry(TExtra::Height); }
+  void SetHeight(int32_t value) override { SetGeometry(TExtra::Height, value); }
   int32_t GetTag() const override { return WidgetTag(Widget.data()); }
   void SetTag(int32_t value) override { SetWidgetTag(Widget.data(), value); }
   // The widget's own flag: whether it shows once its parent does.
@@ -781,6 +767,14 @@ class TQtControlAdapter final : public Platform::TWinControl, public TQtAdapter 
   QUIREQT_FORWARD_PUBLISHED(Published)
 
  private:
+  int32_t Geometry(TExtra part) const {
+    QWidget* w = Widget.data();
+    return w ? GeometryPart(*w, part) : 0;
+  }
+  void SetGeometry(TExtra part, int32_t value) {
+    if (QWidget* w = Widget.data()) SetGeometryPart(*w, part, value);
+  }
+
   QPointer<QWidget> Widget;
   TQtFontAdapter Font;
   TQtPublished Published;
