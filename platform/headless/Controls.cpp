@@ -1,5 +1,6 @@
 #include "platform/headless/Controls.h"
 
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -188,6 +189,19 @@ TPropRow Ord(const char* name, const TTypeInfo& type) {
   return row;
 }
 
+// A row for an ordinal read through `Get` (a field or a const member function) and written
+// through the member function `Set`, so that the setter's rules apply.
+template <class C, auto Get, auto Set>
+TPropRow OrdVia(const char* name, const TTypeInfo& type) {
+  using M = std::decay_t<std::invoke_result_t<decltype(Get), const C&>>;
+  TPropRow row;
+  row.Name = name;
+  row.Type = &type;
+  row.GetOrd = [](const TPersistent& p) { return ToOrd(std::invoke(Get, static_cast<const C&>(p))); };
+  row.SetOrd = [](TPersistent& p, int64_t v) { std::invoke(Set, static_cast<C&>(p), FromOrd<M>(v)); };
+  return row;
+}
+
 // A row for a plain string field.
 template <auto F>
 TPropRow Str(const char* name) {
@@ -215,12 +229,6 @@ std::vector<TPropRow> ComponentRows() {
 template <class C>
 std::vector<TPropRow> ControlRows() {
   std::vector<TPropRow> rows = ComponentRows<C>();
-  TPropRow width{"Width", &Int()};
-  width.GetOrd = [](const TPersistent& p) { return int64_t(static_cast<const C&>(p).GetWidth()); };
-  width.SetOrd = [](TPersistent& p, int64_t v) { static_cast<C&>(p).SetWidth(FromOrd<int32_t>(v)); };
-  TPropRow height{"Height", &Int()};
-  height.GetOrd = [](const TPersistent& p) { return int64_t(static_cast<const C&>(p).GetHeight()); };
-  height.SetOrd = [](TPersistent& p, int64_t v) { static_cast<C&>(p).SetHeight(FromOrd<int32_t>(v)); };
   TPropRow font{"Font", &TypeInfoFont()};
   font.GetObj = [](const TPersistent& p) -> TPersistent* {
     // Published objects are handed out for writing, as the framework does.
@@ -228,8 +236,8 @@ std::vector<TPropRow> ControlRows() {
   };
   rows.push_back(Ord<&C::Left>("Left", Int()));
   rows.push_back(Ord<&C::Top>("Top", Int()));
-  rows.push_back(std::move(width));
-  rows.push_back(std::move(height));
+  rows.push_back(OrdVia<C, &C::GetWidth, &C::SetWidth>("Width", Int()));
+  rows.push_back(OrdVia<C, &C::GetHeight, &C::SetHeight>("Height", Int()));
   rows.push_back(Ord<&C::Visible>("Visible", Bool()));
   rows.push_back(Ord<&C::Enabled>("Enabled", Bool()));
   rows.push_back(Str<&C::Hint>("Hint"));
@@ -301,23 +309,13 @@ void TCheckBox::SetState(TCheckBoxState value) {
 }
 
 const TPropClass& TCheckBox::PropClass() const {
-  static const TPropClass cls("TCheckBox", &TWinControl::PropClass(), [] {
-    TPropRow checked{"Checked", &Bool()};
-    checked.GetOrd = [](const TPersistent& p) { return ToOrd(static_cast<const TCheckBox&>(p).Checked); };
-    checked.SetOrd = [](TPersistent& p, int64_t v) { static_cast<TCheckBox&>(p).SetChecked(v != 0); };
-    TPropRow state{"State", &TypeInfoCheckBoxState()};
-    state.GetOrd = [](const TPersistent& p) { return ToOrd(static_cast<const TCheckBox&>(p).State); };
-    state.SetOrd = [](TPersistent& p, int64_t v) {
-      static_cast<TCheckBox&>(p).SetState(FromOrd<TCheckBoxState>(v));
-    };
-    std::vector<TPropRow> rows;
-    rows.push_back(Str<&TCheckBox::Caption>("Caption"));
-    rows.push_back(std::move(checked));
-    rows.push_back(Ord<&TCheckBox::AllowGrayed>("AllowGrayed", Bool()));
-    rows.push_back(std::move(state));
-    rows.push_back(Ord<&TCheckBox::Alignment>("Alignment", TypeInfoLeftRight()));
-    return rows;
-  }());
+  using C = TCheckBox;
+  static const TPropClass cls(
+      "TCheckBox", &TWinControl::PropClass(),
+      {Str<&C::Caption>("Caption"), OrdVia<C, &C::Checked, &C::SetChecked>("Checked", Bool()),
+       Ord<&C::AllowGrayed>("AllowGrayed", Bool()),
+       OrdVia<C, &C::State, &C::SetState>("State", TypeInfoCheckBoxState()),
+       Ord<&C::Alignment>("Alignment", TypeInfoLeftRight())});
   return cls;
 }
 
