@@ -115,6 +115,7 @@ void THTMLParser::OpenTable(const THTMLTag& tag) {
   wrapper->Padding = TPoint{0, 0};
   wrapper->WidthInfo = Parser::SizeInfo(100, Parser::stPercent);
   THTMLTable* table = CreateElement<THTMLTable>(*wrapper);
+  table->SpanBudget = Impl->SpanBudget;
   SetTopGroup(table, depth + 2);
   top.Table = table;
   top.CellVertAlign = Parser::vaTop;

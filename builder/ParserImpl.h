@@ -1,15 +1,17 @@
 // The builder's own bookkeeping beside its state stack: the group nesting level of every state
-// and the open states per tag name.
+// and the open states per tag name, and the span budget its tables share.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "builder/HTMLParser.h"
+#include "layout/Table.h"
 
 namespace Quire {
 
@@ -31,6 +33,8 @@ struct THTMLParser::TImpl {
   // Stack indices of the open states of each name, lowest first. Node-based, so the lists stay
   // where they are while names are added.
   std::unordered_map<std::string, std::vector<int32_t>, TNameHash, std::equal_to<>> OpenByName;
+  // The span slots left to the tables of this page.
+  std::shared_ptr<TSpanBudget> SpanBudget = std::make_shared<TSpanBudget>();
 };
 
 }  // namespace Quire

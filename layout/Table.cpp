@@ -164,6 +164,16 @@ THTMLTableCell* THTMLTable::AddCell(std::unique_ptr<THTMLTableCell> cell) {
   const int64_t cols = std::max<int64_t>(int64_t(Grid.GetMaxCol()) + 1, int64_t(col) + cell->ColSpan);
   const int64_t rowLimit = MaxGridSlots / cols;  // >= rowsAtLeast > row
   cell->RowSpan = int32_t(std::min<int64_t>(cell->RowSpan, rowLimit - row));
+  if (SpanBudget) {
+    // What the page has left is shared out first come, first served: columns keep what fits,
+    // then rows; a cell's own slot is always free.
+    const int64_t room = std::max<int64_t>(SpanBudget->Remaining, 0) + 1;
+    if (int64_t(cell->RowSpan) * cell->ColSpan > room) {
+      cell->ColSpan = int32_t(std::min<int64_t>(cell->ColSpan, room));
+      cell->RowSpan = int32_t(std::min<int64_t>(cell->RowSpan, room / cell->ColSpan));
+    }
+    SpanBudget->Remaining -= int64_t(cell->RowSpan) * cell->ColSpan - 1;
+  }
 
   THTMLTableCell* placed = cell.get();
   Grid.SetItem(row, col, placed);

@@ -32,6 +32,13 @@ inline constexpr int32_t MaxColSpan = 1000;
 inline constexpr int32_t MaxRowSpan = 65534;
 inline constexpr int64_t MaxGridSlots = 4194304;
 
+// Slots that spans may claim beyond their cells' own, shared by every table of one page: the
+// per-table bounds alone let a page of many small tables with huge spans grow without end.
+inline constexpr int64_t MaxPageSpanSlots = 4194304;
+struct TSpanBudget {
+  int64_t Remaining = MaxPageSpanSlots;
+};
+
 // Rows of slots by row and column. Only written slots are stored, each row as a list sorted
 // by column, and a span is kept as one block in which the placeholder stands: so the memory of
 // a grid follows its cells, not the slots its spans reach.
@@ -139,6 +146,8 @@ class THTMLTable : public THTMLGroup {
   std::vector<THTMLTableColumn> Columns;
   int32_t CellSpacing = 0;
   int32_t CellPadding = 0;
+  // Shared by the tables of one page (the builder sets it); none: only the per-table bounds.
+  std::shared_ptr<TSpanBudget> SpanBudget;
 
  private:
   // A cell as sizing sees it; spans are final once the cell is placed. The width setting is
