@@ -10,13 +10,6 @@ char UpCase(char c) {
   return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-std::string_view Trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
-
 const char* KindName(TTypeKind kind) {
   switch (kind) {
     case TTypeKind::tkInteger:
@@ -97,10 +90,6 @@ const TTypeInfo& TypeInfoBoolean() {
 }
 const TTypeInfo& TypeInfoDouble() {
   static const TTypeInfo info{TTypeKind::tkFloat, "Double", {}, {}};
-  return info;
-}
-const TTypeInfo& TypeInfoClass() {
-  static const TTypeInfo info{TTypeKind::tkClass, "TPersistent", {}, {}};
   return info;
 }
 
@@ -209,7 +198,7 @@ int64_t VariantToOrdinal(const Variant& value, const TTypeInfo& type) {
         }
       }
       if (value.IsText()) {
-        int ordinal = GetEnumValue(&type, Trimmed(value.ToText()));
+        int ordinal = GetEnumValue(&type, Trim(value.ToText()));
         if (ordinal >= 0) return ordinal;
       }
       if (WholeNumber(value, n) && n >= 0 && n < int64_t(type.EnumNames.size())) return n;
@@ -222,13 +211,13 @@ int64_t VariantToOrdinal(const Variant& value, const TTypeInfo& type) {
       const uint64_t all = count == 32 ? 0xFFFFFFFFull : (uint64_t(1) << count) - 1;
       if (value.IsText()) {
         std::string text = value.ToText();
-        std::string_view rest = Trimmed(text);
+        std::string_view rest = Trim(text);
         if (rest.size() >= 2 && rest.front() == '[' && rest.back() == ']')
           rest = rest.substr(1, rest.size() - 2);
         uint64_t mask = 0;
         while (!rest.empty()) {
           const size_t comma = rest.find(',');
-          std::string_view part = Trimmed(rest.substr(0, comma));
+          std::string_view part = Trim(rest.substr(0, comma));
           rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
           if (part.empty()) continue;
           const int ordinal = GetEnumValue(type.Data.CompType, part);

@@ -12,13 +12,6 @@ namespace Platform {
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
-
 // Rounds half to even, the framework's rule for a real written into an integer.
 bool RoundToInt64(double d, int64_t& out) {
   if (!std::isfinite(d)) return false;
@@ -47,6 +40,13 @@ const char* VarTypeName(TVarType type) {
   return "Unknown";
 }
 
+std::string_view Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+  return s.substr(b, e - b);
+}
+
 void RaiseVariantCast(TVarType from, std::string_view to) {
   std::string message = "Could not convert variant of type (";
   message += VarTypeName(from);
@@ -57,7 +57,7 @@ void RaiseVariantCast(TVarType from, std::string_view to) {
 }
 
 bool TextToInteger(std::string_view text, int64_t& out) {
-  std::string_view s = Trimmed(text);
+  std::string_view s = Trim(text);
   if (s.empty()) return false;
   bool negative = false;
   std::string_view digits = s;
@@ -89,7 +89,7 @@ bool TextToInteger(std::string_view text, int64_t& out) {
 }
 
 bool TextToDouble(std::string_view text, double& out) {
-  std::string_view s = Trimmed(text);
+  std::string_view s = Trim(text);
   if (!s.empty() && s[0] == '+') {
     s.remove_prefix(1);
     if (!s.empty() && s[0] == '-') return false;
@@ -195,7 +195,7 @@ bool Variant::ToBoolean() const {
     case TVarType::varDouble:
       return std::get<double>(Value) != 0.0;
     case TVarType::varString: {
-      std::string_view s = Trimmed(std::get<std::string>(Value));
+      std::string_view s = Trim(std::get<std::string>(Value));
       if (SameText(s, "True")) return true;
       if (SameText(s, "False")) return false;
       double d;
