@@ -43,7 +43,6 @@ const TTypeInfo& TypeInfoString();
 const TTypeInfo& TypeInfoChar();
 const TTypeInfo& TypeInfoBoolean();
 const TTypeInfo& TypeInfoDouble();
-const TTypeInfo& TypeInfoClass();
 
 struct TPropInfo {
   std::string Name;
