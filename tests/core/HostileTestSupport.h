@@ -1,0 +1,207 @@
+// Support for the hostile-page suites: a count of the heap bytes a page takes at its peak,
+// and a host that loads a page and runs it through every pass a view would.
+//
+// The replacement operators below are definitions: include this header in one file per program.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "layout/Group.h"
+#include "platform/Controls.h"
+#include "platform/headless/Controls.h"
+#include "platform/headless/HeadlessView.h"
+#include "platform/headless/RasterCanvas.h"
+
+namespace HostileTest {
+
+// Bytes held through operator new now, and the most held since the last ResetPeak.
+inline std::atomic<int64_t> LiveBytes{0};
+inline std::atomic<int64_t> PeakBytes{0};
+
+inline void* Allocate(size_t size, size_t alignment) {
+  if (size == 0) size = 1;
+  void* p = alignment > alignof(std::max_align_t)
+                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
+                : std::malloc(size);
+  if (p == nullptr) return nullptr;
+  const int64_t live = LiveBytes.fetch_add(int64_t(malloc_usable_size(p))) + int64_t(malloc_usable_size(p));
+  int64_t peak = PeakBytes.load();
+  while (live > peak && !PeakBytes.compare_exchange_weak(peak, live)) {
+  }
+  return p;
+}
+
+// Not inlined into a delete expression, where the compiler would see free() meet new.
+[[gnu::noinline]] inline void Release(void* p) {
+  if (p == nullptr) return;
+  LiveBytes.fetch_sub(int64_t(malloc_usable_size(p)));
+  std::free(p);
+}
+
+// The most heap that `run` held at any moment beyond what was held before it.
+inline int64_t PeakHeapOf(const std::function<void()>& run) {
+  const int64_t before = LiveBytes.load();
+  PeakBytes.store(before);
+  run();
+  return PeakBytes.load() - before;
+}
+
+inline constexpr int64_t MiB = 1 << 20;
+
+// The figure goes into the test's report as well, to be read when a bound is reviewed.
+inline void ExpectPeakBelow(int64_t peak, int64_t bound) {
+  ::testing::Test::RecordProperty("PeakHeapBytes", std::to_string(peak));
+  EXPECT_LT(peak, bound) << "peak heap " << peak / MiB << " MiB";
+}
+
+inline std::string Repeat(std::string_view piece, size_t count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+// Every element once, without recursion.
+template <class F>
+void ForEachElement(const Quire::THTMLGroup& root, F&& visit) {
+  std::vector<const Quire::THTMLGroup*> stack{&root};
+  while (!stack.empty()) {
+    const Quire::THTMLGroup* group = stack.back();
+    stack.pop_back();
+    for (const auto& child : group->GetElements()) {
+      visit(*child);
+      if (const Quire::THTMLGroup* sub = child->AsGroup()) stack.push_back(sub);
+    }
+  }
+}
+
+// Groups deep the tree goes, the root counting 1.
+inline int GroupDepth(const Quire::THTMLGroup& root) {
+  int deepest = 0;
+  std::vector<std::pair<const Quire::THTMLGroup*, int>> stack{{&root, 1}};
+  while (!stack.empty()) {
+    auto [group, depth] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, depth);
+    for (const auto& child : group->GetElements())
+      if (const Quire::THTMLGroup* sub = child->AsGroup()) stack.push_back({sub, depth + 1});
+  }
+  return deepest;
+}
+
+// A view on a form with the demo's kinds of control, as an application would place it.
+struct THostilePage {
+  Headless::TForm Form;
+  Headless::THeadlessView View;  // after the form: the page goes before the controls
+
+  THostilePage() {
+    Form.Add<Headless::TEdit>("EDIT1");
+    Form.Add<Headless::TButton>("BUTTON1");
+    Form.Add<Headless::TCheckBox>("CHECK1");
+    Form.Add<Headless::TLabel>("LABEL1");
+    Form.Add<Headless::TTimer>("TIMER1");
+    View.Parent = &Form;
+  }
+
+  // Loads the page (measured and formatted at 640 x 480), lays it out again at other widths,
+  // paints it on a small image at the top, the middle and the end, and hit-tests each view.
+  // `inspect` sees the page formatted at 640 before it is freed.
+  void Run(std::string_view text, const std::function<void(Quire::THTMLGroup&)>& inspect = {}) {
+    ASSERT_NO_THROW(View.LoadText(text));
+    ASSERT_NE(View.Root, nullptr);
+    Quire::THTMLGroup& root = *View.Root;
+    Headless::TRasterCanvas canvas(64, 64);
+    for (int32_t width : {0, 30000, 640}) {
+      View.ClientWidth = width;
+      View.FormatPage();
+      EXPECT_GE(root.Extent.x, 0);
+      EXPECT_GE(root.Extent.y, 0);
+      for (int64_t y : {int64_t(0), int64_t(root.Extent.y) / 2, int64_t(root.Extent.y) - 32}) {
+        const int32_t top = int32_t(std::max<int64_t>(y, 0));
+        root.AdjustWindowedElements(0, -top);
+        root.PaintTo(canvas, 0, -top);
+        root.ItemAtPos(0, -top, 5, 5);
+        root.ItemAtPos(0, -top, 63, 63);
+      }
+    }
+    if (inspect) inspect(root);
+    View.Reset();
+  }
+};
+
+}  // namespace HostileTest
+
+// Every form of the global operators goes through the count.
+void* operator new(size_t size) {
+  if (void* p = HostileTest::Allocate(size, 0)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+  return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return HostileTest::Allocate(size, 0);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return HostileTest::Allocate(size, 0);
+}
+void* operator new(size_t size, std::align_val_t al) {
+  if (void* p = HostileTest::Allocate(size, size_t(al))) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size, std::align_val_t al) {
+  return operator new(size, al);
+}
+void* operator new(size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
+  return HostileTest::Allocate(size, size_t(al));
+}
+void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
+  return HostileTest::Allocate(size, size_t(al));
+}
+void operator delete(void* p) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete[](void* p) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  HostileTest::Release(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  HostileTest::Release(p);
+}
