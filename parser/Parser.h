@@ -112,6 +112,9 @@ class TParsedHTML {
   void AddScript(std::string_view s);
   int32_t GetCount() const { return int32_t(Items.size()); }
   const THTMLTag& GetItem(int32_t index) const;  // raises Platform::EListError outside the list
+  // The item that closes the `name` element opened at `start`, nesting counted and names
+  // compared exactly: `start` itself when that item opens no such element, GetCount() when the
+  // element is never closed.
   int32_t FindCloseTag(std::string_view name, int32_t start) const;
   // A cursor over the items from `index` to the item FindCloseTag(name, index) finds.
   std::unique_ptr<TParsedHTMLStream> GetTagBlockStream(std::string_view name, int32_t index) const;
@@ -124,8 +127,11 @@ class TParsedHTML {
   size_t BlockFree = 0;  // bytes left at the end of the last block
 };
 
+// The items of a page given as its lines (cut as Platform::SplitLines cuts a text).
 std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines);
 
+// The tokens of a text between runs of a one-character separator; a separator of any other
+// length never matches, and the whole text is one token.
 class TTokenizer {
  public:
   TTokenizer(std::string_view text, std::string_view separator);
@@ -141,12 +147,18 @@ class TTokenizer {
   size_t Position = 1;  // 1-based index of the next character to examine
 };
 
+// A cursor over the items StartIndex to EndIndex of a document (-1 for either: the first or
+// the last item). The document must outlive it.
 class TParsedHTMLStream {
  public:
   TParsedHTMLStream(const TParsedHTML& document, int32_t startIndex, int32_t endIndex);
+  // The item at the position, which then moves one on; raises Platform::EListError past the
+  // document.
   const THTMLTag& Next();
+  // Moves one back, never before StartIndex, and gives the item there.
   const THTMLTag& Prev();
   bool Eof() const { return Position > EndIndex; }
+  // To the item that closes the element opened at the position (see FindCloseTag).
   void SeekToCloseTag();
   std::unique_ptr<TParsedHTMLStream> Duplicate(int32_t startIndex, int32_t endIndex) const;
 
@@ -156,6 +168,8 @@ class TParsedHTMLStream {
   int32_t Position;
 };
 
+// Decodes the entities a page may hold: &lt; &gt; &quot; &amp; &nbsp; and the bullets &#8226;
+// &#183; &#149;. Anything else after "&" stays as written.
 std::string HTMLToPlain(std::string_view s);
 
 }  // namespace Parser
