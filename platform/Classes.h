@@ -13,6 +13,8 @@ namespace Platform {
 // adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// Bytes with a position. The position may be set past the end: a read there gives nothing,
+// a write there fills the gap with zero bytes.
 class TMemoryStream {
  public:
   const std::string& Data() const { return Buffer; }
@@ -30,6 +32,7 @@ class TMemoryStream {
 
 class TStringList {
  public:
+  // Runs after every change of the lines (clearing an empty list is none).
   std::function<void(TStringList& sender)> OnChange;
 
   int Count() const { return int(Lines.size()); }

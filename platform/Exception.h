@@ -38,6 +38,7 @@ class EAbstractError : public Exception {
   using Exception::Exception;
 };
 
+// Raises EListError "List index out of bounds (N)", the message every list gives.
 [[noreturn]] void RaiseListIndexError(long long index);
 
 }  // namespace Platform
