@@ -368,8 +368,7 @@ Platform::TComponent* TForm::FindComponent(std::string_view name) const {
 }
 
 Platform::TComponent& TForm::GetComponent(int index) const {
-  if (index < 0 || index >= ComponentCount())
-    throw Platform::EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= ComponentCount()) Platform::RaiseListIndexError(index);
   return *Components[size_t(index)];
 }
 
