@@ -93,8 +93,7 @@ void THTMLScrollView::ComponentNotFound(const std::string& componentName, Platfo
 
 void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
   // Adapters go with the page whose elements refer to them.
-  Root.reset();
-  Components = std::make_unique<QuireQt::TQtComponents>();
+  Reset();
   Root = CreateRootElement<THTMLGroup>();
   Root->Padding = {4, 4};
   Root->WidthInfo = {Parser::stPercent, 100};

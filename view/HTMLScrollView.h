@@ -38,6 +38,7 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   void LoadFromStream(std::unique_ptr<Platform::TMemoryStream> stream);
   // Lays the page out for the client size and sets the scroll ranges. Never raises.
   void FormatPage(bool keepPosition);
+  // Frees the page, then the adapters its elements refer to.
   void Reset();
 
   THTMLGroup* GetPageRoot() const { return Root.get(); }

@@ -40,7 +40,10 @@ class TVellum : public THTMLScrollView {
   void SetHTML(const QStringList& value);
   QStringList GetHTMLLines() const;
 
+  // Builds the page again from the lines.
   void ReloadPage();
+  // Keeps the tree: takes the colour as the page background, measures and lays the page out
+  // again from the top, and repaints.
   void RefreshPage();
   // The form is complete: builds the page from the lines.
   void Loaded();
