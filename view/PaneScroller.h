@@ -57,7 +57,10 @@ class TPaneScroller : public QWidget {
   int32_t ClientHeight() const;
   QRect ClientRect() const { return QRect(0, 0, ClientWidth(), ClientHeight()); }
 
+  // A page `width` pixels wide whose last vertical step is `lastStep`: both bars' ranges for
+  // the client size, the positions held to them.
   void UpdateScrollBars(int32_t width, int32_t lastStep);
+  // Position setters: clamped to the bar's range; a change moves the pixels and the children.
   void SetVPos(int32_t newPos);
   void SetHPos(int32_t newPos);
   void ScrollTo(int32_t y);  // y in page pixels
@@ -72,6 +75,9 @@ class TPaneScroller : public QWidget {
   bool GetTabStop() const;
   void SetTabStop(bool value);
 
+  // Child widgets keep their true page top in Tag and sit at it held to -10000 .. 10000
+  // (ClampChildTop). UpdateChildren re-applies that rule; ScrollChildren shifts Tag by dy and
+  // the left by dx. The bars and top-level windows are not page children.
   void UpdateChildren();
   void ScrollChildren(int32_t dx, int32_t dy);
 
