@@ -37,8 +37,8 @@ awk -v dir="$tmp" '
     if (first) {
       first = 0
       if (match($0, /<!-- guide-[a-z0-9-]+( width=[0-9]+)? -->/)) {
-        spec = substr($0, RSTART + 5, RLENGTH - 9)
-        split(spec, parts, " ")
+        marker = substr($0, RSTART + 5, RLENGTH - 9)
+        split(marker, parts, " ")
         width = 360
         if (parts[2] ~ /^width=/) width = substr(parts[2], 7)
         file = dir "/" parts[1] ".html"
