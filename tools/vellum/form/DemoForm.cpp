@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStringList>
+#include <string_view>
 
+#include "parser/Parser.h"
 #include "platform/Classes.h"
 #include "platform/Exception.h"
 #include "qt/QtText.h"
@@ -68,50 +70,45 @@ void TDemoForm::LoadPage(std::string_view bytes) {
 
 namespace {
 
-bool StartsWith(const std::string& name, std::string_view prefix) {
-  return name.size() >= prefix.size() && std::string_view(name).substr(0, prefix.size()) == prefix;
+template <class W>
+QWidget* Make(QWidget* parent) {
+  return new W(parent);
 }
+
+// The controls the demo form makes, by name prefix, at their design sizes.
+struct TDemoControl {
+  std::string_view Prefix;
+  QSize Size;
+  QWidget* (*Create)(QWidget* parent);
+};
+
+const TDemoControl DemoControls[] = {
+    {"EDIT", {121, 21}, Make<TDemoLineEdit>},  {"BUTTON", {75, 25}, Make<QPushButton>},
+    {"CHECK", {97, 17}, Make<QCheckBox>},      {"COMBO", {145, 21}, Make<TDemoComboBox>},
+    {"MEMO", {185, 89}, Make<QPlainTextEdit>}, {"LABEL", {65, 13}, Make<QLabel>},
+};
 
 }  // namespace
 
 QWidget* TDemoForm::CreateControl(const std::string& name) {
   // The event gives the name upper-cased; compare in upper case all the same.
-  std::string upper = name;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  QWidget* widget = nullptr;
-  QSize size;
-  // The view is the widgets' parent, so that they sit on the page and scroll with it; being
-  // descendants of the form, later look-ups of the same name find them.
-  if (StartsWith(upper, "EDIT")) {
-    widget = new TDemoLineEdit(Vellum);
-    size = QSize(121, 21);
-  } else if (StartsWith(upper, "BUTTON")) {
-    widget = new QPushButton(Vellum);
-    size = QSize(75, 25);
-  } else if (StartsWith(upper, "CHECK")) {
-    widget = new QCheckBox(Vellum);
-    size = QSize(97, 17);
-  } else if (StartsWith(upper, "COMBO")) {
-    widget = new TDemoComboBox(Vellum);
-    size = QSize(145, 21);
-  } else if (StartsWith(upper, "MEMO")) {
-    widget = new QPlainTextEdit(Vellum);
-    size = QSize(185, 89);
-  } else if (StartsWith(upper, "LABEL")) {
-    widget = new QLabel(Vellum);
-    size = QSize(65, 13);
-  } else if (StartsWith(upper, "TIMER")) {
+  const std::string upper = Parser::UpperCase(name);
+  if (upper.starts_with("TIMER")) {
     // An object of the form that is not a widget: the page cannot embed it.
     auto* timer = new QObject(this);
     timer->setObjectName(QuireQt::FromCp1252(name));
     throw Platform::EInvalidCast("Invalid class typecast");
-  } else {
-    return nullptr;
   }
-  widget->setObjectName(QuireQt::FromCp1252(name));
-  widget->resize(size);  // shown by the page when it places the widget
-  return widget;
+  for (const TDemoControl& kind : DemoControls) {
+    if (!upper.starts_with(kind.Prefix)) continue;
+    // The view is the widget's parent, so that it sits on the page and scrolls with it; being
+    // a descendant of the form, later look-ups of the same name find it.
+    QWidget* widget = kind.Create(Vellum);
+    widget->setObjectName(QuireQt::FromCp1252(name));
+    widget->resize(kind.Size);  // shown by the page when it places the widget
+    return widget;
+  }
+  return nullptr;
 }
 
 void TDemoForm::HideCreatedControls() {
