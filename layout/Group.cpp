@@ -1,11 +1,14 @@
 #include "layout/Group.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "layout/Label.h"
 #include "layout/Rounding.h"
+#include "layout/Table.h"
 #include "layout/TextExtent.h"
 #include "platform/Exception.h"
+#include "platform/TextMeasure.h"
 
 namespace Quire {
 
@@ -26,6 +29,35 @@ inline int32_t OriginX(const THTMLElement& e, int32_t x) {
 }
 inline int32_t OriginY(const THTMLElement& e, int32_t y) {
   return ClampToInt32(int64_t(y) + e.Top + e.Padding.y + e.Border.TopWidth);
+}
+
+// Bumped by every DoLayout and CalcExtremes: paint indexes built before it are stale.
+uint64_t LayoutEpoch = 1;
+
+// Children are indexed for painting in runs of this many; a group of fewer has no index.
+constexpr size_t PaintRun = 16;
+
+// Paint boxes are worked in 64 bits; a stored INT32_MIN or INT32_MAX stands for no bound.
+constexpr int64_t Unbounded = int64_t(1) << 40;
+struct TBox64 {
+  int64_t Left, Top, Right, Bottom;
+  void Unite(const TBox64& b) {
+    Left = std::min(Left, b.Left);
+    Top = std::min(Top, b.Top);
+    Right = std::max(Right, b.Right);
+    Bottom = std::max(Bottom, b.Bottom);
+  }
+};
+constexpr TBox64 NoBound{-Unbounded, -Unbounded, Unbounded, Unbounded};
+constexpr TBox64 Nothing{Unbounded, Unbounded, -Unbounded, -Unbounded};
+
+inline int64_t Widen(int32_t v) {
+  return v == INT32_MIN ? -Unbounded : v == INT32_MAX ? Unbounded : v;
+}
+// A box at least one pixel each way: a text of no width still draws glyphs at its point.
+inline TBox64 AtLeastPixel(int64_t left, int64_t top, int64_t w, int64_t h) {
+  return {left + std::min<int64_t>(0, w), top + std::min<int64_t>(0, h), left + std::max<int64_t>(1, w),
+          top + std::max<int64_t>(1, h)};
 }
 
 }  // namespace
@@ -80,6 +112,7 @@ void THTMLGroup::CheckForExtremes() {
 }
 
 void THTMLGroup::CalcExtremes(bool pixelWidth) {
+  ++LayoutEpoch;
   int64_t minX = 0, maxX = 0, line = 0, gap = 0;
   for (const auto& element : Elements) {
     THTMLElement& child = *element;
@@ -147,6 +180,7 @@ void THTMLGroup::CalcActualSize(TPoint available) {
 }
 
 void THTMLGroup::DoLayout(TPoint available, bool sizeFlag) {
+  ++LayoutEpoch;
   if (sizeFlag)
     CalcActualSize(available);
   else
@@ -233,6 +267,89 @@ void THTMLGroup::AdjustAlignment() {
     }
     first = last;
   }
+  BuildPaintIndex();
+}
+
+bool THTMLGroup::PaintIndexCurrent() const {
+  return PaintEpoch == LayoutEpoch && PaintCount == Elements.size() &&
+         PaintMeasurer == Platform::MeasurerGeneration();
+}
+
+// Where a child paints, in this group's content coordinates; conservative: a kind whose painting
+// is not known here has no bound.
+THTMLGroup::TPaintBox THTMLGroup::ChildPaintBox(THTMLElement& child) {
+  TBox64 box = NoBound;
+  if (THTMLGroup* group = child.AsGroup()) {
+    if (!group->PaintIndexCurrent()) group->BuildPaintIndex();
+    const TPaintBox& b = group->PaintBounds;
+    box = {Widen(b.Left) + child.Left, Widen(b.Top) + child.Top, Widen(b.Right) + child.Left,
+           Widen(b.Bottom) + child.Top};
+  } else if (child.AsControl()) {
+    box = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
+  } else if (typeid(child) == typeid(THTMLLabel)) {
+    // The canvas draws the text's measured box at (Left, Top): the extent less padding and
+    // border, so within the extent unless those are negative.
+    const THTMLBorder& e = child.Border;
+    if (child.Padding.x >= 0 && child.Padding.y >= 0 && e.LeftWidth >= 0 && e.TopWidth >= 0 &&
+        e.RightWidth >= 0 && e.BottomWidth >= 0)
+      box = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
+  }
+  return {ClampToInt32(box.Left), ClampToInt32(box.Top), ClampToInt32(box.Right), ClampToInt32(box.Bottom)};
+}
+
+void THTMLGroup::BuildPaintIndex() {
+  PaintEpoch = LayoutEpoch;
+  PaintMeasurer = Platform::MeasurerGeneration();
+  PaintCount = Elements.size();
+  // The own box with its background and border (edges of a box of no size reach one pixel out).
+  TBox64 bounds = {std::min<int64_t>(0, int64_t(Extent.x) - 1), std::min<int64_t>(0, int64_t(Extent.y) - 1),
+                   std::max<int64_t>(1, Extent.x), std::max<int64_t>(1, Extent.y)};
+  const std::type_info& type = typeid(*this);
+  if (type == typeid(THTMLHRLine)) {
+    // Only the rule: two rows below its box of 4, within its width (or one column past a
+    // negative one).
+    bounds = {std::min<int64_t>(0, Extent.x) - 1, std::min<int64_t>(0, Extent.y),
+              std::max<int64_t>(0, Extent.x) + 1, std::max<int64_t>(8, Extent.y)};
+    PaintBlocks.reset();
+  } else if (type != typeid(THTMLGroup) && type != typeid(THTMLTable)) {
+    // A kind that may paint in its own way (tables paint as groups do).
+    bounds = NoBound;
+    PaintBlocks.reset();
+  } else {
+    const int64_t ox = int64_t(Padding.x) + Border.LeftWidth, oy = int64_t(Padding.y) + Border.TopWidth;
+    const size_t count = Elements.size();
+    if (count > PaintRun) {
+      if (!PaintBlocks) PaintBlocks = std::make_unique<std::vector<TPaintBlock>>();
+      PaintBlocks->clear();
+      PaintBlocks->reserve((count + PaintRun - 1) / PaintRun);
+    } else {
+      PaintBlocks.reset();
+    }
+    // Invisible children count too: one shown later without a layout paints at its old place.
+    for (size_t first = 0; first < count; first += PaintRun) {
+      TBox64 run = Nothing;
+      const size_t last = std::min(count, first + PaintRun);
+      for (size_t i = first; i < last; ++i) {
+        const TPaintBox b = ChildPaintBox(*Elements[i]);
+        run.Unite({Widen(b.Left), Widen(b.Top), Widen(b.Right), Widen(b.Bottom)});
+      }
+      bounds.Unite({run.Left + ox, run.Top + oy, run.Right + ox, run.Bottom + oy});
+      if (PaintBlocks)
+        PaintBlocks->push_back({{ClampToInt32(run.Left), ClampToInt32(run.Top), ClampToInt32(run.Right),
+                                 ClampToInt32(run.Bottom)},
+                                0,
+                                0});
+    }
+    if (PaintBlocks) {
+      std::vector<TPaintBlock>& blocks = *PaintBlocks;
+      int32_t bottom = INT32_MIN;
+      for (TPaintBlock& b : blocks) b.PrefixBottom = bottom = std::max(bottom, b.Box.Bottom);
+      int32_t top = INT32_MAX;
+      for (size_t i = blocks.size(); i-- > 0;) blocks[i].SuffixTop = top = std::min(top, blocks[i].Box.Top);
+    }
+  }
+  PaintBounds = {ClampToInt32(bounds.Left), ClampToInt32(bounds.Top), ClampToInt32(bounds.Right),
+                 ClampToInt32(bounds.Bottom)};
 }
 
 void THTMLGroup::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {
@@ -244,8 +361,28 @@ void THTMLGroup::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {
   }
   PaintBorder(Border, canvas, left, top, Extent.x, Extent.y);
   const int32_t cx = OriginX(*this, x), cy = OriginY(*this, y);
-  for (const auto& element : Elements)
-    if (element->Visible) element->PaintTo(canvas, cx, cy);
+  if (PaintBlocks && PaintIndexCurrent()) {
+    // Only the runs of children that reach the area being painted; the others cannot change
+    // a pixel of it, and painting leaves no state behind that a later child would see.
+    const Platform::TRect clip = canvas.ClipRect();
+    const int64_t l = int64_t(clip.Left) - cx, t = int64_t(clip.Top) - cy;
+    const int64_t r = int64_t(clip.Right) - cx, b = int64_t(clip.Bottom) - cy;
+    const std::vector<TPaintBlock>& blocks = *PaintBlocks;
+    auto it = std::partition_point(blocks.begin(), blocks.end(),
+                                   [t](const TPaintBlock& block) { return Widen(block.PrefixBottom) <= t; });
+    for (; it != blocks.end() && Widen(it->SuffixTop) < b; ++it) {
+      const TPaintBox& box = it->Box;
+      if (Widen(box.Left) >= r || l >= Widen(box.Right) || Widen(box.Top) >= b || t >= Widen(box.Bottom))
+        continue;
+      const size_t first = size_t(it - blocks.begin()) * PaintRun;
+      const size_t last = std::min(Elements.size(), first + PaintRun);
+      for (size_t i = first; i < last; ++i)
+        if (Elements[i]->Visible) Elements[i]->PaintTo(canvas, cx, cy);
+    }
+  } else {
+    for (const auto& element : Elements)
+      if (element->Visible) element->PaintTo(canvas, cx, cy);
+  }
   canvas.SetBrushColor(saved);
 }
 

@@ -48,7 +48,28 @@ class THTMLGroup : public THTMLElement {
  private:
   template <class T>
   friend T* CreateElement(THTMLGroup& parent);
+
+  // What painting may skip. Filled at the end of AdjustAlignment, the last pass that moves
+  // children, and trusted until the next DoLayout or CalcExtremes of any group, a new measuring
+  // service or a new child; children moved by hand after it need AdjustAlignment again.
+  struct TPaintBox {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // INT32_MIN / INT32_MAX: unbounded
+  };
+  struct TPaintBlock {
+    TPaintBox Box;         // what a run of consecutive children paints, in content coordinates
+    int32_t PrefixBottom;  // the lowest Bottom of this and every earlier run
+    int32_t SuffixTop;     // the highest Top of this and every later run
+  };
+  void BuildPaintIndex();
+  bool PaintIndexCurrent() const;
+  TPaintBox ChildPaintBox(THTMLElement& child);
+
   std::vector<std::unique_ptr<THTMLElement>> Elements;
+  TPaintBox PaintBounds;  // everything this group paints, relative to its own top-left corner
+  uint64_t PaintEpoch = 0;
+  uint64_t PaintMeasurer = 0;
+  size_t PaintCount = 0;
+  std::unique_ptr<std::vector<TPaintBlock>> PaintBlocks;  // only for groups of many children
 };
 
 // Makes an element of kind T as the last child of `parent`, which owns it.
