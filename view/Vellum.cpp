@@ -37,18 +37,20 @@ void Quietly(Platform::TStringList& lines, F&& assign) {
 
 // The list's own assignment would reload, and so would the explicit reload after it: one
 // assignment reloads once.
-void TVellum::SetHTML(const Platform::TStringList& value) {
-  std::vector<std::string> copy = value.Strings();
-  Quietly(Lines, [&] { Lines.SetStrings(std::move(copy)); });
+void TVellum::ReplaceLines(std::vector<std::string> lines) {
+  Quietly(Lines, [&] { Lines.SetStrings(std::move(lines)); });
   ReloadPage();
+}
+
+void TVellum::SetHTML(const Platform::TStringList& value) {
+  ReplaceLines(value.Strings());
 }
 
 void TVellum::SetHTML(const QStringList& value) {
   std::vector<std::string> copy;
   copy.reserve(size_t(value.size()));
   for (const QString& line : value) copy.push_back(QuireQt::ToCp1252(line));
-  Quietly(Lines, [&] { Lines.SetStrings(std::move(copy)); });
-  ReloadPage();
+  ReplaceLines(std::move(copy));
 }
 
 QStringList TVellum::GetHTMLLines() const {

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "platform/Classes.h"
 #include "view/HTMLScrollView.h"
@@ -73,6 +75,8 @@ class TVellum : public THTMLScrollView {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Takes `lines` as the page's lines and reloads once.
+  void ReplaceLines(std::vector<std::string> lines);
   // Runs `work`, keeping its error for LastError() instead of raising it.
   template <class F>
   void Guarded(F&& work);
