@@ -2,7 +2,9 @@
 // a backend supplies the three primitives.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 
@@ -43,5 +45,42 @@ class TCanvas {
   TPoint PenPos;
   TFont CanvasFont;
 };
+
+// The pixels of a one-pixel line from (x0, y0) to (x1, y1), the end point excluded, that lie in
+// `clip`; `plot(x, y)` runs for each. Pixel i of n steps the major axis by i and the minor one
+// by round(i * minor / n), halves away from the start (what the incremental error walk draws).
+// Every backend draws lines with this walk, so all of them hit the same pixels. Only the steps
+// whose major coordinate lies in the clip are walked.
+template <class F>
+void ForEachLinePixel(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const TRect& clip, F&& plot) {
+  const int64_t dx = x1 - x0, dy = y1 - y0;
+  const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  const bool xMajor = adx >= ady;
+  const int64_t n = xMajor ? adx : ady;
+  if (n == 0) return;
+  const int64_t minor = xMajor ? ady : adx;
+  const int64_t sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1, sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+  const int64_t majorLo = xMajor ? clip.Left : clip.Top, majorHi = xMajor ? clip.Right : clip.Bottom;
+  const int64_t minorLo = xMajor ? clip.Top : clip.Left, minorHi = xMajor ? clip.Bottom : clip.Right;
+  int64_t first, last;  // i in [first, last)
+  if (sMajor > 0) {
+    first = std::max<int64_t>(0, majorLo - major0);
+    last = std::min<int64_t>(n, majorHi - major0);
+  } else {
+    first = std::max<int64_t>(0, major0 - (majorHi - 1));
+    last = std::min<int64_t>(n, major0 - majorLo + 1);
+  }
+  __extension__ typedef __int128 TWide;  // 2 * i * minor passes 64 bits on long lines
+  for (int64_t i = first; i < last; ++i) {
+    const int64_t m = int64_t((TWide(2) * i * minor + n) / (TWide(2) * n));
+    const int64_t a = major0 + sMajor * i, b = minor0 + sMinor * m;
+    if (b < minorLo || b >= minorHi) continue;
+    if (xMajor)
+      plot(a, b);
+    else
+      plot(b, a);
+  }
+}
 
 }  // namespace Platform

@@ -1,7 +1,6 @@
 #include "qt/QtCanvas.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/TextMeasure.h"
 #include "qt/QtText.h"
@@ -59,31 +58,10 @@ void TQtCanvas::LineTo(int32_t x, int32_t y) {
       FillClipped(x0, y1 + 1, x0 + 1, y0 + 1, color);
     return;
   }
-  // Pixel i of n (the end point, i = n, is not drawn) steps the major axis by i and the minor one
-  // by round(i * minor / n), halves away from the start: the raster canvas's walk, so both draw
-  // the same pixels. Only the steps whose major coordinate lies in the clip are walked.
-  const int64_t dx = x1 - x0, dy = y1 - y0;
-  const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
-  const bool xMajor = adx >= ady;
-  const int64_t n = xMajor ? adx : ady, minor = xMajor ? ady : adx;
-  const int64_t sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1, sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
-  const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
-  const int64_t majorLo = xMajor ? Clip.Left : Clip.Top, majorHi = xMajor ? Clip.Right : Clip.Bottom;
-  const int64_t minorLo = xMajor ? Clip.Top : Clip.Left, minorHi = xMajor ? Clip.Bottom : Clip.Right;
-  int64_t first, last;  // i in [first, last)
-  if (sMajor > 0) {
-    first = std::max<int64_t>(0, majorLo - major0);
-    last = std::min<int64_t>(n, majorHi - major0);
-  } else {
-    first = std::max<int64_t>(0, major0 - (majorHi - 1));
-    last = std::min<int64_t>(n, major0 - majorLo + 1);
-  }
-  for (int64_t i = first; i < last; ++i) {
-    const int64_t m = int64_t((__int128(2) * i * minor + n) / (__int128(2) * n));
-    const int64_t a = major0 + sMajor * i, b = minor0 + sMinor * m;
-    if (b < minorLo || b >= minorHi) continue;
-    Painter.fillRect(xMajor ? QRect(int(a), int(b), 1, 1) : QRect(int(b), int(a), 1, 1), color);
-  }
+  // The shared walk, so that the raster canvas and this one hit the same pixels.
+  Platform::ForEachLinePixel(x0, y0, x1, y1, Clip, [&](int64_t px, int64_t py) {
+    Painter.fillRect(QRect(int(px), int(py), 1, 1), color);
+  });
 }
 
 void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {

@@ -1,7 +1,6 @@
 #include "platform/headless/RasterCanvas.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/TextMeasure.h"
 
@@ -40,40 +39,11 @@ void TRasterCanvas::FillRect(const Platform::TRect& rect) {
 }
 
 void TRasterCanvas::LineTo(int32_t x, int32_t y) {
-  const int64_t x0 = PenPos.x, y0 = PenPos.y;
+  const Platform::TPoint from = PenPos;
   PenPos = {x, y};
-  const int64_t dx = int64_t(x) - x0, dy = int64_t(y) - y0;
-  const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
-  const bool xMajor = adx >= ady;
-  // Pixel i of n (the end point, i = n, is not drawn) steps the major axis by i and the minor
-  // one by round(i * minor / n), halves away from the start: what the incremental error walk
-  // draws.
-  const int64_t n = xMajor ? adx : ady;
-  if (n == 0) return;
-  const int64_t minor = xMajor ? ady : adx;
-  const int64_t sMajor = (xMajor ? dx : dy) < 0 ? -1 : 1;
-  const int64_t sMinor = (xMajor ? dy : dx) < 0 ? -1 : 1;
-  const int64_t major0 = xMajor ? x0 : y0;
-  const int64_t minor0 = xMajor ? y0 : x0;
-  const int64_t majorLimit = xMajor ? FWidth : FHeight;
-  const int64_t minorLimit = xMajor ? FHeight : FWidth;
-  // Only the steps whose major coordinate lies in the image: at most its width or height.
-  int64_t first, last;  // i in [first, last)
-  if (sMajor > 0) {
-    first = std::max<int64_t>(0, -major0);
-    last = std::min<int64_t>(n, majorLimit - major0);
-  } else {
-    first = std::max<int64_t>(0, major0 - (majorLimit - 1));
-    last = std::min<int64_t>(n, major0 + 1);
-  }
-  for (int64_t i = first; i < last; ++i) {
-    const int64_t m = int64_t((__int128(2) * i * minor + n) / (__int128(2) * n));
-    const int64_t a = major0 + sMajor * i;
-    const int64_t b = minor0 + sMinor * m;
-    if (b < 0 || b >= minorLimit) continue;
-    const int64_t px = xMajor ? a : b, py = xMajor ? b : a;
+  Platform::ForEachLinePixel(from.x, from.y, x, y, ClipRect(), [this](int64_t px, int64_t py) {
     FPixels[size_t(py) * size_t(FWidth) + size_t(px)] = PenColor;
-  }
+  });
 }
 
 void TRasterCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {

@@ -23,7 +23,7 @@ class TRasterCanvas final : public Platform::TCanvas {
   const std::vector<Platform::TColor>& Pixels() const { return FPixels; }
 
   void FillRect(const Platform::TRect& rect) override;
-  // Bresenham, the end point excluded; only the part inside the image is walked.
+  // Platform::ForEachLinePixel: the end point excluded, only the part inside the image walked.
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, std::string_view text) override;
   Platform::TRect ClipRect() const override { return {0, 0, FWidth, FHeight}; }
