@@ -39,7 +39,7 @@ constexpr size_t PaintRun = 16;
 
 // Paint boxes are worked in 64 bits; a stored INT32_MIN or INT32_MAX stands for no bound.
 constexpr int64_t Unbounded = int64_t(1) << 40;
-struct TBox64 {
+struct TBox64 {  // a box in 64 bits
   int64_t Left, Top, Right, Bottom;
   void Unite(const TBox64& b) {
     Left = std::min(Left, b.Left);
@@ -49,7 +49,6 @@ struct TBox64 {
   }
 };
 constexpr TBox64 NoBound{-Unbounded, -Unbounded, Unbounded, Unbounded};
-constexpr TBox64 Nothing{Unbounded, Unbounded, -Unbounded, -Unbounded};
 
 inline int64_t Widen(int32_t v) {
   return v == INT32_MIN ? -Unbounded : v == INT32_MAX ? Unbounded : v;
@@ -233,6 +232,7 @@ void THTMLGroup::AdjustAlignment() {
     dy = client.y - (bottom - top);
 
   const size_t count = Elements.size();
+  const bool indexing = BeginPaintIndex();
   size_t first = 0;
   while (first < count) {
     // A run: the first child not yet in one and every directly following child with its Top.
@@ -258,16 +258,20 @@ void THTMLGroup::AdjustAlignment() {
 
     for (size_t i = first; i < last; ++i) {
       THTMLElement& child = *Elements[i];
-      if (!child.Visible) continue;
-      // Children stand on the line's bottom edge unless the group centres them.
-      const int64_t inLine = VertAlign == Parser::vaMiddle ? (lh - child.Extent.y) / 2 : lh - child.Extent.y;
-      // Most words of a page do not move: leave their memory clean then.
-      if (inLine + dy != 0) child.Top = ClampToInt32(child.Top + inLine + dy);
-      if (dx != 0) child.Left = ClampToInt32(child.Left + dx);
+      if (child.Visible) {
+        // Children stand on the line's bottom edge unless the group centres them.
+        const int64_t inLine =
+            VertAlign == Parser::vaMiddle ? (lh - child.Extent.y) / 2 : lh - child.Extent.y;
+        // Most words of a page do not move: leave their memory clean then.
+        if (inLine + dy != 0) child.Top = ClampToInt32(child.Top + inLine + dy);
+        if (dx != 0) child.Left = ClampToInt32(child.Left + dx);
+      }
+      // The child is in its final place now.
+      if (indexing) AddToPaintIndex(i, child);
     }
     first = last;
   }
-  BuildPaintIndex();
+  if (indexing) EndPaintIndex();
 }
 
 bool THTMLGroup::PaintIndexCurrent() const {
@@ -277,7 +281,7 @@ bool THTMLGroup::PaintIndexCurrent() const {
 
 // Where a child paints, in this group's content coordinates; conservative: a kind whose painting
 // is not known here has no bound.
-THTMLGroup::TPaintBox THTMLGroup::ChildPaintBox(THTMLElement& child) {
+TPaintBox THTMLGroup::ChildPaintBox(THTMLElement& child) {
   TBox64 box = NoBound;
   if (THTMLGroup* group = child.AsGroup()) {
     if (!group->PaintIndexCurrent()) group->BuildPaintIndex();
@@ -297,59 +301,80 @@ THTMLGroup::TPaintBox THTMLGroup::ChildPaintBox(THTMLElement& child) {
   return {ClampToInt32(box.Left), ClampToInt32(box.Top), ClampToInt32(box.Right), ClampToInt32(box.Bottom)};
 }
 
-void THTMLGroup::BuildPaintIndex() {
+// The index is built child by child in document order: BeginPaintIndex, AddToPaintIndex for
+// every child (invisible ones too: one shown later without a layout paints at its old place),
+// EndPaintIndex. PaintBounds holds the running bounds meanwhile, in content coordinates.
+bool THTMLGroup::BeginPaintIndex() {
   PaintEpoch = LayoutEpoch;
   PaintMeasurer = Platform::MeasurerGeneration();
   PaintCount = Elements.size();
-  // The own box with its background and border (edges of a box of no size reach one pixel out).
-  TBox64 bounds = {std::min<int64_t>(0, int64_t(Extent.x) - 1), std::min<int64_t>(0, int64_t(Extent.y) - 1),
-                   std::max<int64_t>(1, Extent.x), std::max<int64_t>(1, Extent.y)};
   const std::type_info& type = typeid(*this);
   if (type == typeid(THTMLHRLine)) {
-    // Only the rule: two rows below its box of 4, within its width (or one column past a
-    // negative one).
-    bounds = {std::min<int64_t>(0, Extent.x) - 1, std::min<int64_t>(0, Extent.y),
-              std::max<int64_t>(0, Extent.x) + 1, std::max<int64_t>(8, Extent.y)};
+    // Only the rule: two rows below its box of 4, within its width (or a column past a negative
+    // one).
     PaintBlocks.reset();
-  } else if (type != typeid(THTMLGroup) && type != typeid(THTMLTable)) {
-    // A kind that may paint in its own way (tables paint as groups do).
-    bounds = NoBound;
-    PaintBlocks.reset();
-  } else {
-    const int64_t ox = int64_t(Padding.x) + Border.LeftWidth, oy = int64_t(Padding.y) + Border.TopWidth;
-    const size_t count = Elements.size();
-    if (count > PaintRun) {
-      if (!PaintBlocks) PaintBlocks = std::make_unique<std::vector<TPaintBlock>>();
-      PaintBlocks->clear();
-      PaintBlocks->reserve((count + PaintRun - 1) / PaintRun);
-    } else {
-      PaintBlocks.reset();
-    }
-    // Invisible children count too: one shown later without a layout paints at its old place.
-    for (size_t first = 0; first < count; first += PaintRun) {
-      TBox64 run = Nothing;
-      const size_t last = std::min(count, first + PaintRun);
-      for (size_t i = first; i < last; ++i) {
-        const TPaintBox b = ChildPaintBox(*Elements[i]);
-        run.Unite({Widen(b.Left), Widen(b.Top), Widen(b.Right), Widen(b.Bottom)});
-      }
-      bounds.Unite({run.Left + ox, run.Top + oy, run.Right + ox, run.Bottom + oy});
-      if (PaintBlocks)
-        PaintBlocks->push_back({{ClampToInt32(run.Left), ClampToInt32(run.Top), ClampToInt32(run.Right),
-                                 ClampToInt32(run.Bottom)},
-                                0,
-                                0});
-    }
-    if (PaintBlocks) {
-      std::vector<TPaintBlock>& blocks = *PaintBlocks;
-      int32_t bottom = INT32_MIN;
-      for (TPaintBlock& b : blocks) b.PrefixBottom = bottom = std::max(bottom, b.Box.Bottom);
-      int32_t top = INT32_MAX;
-      for (size_t i = blocks.size(); i-- > 0;) blocks[i].SuffixTop = top = std::min(top, blocks[i].Box.Top);
-    }
+    PaintBounds = {ClampToInt32(std::min<int64_t>(0, Extent.x) - 1), std::min(0, Extent.y),
+                   ClampToInt32(std::max<int64_t>(0, Extent.x) + 1), std::max(8, Extent.y)};
+    return false;
   }
+  if (type != typeid(THTMLGroup) && type != typeid(THTMLTable)) {
+    // A kind that may paint in its own way (tables paint as groups do).
+    PaintBlocks.reset();
+    PaintBounds = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    return false;
+  }
+  const size_t count = Elements.size();
+  if (count > PaintRun) {
+    if (!PaintBlocks) PaintBlocks = std::make_unique<std::vector<TPaintBlock>>();
+    PaintBlocks->clear();
+    PaintBlocks->reserve((count + PaintRun - 1) / PaintRun);
+  } else {
+    PaintBlocks.reset();
+  }
+  PaintBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  PaintRunBox = PaintBounds;
+  return true;
+}
+
+void THTMLGroup::AddToPaintIndex(size_t index, THTMLElement& child) {
+  const TPaintBox b = ChildPaintBox(child);
+  TPaintBox& run = PaintRunBox;
+  run.Left = std::min(run.Left, b.Left);
+  run.Top = std::min(run.Top, b.Top);
+  run.Right = std::max(run.Right, b.Right);
+  run.Bottom = std::max(run.Bottom, b.Bottom);
+  if ((index + 1) % PaintRun != 0 && index + 1 != Elements.size()) return;
+  PaintBounds = {std::min(PaintBounds.Left, run.Left), std::min(PaintBounds.Top, run.Top),
+                 std::max(PaintBounds.Right, run.Right), std::max(PaintBounds.Bottom, run.Bottom)};
+  if (PaintBlocks) PaintBlocks->push_back({run, 0, 0});
+  run = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+}
+
+void THTMLGroup::EndPaintIndex() {
+  // From content coordinates to the own box's, joined with the box with its background and
+  // border (edges of a box of no size reach one pixel out).
+  const int64_t ox = int64_t(Padding.x) + Border.LeftWidth, oy = int64_t(Padding.y) + Border.TopWidth;
+  TBox64 bounds = {std::min<int64_t>(0, int64_t(Extent.x) - 1), std::min<int64_t>(0, int64_t(Extent.y) - 1),
+                   std::max<int64_t>(1, Extent.x), std::max<int64_t>(1, Extent.y)};
+  if (!Elements.empty())
+    bounds.Unite({Widen(PaintBounds.Left) + ox, Widen(PaintBounds.Top) + oy, Widen(PaintBounds.Right) + ox,
+                  Widen(PaintBounds.Bottom) + oy});
   PaintBounds = {ClampToInt32(bounds.Left), ClampToInt32(bounds.Top), ClampToInt32(bounds.Right),
                  ClampToInt32(bounds.Bottom)};
+  if (PaintBlocks) {
+    std::vector<TPaintBlock>& blocks = *PaintBlocks;
+    int32_t lowest = INT32_MIN;
+    for (TPaintBlock& block : blocks) block.PrefixBottom = lowest = std::max(lowest, block.Box.Bottom);
+    int32_t highest = INT32_MAX;
+    for (size_t i = blocks.size(); i-- > 0;)
+      blocks[i].SuffixTop = highest = std::min(highest, blocks[i].Box.Top);
+  }
+}
+
+void THTMLGroup::BuildPaintIndex() {
+  if (!BeginPaintIndex()) return;
+  for (size_t i = 0; i < Elements.size(); ++i) AddToPaintIndex(i, *Elements[i]);
+  EndPaintIndex();
 }
 
 void THTMLGroup::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {

@@ -11,6 +11,16 @@
 
 namespace Quire {
 
+// A box a group or a run of its children paints into; INT32_MIN / INT32_MAX stand for no bound.
+struct TPaintBox {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+struct TPaintBlock {
+  TPaintBox Box;         // what a run of consecutive children paints, in content coordinates
+  int32_t PrefixBottom;  // the lowest Bottom of this and every earlier run
+  int32_t SuffixTop;     // the highest Top of this and every later run
+};
+
 class THTMLGroup : public THTMLElement {
  public:
   THTMLGroup(TCreateKey key, THTMLGroup* parent);
@@ -49,23 +59,19 @@ class THTMLGroup : public THTMLElement {
   template <class T>
   friend T* CreateElement(THTMLGroup& parent);
 
-  // What painting may skip. Filled at the end of AdjustAlignment, the last pass that moves
-  // children, and trusted until the next DoLayout or CalcExtremes of any group, a new measuring
-  // service or a new child; children moved by hand after it need AdjustAlignment again.
-  struct TPaintBox {
-    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // INT32_MIN / INT32_MAX: unbounded
-  };
-  struct TPaintBlock {
-    TPaintBox Box;         // what a run of consecutive children paints, in content coordinates
-    int32_t PrefixBottom;  // the lowest Bottom of this and every earlier run
-    int32_t SuffixTop;     // the highest Top of this and every later run
-  };
+  // What painting may skip. Filled by AdjustAlignment, the last pass that moves children, and
+  // trusted until the next DoLayout or CalcExtremes of any group, a new measuring service or a
+  // new child; children moved by hand after it need AdjustAlignment again.
   void BuildPaintIndex();
   bool PaintIndexCurrent() const;
+  bool BeginPaintIndex();  // false: no child matters (the kind paints in its own way)
+  void AddToPaintIndex(size_t index, THTMLElement& child);
+  void EndPaintIndex();
   TPaintBox ChildPaintBox(THTMLElement& child);
 
   std::vector<std::unique_ptr<THTMLElement>> Elements;
   TPaintBox PaintBounds;  // everything this group paints, relative to its own top-left corner
+  TPaintBox PaintRunBox;  // the run being indexed, while AdjustAlignment indexes
   uint64_t PaintEpoch = 0;
   uint64_t PaintMeasurer = 0;
   size_t PaintCount = 0;
