@@ -81,12 +81,9 @@ Variant TFont::GetPropVariant(const TPropInfo& info, bool preferStrings) const {
     case fpName:
       return Variant::FromText(Name);
     case fpSize:
-      return Variant::FromInteger(Size);
     case fpColor:
-      return Variant::FromInteger(Color);
     case fpStyle:
-      return preferStrings ? Variant::FromText(SetToText(TypeInfoFontStyles(), Style.Mask(), false))
-                           : Variant::FromInteger(Style.Mask());
+      return OrdinalToVariant(*info.PropType, GetOrdPropValue(info), preferStrings);
     default:
       return {};
   }

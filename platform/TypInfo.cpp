@@ -164,6 +164,23 @@ std::string SetToText(const TTypeInfo& setType, int64_t mask, bool brackets) {
   return result;
 }
 
+Variant OrdinalToVariant(const TTypeInfo& type, int64_t ordinal, bool preferStrings) {
+  switch (type.Kind) {
+    case TTypeKind::tkChar:
+      if (!preferStrings) return Variant::FromInteger(ordinal);
+      return Variant::FromText(ordinal == 0 ? std::string() : std::string(1, char(ordinal)));
+    case TTypeKind::tkEnumeration:
+      if (preferStrings) return Variant::FromText(GetEnumName(&type, int(ordinal)));
+      if (&type == &TypeInfoBoolean()) return Variant::FromBoolean(ordinal != 0);
+      return Variant::FromInteger(ordinal);
+    case TTypeKind::tkSet:
+      return preferStrings ? Variant::FromText(SetToText(type, ordinal, false))
+                           : Variant::FromInteger(ordinal);
+    default:
+      return Variant::FromInteger(ordinal);
+  }
+}
+
 int64_t VariantToOrdinal(const Variant& value, const TTypeInfo& type) {
   int64_t n = 0;
   switch (type.Kind) {

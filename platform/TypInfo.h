@@ -87,6 +87,11 @@ std::string GetEnumName(const TTypeInfo* type, int ordinal);
 // `type` (an ordinal for character, enumeration, set, boolean and integer types). Raises
 // EVariantTypeCastError when it cannot.
 int64_t VariantToOrdinal(const Variant& value, const TTypeInfo& type);
+// The other way, what every backend's GetPropVariant gives for an ordinal property: a
+// character as its code or, with preferStrings, one-character text ("" for 0); an enumeration
+// as its ordinal (a Boolean as a boolean) or its name; a set as its mask or its names joined
+// by ","; any other type as an integer.
+Variant OrdinalToVariant(const TTypeInfo& type, int64_t ordinal, bool preferStrings);
 
 // A property that does not exist, or is not of the kind an accessor needs.
 class EPropertyError : public Exception {

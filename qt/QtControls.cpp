@@ -310,11 +310,6 @@ int64_t ByteOfChar(QChar c) {
   return static_cast<unsigned char>(ToCp1252(QString(c))[0]);
 }
 
-Variant CharVariant(int64_t code, bool preferStrings) {
-  if (!preferStrings) return Variant::FromInteger(code);
-  return Variant::FromText(code == 0 ? std::string() : std::string(1, char(code)));
-}
-
 QVariant QVariantOf(const Variant& value) {
   switch (value.VarType()) {
     case Platform::TVarType::varString:
@@ -424,10 +419,7 @@ class TQtFontAdapter final : public Platform::TPersistent {
     QWidget* w = Widget.data();
     if (!w || !Known(info)) return {};
     if (info.Index == kName) return Variant::FromText(ToCp1252(w->font().family()));
-    const int64_t ord = GetOrdPropValue(info);
-    if (info.Index == kStyle && preferStrings)
-      return Variant::FromText(Platform::SetToText(Platform::TypeInfoFontStyles(), ord, false));
-    return Variant::FromInteger(ord);
+    return Platform::OrdinalToVariant(*info.PropType, GetOrdPropValue(info), preferStrings);
   }
 
   void SetPropVariant(const TPropInfo& info, const Variant& value) override {
@@ -570,26 +562,19 @@ class TQtPublished {
     if (!slot || !obj || slot->Extra == TExtra::Font) return {};
     if (slot->Extra != TExtra::None) return Variant::FromInteger(GetOrd(info));
     switch (slot->Carrier) {
-      case TCarrier::Signed:
-      case TCarrier::Unsigned:
-        return Variant::FromInteger(GetOrd(info));
-      case TCarrier::Bool:
-        return preferStrings ? Variant::FromText(GetOrd(info) ? "True" : "False")
-                             : Variant::FromBoolean(GetOrd(info));
-      case TCarrier::QCharValue:
-      case TCarrier::ByteChar:
-        return CharVariant(GetOrd(info), preferStrings);
       case TCarrier::Enum: {
         const int64_t ord = GetOrd(info);
-        if (!preferStrings) return Variant::FromInteger(ord);
-        if (ord >= 0) return Variant::FromText(Platform::GetEnumName(info.PropType, int(ord)));
-        return Variant::FromText(std::to_string(slot->Meta.read(obj).toInt()));  // a value without a key
+        // A value without a key of its own reads as its number.
+        if (preferStrings && ord < 0) return Variant::FromText(std::to_string(slot->Meta.read(obj).toInt()));
+        return Platform::OrdinalToVariant(*info.PropType, ord, preferStrings);
       }
-      case TCarrier::Flags: {
-        const int64_t mask = GetOrd(info);
-        return preferStrings ? Variant::FromText(Platform::SetToText(*info.PropType, mask, false))
-                             : Variant::FromInteger(mask);
-      }
+      case TCarrier::Signed:
+      case TCarrier::Unsigned:
+      case TCarrier::Bool:
+      case TCarrier::QCharValue:
+      case TCarrier::ByteChar:
+      case TCarrier::Flags:
+        return Platform::OrdinalToVariant(*info.PropType, GetOrd(info), preferStrings);
       case TCarrier::String:
         return Variant::FromText(ToCp1252(slot->Meta.read(obj).toString()));
       case TCarrier::Float:

@@ -100,26 +100,7 @@ Variant TPropClass::GetVariant(const TPersistent& self, const TPropInfo& info, b
   if (type.Kind == TTypeKind::tkClass) return {};
   if (type.Kind == TTypeKind::tkString) return row.GetStr ? Variant::FromText(row.GetStr(self)) : Variant();
   if (!row.GetOrd) return {};
-  switch (type.Kind) {
-    case TTypeKind::tkChar: {
-      const int64_t code = row.GetOrd(self);
-      if (!preferStrings) return Variant::FromInteger(code);
-      return Variant::FromText(code == 0 ? std::string() : std::string(1, char(code)));
-    }
-    case TTypeKind::tkEnumeration: {
-      const int64_t ordinal = row.GetOrd(self);
-      if (preferStrings) return Variant::FromText(Platform::GetEnumName(&type, int(ordinal)));
-      if (&type == &Platform::TypeInfoBoolean()) return Variant::FromBoolean(ordinal != 0);
-      return Variant::FromInteger(ordinal);
-    }
-    case TTypeKind::tkSet: {
-      const int64_t mask = row.GetOrd(self);
-      return preferStrings ? Variant::FromText(Platform::SetToText(type, mask, false))
-                           : Variant::FromInteger(mask);
-    }
-    default:
-      return Variant::FromInteger(row.GetOrd(self));
-  }
+  return Platform::OrdinalToVariant(type, row.GetOrd(self), preferStrings);
 }
 
 void TPropClass::SetVariant(TPersistent& self, const TPropInfo& info, const Variant& value) const {
