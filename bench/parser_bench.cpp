@@ -1,6 +1,7 @@
 // ParseHTML on generated pages and on hostile inputs. Throughput is in bytes of mark-up per
 // second; the 1 MB and 16 MB pages of each kind show whether time grows linearly.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -71,6 +72,17 @@ std::vector<std::string> GeneratePage(size_t bytes) {
   return Platform::SplitLines(text);
 }
 
+// Heap bytes a parsed document holds per byte of mark-up, malloc's own overhead included.
+double HeapPerInputByte(const std::vector<std::string>& lines) {
+  const auto inUse = [] {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd);
+  };
+  const double before = inUse();
+  const auto doc = Parser::ParseHTML(lines);
+  return (inUse() - before) / double(TotalBytes(lines));
+}
+
 // Times ParseHTML alone; the document is destroyed outside the timed part (BM_ParseAndFree
 // times both).
 void RunParse(benchmark::State& state, const std::vector<std::string>& lines) {
@@ -82,6 +94,7 @@ void RunParse(benchmark::State& state, const std::vector<std::string>& lines) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TotalBytes(lines)));
+  state.counters["heap/byte"] = HeapPerInputByte(lines);
 }
 
 void BM_ParsePage(benchmark::State& state) {

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <string_view>
+#include <vector>
 
+#include "parser/DocumentStore.h"
 #include "parser/Parser.h"
 #include "platform/Exception.h"
 
@@ -14,58 +17,70 @@ namespace {
 constexpr size_t ItemsPerBlock = 1024;
 static_assert(sizeof(THTMLScript) == sizeof(THTMLTag), "both kinds share the item blocks");
 
+// The attribute texts of the tag being added, kept between tags so that cutting allocates
+// only while tags grow.
+thread_local std::vector<std::string_view> AttributeTexts;
+
 }  // namespace
 
-TParsedHTML::~TParsedHTML() {
-  for (THTMLTag* item : Items) item->~THTMLTag();
+TParsedHTML::TParsedHTML() : Store(std::make_unique<Internal::TDocumentStore>()) {}
+
+TParsedHTML::~TParsedHTML() = default;
+
+THTMLTag& TParsedHTML::ItemAt(int32_t index) const {
+  std::byte* place =
+      Blocks[size_t(index) / ItemsPerBlock].get() + size_t(index) % ItemsPerBlock * sizeof(THTMLTag);
+  return *std::launder(reinterpret_cast<THTMLTag*>(place));
 }
 
-// Builds an item at the end of the last block; it is counted only once it is built and listed.
-template <class TItem, class TInit>
-THTMLTag* TParsedHTML::AddItem(const TInit& init) {
-  constexpr size_t size = sizeof(THTMLTag);
-  if (BlockFree < size) {
-    Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(size * ItemsPerBlock));
-    BlockFree = size * ItemsPerBlock;
-  }
-  if (Items.size() == Items.capacity()) Items.reserve(Items.empty() ? 64 : Items.size() * 2);
-  std::byte* place = Blocks.back().get() + (size * ItemsPerBlock - BlockFree);
-  THTMLTag* item = new (place) TItem();
-  try {
-    init(*item);
-  } catch (...) {
-    item->~THTMLTag();
-    throw;
-  }
-  Items.push_back(item);  // cannot throw: room was made above
-  BlockFree -= size;
-  return item;
+// A new item at the end of the last block, counted at once: callers fill it in without
+// anything that could fail.
+THTMLTag& TParsedHTML::NewItem(bool script) {
+  if (size_t(Count) % ItemsPerBlock == 0 && size_t(Count) / ItemsPerBlock == Blocks.size())
+    Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(sizeof(THTMLTag) * ItemsPerBlock));
+  std::byte* place = Blocks.back().get() + size_t(Count) % ItemsPerBlock * sizeof(THTMLTag);
+  THTMLTag* item = script ? new (place) THTMLScript() : new (place) THTMLTag();
+  ++Count;
+  return *item;
 }
 
 void TParsedHTML::AddText(std::string_view s) {
-  if (!Trim(s).empty()) AddItem<THTMLTag>([s](THTMLTag& item) { item.InitText(s); });
+  s = Trim(s);
+  if (s.empty()) return;
+  const std::string* text = Store->String(s);
+  NewItem(false).FTag = text;
 }
 
 THTMLTag* TParsedHTML::AddTag(std::string_view s) {
   if (Trim(s).empty()) return nullptr;
-  return AddItem<THTMLTag>([s](THTMLTag& item) { item.InitTag(s); });
+  const Internal::TTagParts parts = Internal::CutTag(s, AttributeTexts);
+  const std::string* name = Store->UpperString(parts.Name);
+  const THTMLParams* params = Store->Params(AttributeTexts, parts.Closing);
+  THTMLTag& item = NewItem(false);
+  item.FTag = name;
+  item.FParams = params;
+  return &item;
 }
 
 void TParsedHTML::AddScript(std::string_view s) {
-  if (!Trim(s).empty()) AddItem<THTMLScript>([s](THTMLTag& item) { item.InitText(s); });
+  s = Trim(s);
+  if (s.empty()) return;
+  const std::string* text = Store->String(s);
+  NewItem(true).FTag = text;
 }
 
 const THTMLTag& TParsedHTML::GetItem(int32_t index) const {
   if (index < 0 || index >= GetCount()) Platform::RaiseListIndexError(index);
-  return *Items[size_t(index)];
+  return ItemAt(index);
 }
 
 int32_t TParsedHTML::FindCloseTag(std::string_view name, int32_t start) const {
   const int32_t count = GetCount();
   if (start >= count) return start;
+  if (start < 0) Platform::RaiseListIndexError(start);  // the caller's index error
   int32_t depth = 0;
   for (int32_t i = start; i < count; ++i) {
-    const THTMLTag& item = GetItem(i);  // a negative start is the caller's index error
+    const THTMLTag& item = ItemAt(i);
     if (item.Tag() == name) depth += item.CloseTag() ? -1 : 1;
     if (depth <= 0) return i;
   }

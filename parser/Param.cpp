@@ -1,7 +1,12 @@
 // One attribute: the key/value split and the typed readers of its value.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "parser/DocumentStore.h"
 #include "parser/Parser.h"
 #include "parser/StringsInternal.h"
 #include "platform/Exception.h"
@@ -27,34 +32,56 @@ constexpr std::array<TColorName, 4> ColorNames{{
 
 }  // namespace
 
-THTMLParam::THTMLParam(std::string_view attributeText) {
+namespace Internal {
+
+TAttributeParts CutAttribute(std::string_view attributeText) {
   const size_t eq = attributeText.find('=');
-  if (eq == std::string_view::npos) {
-    FKey = UpperCase(attributeText);
-    return;
-  }
-  FKey = UpperCase(Trim(attributeText.substr(0, eq)));
+  if (eq == std::string_view::npos) return {attributeText, {}};
   std::string_view value = Trim(attributeText.substr(eq + 1, MaxValueLength));
   if (!value.empty() && (value.front() == '\'' || value.front() == '"')) {
     const char quote = value.front();
     value.remove_prefix(1);
     if (!value.empty() && value.back() == quote) value.remove_suffix(1);
   }
-  FlValue = value;
+  return {Trim(attributeText.substr(0, eq)), value};
+}
+
+}  // namespace Internal
+
+THTMLParam::THTMLParam(std::string_view attributeText) {
+  const Internal::TAttributeParts parts = Internal::CutAttribute(attributeText);
+  Own(UpperCase(parts.Key), std::string(parts.Value));
+}
+
+THTMLParam::THTMLParam(const THTMLParam& other) {
+  Own(other.Key(), other.lValue());
+}
+
+THTMLParam& THTMLParam::operator=(const THTMLParam& other) {
+  Own(other.Key(), other.lValue());  // the copies are made before the old strings go
+  return *this;
+}
+
+void THTMLParam::Own(std::string key, std::string value) {
+  FOwned = std::make_unique<std::string[]>(2);
+  FOwned[0] = std::move(key);
+  FOwned[1] = std::move(value);
+  FKey = &FOwned[0];
+  FlValue = &FOwned[1];
 }
 
 std::string THTMLParam::Value() const {
-  return UpperCase(FlValue);
+  return UpperCase(lValue());
 }
 
 int32_t THTMLParam::IntValue() const {
   // The conversion is blind to letter case, so lValue stands for Value here.
   int32_t result = 0;
-  return StrToIntChecked(FlValue, result) ? result : 0;
+  return StrToIntChecked(lValue(), result) ? result : 0;
 }
 
 TSizeInfo THTMLParam::GetSizeValue() const {
-  std::string_view text = Trim(FlValue);
+  std::string_view text = Trim(lValue());
   if (text.empty()) return SizeInfo(0, stBest);
   TSizeType type = stPixel;
   if (text.back() == '%') {
@@ -72,21 +99,21 @@ TSizeInfo THTMLParam::GetSizeValue() const {
 
 TVerticalAlign THTMLParam::VAlign() const {
   using Internal::EqualsUpper;
-  if (EqualsUpper(FlValue, "TOP")) return vaTop;
-  if (EqualsUpper(FlValue, "MIDDLE") || EqualsUpper(FlValue, "CENTER")) return vaMiddle;
-  if (EqualsUpper(FlValue, "BOTTOM")) return vaBottom;
+  if (EqualsUpper(lValue(), "TOP")) return vaTop;
+  if (EqualsUpper(lValue(), "MIDDLE") || EqualsUpper(lValue(), "CENTER")) return vaMiddle;
+  if (EqualsUpper(lValue(), "BOTTOM")) return vaBottom;
   return vaMiddle;
 }
 
 THorizontalAlign THTMLParam::HAlign() const {
   using Internal::EqualsUpper;
-  if (EqualsUpper(FlValue, "MIDDLE") || EqualsUpper(FlValue, "CENTER")) return haCenter;
-  if (EqualsUpper(FlValue, "RIGHT")) return haRight;
+  if (EqualsUpper(lValue(), "MIDDLE") || EqualsUpper(lValue(), "CENTER")) return haCenter;
+  if (EqualsUpper(lValue(), "RIGHT")) return haRight;
   return haLeft;
 }
 
 uint32_t THTMLParam::ColorValue() const {
-  const std::string_view value = FlValue;
+  const std::string_view value = lValue();
   if (value.empty()) return 0;
   if (value.front() != '#') {
     for (const TColorName& row : ColorNames) {
@@ -110,13 +137,36 @@ uint32_t THTMLParam::ColorValue() const {
   return 0xFF000000u | channels[0] | (channels[1] << 8) | (channels[2] << 16);
 }
 
+THTMLParams::THTMLParams(const THTMLParams& other) : FClosing(other.FClosing) {
+  if (other.FCount == 0) return;
+  FOwned = std::make_unique<std::vector<THTMLParam>>(other.begin(), other.end());
+  FFirst = FOwned->data();
+  FCount = other.FCount;
+}
+
+THTMLParams& THTMLParams::operator=(const THTMLParams& other) {
+  THTMLParams copy(other);
+  return *this = std::move(copy);
+}
+
+// A list that refers to a document's attributes takes copies before it changes.
+void THTMLParams::Reserve(size_t count) {
+  if (!FOwned) FOwned = std::make_unique<std::vector<THTMLParam>>(begin(), end());
+  FOwned->reserve(count);
+  FFirst = FOwned->data();
+}
+
 THTMLParam& THTMLParams::Add(std::string_view attributeText) {
-  return Items.emplace_back(attributeText);
+  if (!FOwned) FOwned = std::make_unique<std::vector<THTMLParam>>(begin(), end());
+  THTMLParam& param = FOwned->emplace_back(attributeText);
+  FFirst = FOwned->data();
+  FCount = uint32_t(FOwned->size());
+  return param;
 }
 
 const THTMLParam& THTMLParams::GetItem(int32_t index) const {
   if (index < 0 || index >= GetCount()) Platform::RaiseListIndexError(index);
-  return Items[size_t(index)];
+  return FFirst[index];
 }
 
 }  // namespace Parser

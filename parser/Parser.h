@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +34,23 @@ std::string_view Trim(std::string_view s);
 // 32 bits or "$" and one to eight hex digits taken as a 32-bit pattern. False on failure.
 bool StrToIntChecked(std::string_view s, int32_t& result);
 
-// One attribute of one tag.
+namespace Internal {
+class TDocumentStore;
+}
+
+// One attribute of one tag. An attribute made from its text owns its key and value; one of a
+// parsed document refers to strings the document holds, many tags sharing each.
 class THTMLParam {
  public:
   explicit THTMLParam(std::string_view attributeText);  // Create(S)
+  THTMLParam(const THTMLParam& other);
+  THTMLParam(THTMLParam&&) noexcept = default;
+  THTMLParam& operator=(const THTMLParam& other);
+  THTMLParam& operator=(THTMLParam&&) noexcept = default;
+  ~THTMLParam() = default;
 
-  const std::string& Key() const { return FKey; }
-  const std::string& lValue() const { return FlValue; }
+  const std::string& Key() const { return *FKey; }
+  const std::string& lValue() const { return *FlValue; }
   std::string Value() const;  // GetUValue: lValue upper-cased
   int32_t IntValue() const;   // GetIntValue
   TSizeInfo GetSizeValue() const;
@@ -50,59 +59,85 @@ class THTMLParam {
   uint32_t ColorValue() const;      // GetColor: 0 or 0xFFBBGGRR
 
  private:
-  std::string FKey;
-  std::string FlValue;
+  friend class Internal::TDocumentStore;
+  THTMLParam(const std::string* key, const std::string* lValue) : FKey(key), FlValue(lValue) {}
+  void Own(std::string key, std::string value);
+
+  const std::string* FKey;
+  const std::string* FlValue;
+  std::unique_ptr<std::string[]> FOwned;  // key and value, for an attribute outside a document
 };
 
-// The ordered, owned attribute list of one tag.
+// The ordered attribute list of one tag. A list built with Add owns its attributes; the lists
+// of a parsed document refer to attributes the document holds in one run per tag.
 class THTMLParams {
  public:
+  THTMLParams() = default;
+  THTMLParams(const THTMLParams& other);
+  THTMLParams(THTMLParams&&) noexcept = default;
+  THTMLParams& operator=(const THTMLParams& other);
+  THTMLParams& operator=(THTMLParams&&) noexcept = default;
+  ~THTMLParams() = default;
+
   THTMLParam& Add(std::string_view attributeText);
-  void Reserve(size_t count) { Items.reserve(count); }
-  int32_t GetCount() const { return int32_t(Items.size()); }
+  void Reserve(size_t count);
+  int32_t GetCount() const { return int32_t(FCount); }
   const THTMLParam& GetItem(int32_t index) const;  // raises Platform::EListError outside the list
-  auto begin() const { return Items.begin(); }
-  auto end() const { return Items.end(); }
+  const THTMLParam* begin() const { return FFirst; }
+  const THTMLParam* end() const { return FFirst + FCount; }
 
  private:
-  std::vector<THTMLParam> Items;
+  friend class THTMLTag;
+  friend class Internal::TDocumentStore;
+  THTMLParams(const THTMLParam* first, uint32_t count, bool closing)
+      : FFirst(first), FCount(count), FClosing(closing) {}
+
+  std::unique_ptr<std::vector<THTMLParam>> FOwned;
+  const THTMLParam* FFirst = nullptr;
+  uint32_t FCount = 0;
+  bool FClosing = false;  // the list belongs to a closing tag: the flag rides in the list's padding
 };
 
 // One item: a text item (no Params), a tag item (Params present) or a script item (THTMLScript).
+// An item refers to its text and attributes: a parsed document holds them for its items, a
+// created item (Create, CreateTag) holds its own.
 class THTMLTag {
  public:
   virtual ~THTMLTag() = default;
+  THTMLTag(const THTMLTag&) = delete;
+  THTMLTag& operator=(const THTMLTag&) = delete;
   static std::unique_ptr<THTMLTag> Create(std::string_view s);     // text item
   static std::unique_ptr<THTMLTag> CreateTag(std::string_view s);  // tag item
 
-  const std::string& Tag() const { return FTag; }
-  const THTMLParams* Params() const { return FParams ? &*FParams : nullptr; }
-  bool CloseTag() const { return FCloseTag; }
+  const std::string& Tag() const { return *FTag; }
+  const THTMLParams* Params() const { return FParams; }
+  bool CloseTag() const { return FParams && FParams->FClosing; }
 
  protected:
   THTMLTag() = default;
-  void InitText(std::string_view s);  // the text (or script body), trimmed
-  void InitTag(std::string_view s);   // name, closing flag and attributes
-  std::string FTag;
-  std::optional<THTMLParams> FParams;  // present for tag items only
-  bool FCloseTag = false;
+  static const std::string NoText;
+  const std::string* FTag = &NoText;
+  const THTMLParams* FParams = nullptr;  // present for tag items only
 
  private:
   friend class TParsedHTML;  // builds its items in place
 };
 
-class THTMLScript final : public THTMLTag {
+class THTMLScript : public THTMLTag {
  public:
+  THTMLScript() = default;
   static std::unique_ptr<THTMLScript> Create(std::string_view s);
 };
 
 class TParsedHTMLStream;
 
-// Owns its items. They are built in blocks of memory that the document holds, so that a page
-// of a million items costs a few hundred allocations for the items instead of a million.
+// Owns its items. The items are built in blocks of memory that the document holds, so that a
+// page of a million items costs a few hundred allocations for the items instead of a million;
+// their names, texts and attributes are kept once per document in its store (short strings
+// once per distinct value), and the items only refer to them.
 class TParsedHTML {
  public:
-  TParsedHTML() = default;
+  TParsedHTML();
   TParsedHTML(const TParsedHTML&) = delete;
   TParsedHTML& operator=(const TParsedHTML&) = delete;
   ~TParsedHTML();
@@ -110,24 +145,21 @@ class TParsedHTML {
   void AddText(std::string_view s);
   THTMLTag* AddTag(std::string_view s);
   void AddScript(std::string_view s);
-  int32_t GetCount() const { return int32_t(Items.size()); }
+  int32_t GetCount() const { return Count; }
   const THTMLTag& GetItem(int32_t index) const;  // raises Platform::EListError outside the list
-  // The item that closes the `name` element opened at `start`, nesting counted and names
-  // compared exactly: `start` itself when that item opens no such element, GetCount() when the
-  // element is never closed.
   int32_t FindCloseTag(std::string_view name, int32_t start) const;
   // A cursor over the items from `index` to the item FindCloseTag(name, index) finds.
   std::unique_ptr<TParsedHTMLStream> GetTagBlockStream(std::string_view name, int32_t index) const;
 
  private:
-  template <class TItem, class TInit>
-  THTMLTag* AddItem(const TInit& init);
-  std::vector<THTMLTag*> Items;  // each lives in one of Blocks
+  THTMLTag& NewItem(bool script);
+  THTMLTag& ItemAt(int32_t index) const;
+  // Items hold no resources of their own, so the blocks are released without visiting them.
   std::vector<std::unique_ptr<std::byte[]>> Blocks;
-  size_t BlockFree = 0;  // bytes left at the end of the last block
+  int32_t Count = 0;
+  std::unique_ptr<Internal::TDocumentStore> Store;
 };
 
-// The items of a page given as its lines (cut as Platform::SplitLines cuts a text).
 std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines);
 
 // The tokens of a text between runs of a one-character separator; a separator of any other

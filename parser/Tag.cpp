@@ -1,7 +1,10 @@
 // Items of a parsed document: text, tag and script items, and the cutting of a tag's text
 // into its name and attribute texts.
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "parser/DocumentStore.h"
 #include "parser/Parser.h"
 #include "parser/StringsInternal.h"
 
@@ -26,10 +29,7 @@ void AddAttribute(std::vector<std::string_view>& texts, std::string_view text) {
 // Cuts `rest` (already trimmed) into attribute texts. Each attribute ends at a space outside
 // quotes or right after its closing quote; what has been examined is then dropped and the
 // remainder trimmed. Dropping is done by moving `start`, so a long tag costs one pass.
-void CutAttributes(std::string_view rest, THTMLParams& params) {
-  // The texts are gathered first so that the list is allocated once at its final size.
-  thread_local std::vector<std::string_view> texts;
-  texts.clear();
+void CutAttributes(std::string_view rest, std::vector<std::string_view>& texts) {
   size_t start = 0;
   char quote = 0;
   size_t i = 0;
@@ -51,47 +51,69 @@ void CutAttributes(std::string_view rest, THTMLParams& params) {
     ++i;
   }
   AddAttribute(texts, rest.substr(start));
-  params.Reserve(texts.size());
-  for (const std::string_view text : texts) params.Add(text);
 }
+
+// Created items own what they show.
+class TCreatedTag final : public THTMLTag {
+ public:
+  explicit TCreatedTag(std::string text) : Text(std::move(text)) { FTag = &Text; }
+  TCreatedTag(std::string name, THTMLParams params) : Text(std::move(name)), List(std::move(params)) {
+    FTag = &Text;
+    FParams = &List;
+  }
+
+ private:
+  std::string Text;
+  THTMLParams List;
+};
+
+class TCreatedScript final : public THTMLScript {
+ public:
+  explicit TCreatedScript(std::string text) : Text(std::move(text)) { FTag = &Text; }
+
+ private:
+  std::string Text;
+};
 
 }  // namespace
 
-void THTMLTag::InitText(std::string_view s) {
-  FTag = Trim(s);
-}
+const std::string THTMLTag::NoText;
 
-void THTMLTag::InitTag(std::string_view s) {
-  FParams.emplace();
-  FCloseTag = false;
+namespace Internal {
+
+TTagParts CutTag(std::string_view s, std::vector<std::string_view>& attributeTexts) {
+  attributeTexts.clear();
   s = Trim(s);
   // Only a real space ends the name: "<B\tX>" is a tag named "B\tX".
   const size_t space = s.find(' ');
-  FTag = UpperCase(Trim(s.substr(0, space)));
-  if (!FTag.empty() && FTag.front() == '/') {
-    FCloseTag = true;
-    FTag.erase(0, 1);
+  TTagParts parts{Trim(s.substr(0, space))};
+  if (!parts.Name.empty() && parts.Name.front() == '/') {
+    parts.Closing = true;
+    parts.Name.remove_prefix(1);
   }
   if (space != std::string_view::npos)
-    CutAttributes(Trim(s.substr(space + 1, MaxAttributesLength)), *FParams);
+    CutAttributes(Trim(s.substr(space + 1, MaxAttributesLength)), attributeTexts);
+  return parts;
 }
 
+}  // namespace Internal
+
 std::unique_ptr<THTMLTag> THTMLTag::Create(std::string_view s) {
-  std::unique_ptr<THTMLTag> item(new THTMLTag());
-  item->InitText(s);
-  return item;
+  return std::make_unique<TCreatedTag>(std::string(Trim(s)));
 }
 
 std::unique_ptr<THTMLTag> THTMLTag::CreateTag(std::string_view s) {
-  std::unique_ptr<THTMLTag> item(new THTMLTag());
-  item->InitTag(s);
-  return item;
+  std::vector<std::string_view> texts;
+  const Internal::TTagParts parts = Internal::CutTag(s, texts);
+  THTMLParams params;
+  params.Reserve(texts.size());
+  for (const std::string_view text : texts) params.Add(text);
+  params.FClosing = parts.Closing;
+  return std::make_unique<TCreatedTag>(UpperCase(parts.Name), std::move(params));
 }
 
 std::unique_ptr<THTMLScript> THTMLScript::Create(std::string_view s) {
-  auto item = std::make_unique<THTMLScript>();
-  item->InitText(s);
-  return item;
+  return std::make_unique<TCreatedScript>(std::string(Trim(s)));
 }
 
 }  // namespace Parser

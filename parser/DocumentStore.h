@@ -1,0 +1,80 @@
+// Where a parsed document keeps the strings and attribute lists its items refer to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parser/Parser.h"
+
+namespace Parser::Internal {
+
+// The parts of a tag's text "NAME attributes": the name (not yet upper-cased) without the "/"
+// of a closing tag, and the attribute texts, each trimmed, in source order.
+struct TTagParts {
+  std::string_view Name;
+  bool Closing = false;
+};
+TTagParts CutTag(std::string_view s, std::vector<std::string_view>& attributeTexts);
+
+// The parts of one attribute text "KEY=value": the key (not yet upper-cased) and the value
+// without its quotes.
+struct TAttributeParts {
+  std::string_view Key;
+  std::string_view Value;
+};
+TAttributeParts CutAttribute(std::string_view attributeText);
+
+// Raw memory handed out in order from large blocks and released all at once. What is built in
+// it must need no destruction.
+class TArena {
+ public:
+  void* Allocate(size_t size);  // aligned for pointers
+
+ private:
+  std::vector<std::unique_ptr<std::byte[]>> Blocks;
+  std::byte* Next = nullptr;
+  size_t Left = 0;
+};
+
+class TDocumentStore {
+ public:
+  // The string `s`, shared with every equal short string of the document.
+  const std::string* String(std::string_view s);
+  // The same for `s` upper-cased (a to z).
+  const std::string* UpperString(std::string_view s);
+  // The attribute list of one tag, cut from the tag's attribute texts.
+  const THTMLParams* Params(const std::vector<std::string_view>& attributeTexts, bool closing);
+
+ private:
+  // Strings up to this length live inside their std::string, so sharing them saves a whole
+  // string; longer ones are rarely repeated and are kept one by one.
+  static constexpr size_t ShareLimit = 15;
+  // Past this many distinct short strings new ones are kept one by one: a page of unique
+  // words cannot make the table outgrow the strings themselves.
+  static constexpr size_t ShareCapacity = size_t(1) << 16;
+
+  struct TSlot {
+    const std::string* Text = nullptr;
+    uint64_t Hash = 0;
+  };
+
+  static const THTMLParams NoParams;
+  static const THTMLParams NoParamsClosing;
+
+  std::string* NewString();
+  const std::string* Shared(std::string_view s);
+  void Grow();
+
+  std::vector<std::unique_ptr<std::string[]>> StringBlocks;
+  size_t StringBlockSize = 0;
+  size_t StringsLeft = 0;
+  std::vector<TSlot> Table;  // open addressing, a power of two in size, at most half full
+  size_t TableUsed = 0;
+  TArena Lists;  // THTMLParams and the runs of THTMLParam they list
+};
+
+}  // namespace Parser::Internal
