@@ -112,6 +112,7 @@ void THTMLGroup::CheckForExtremes() {
 
 void THTMLGroup::CalcExtremes(bool pixelWidth) {
   ++LayoutEpoch;
+  const TMeasurePass pass;
   int64_t minX = 0, maxX = 0, line = 0, gap = 0;
   for (const auto& element : Elements) {
     THTMLElement& child = *element;

@@ -1,14 +1,96 @@
 #include "layout/TextExtent.h"
 
+#include <functional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/TextMeasure.h"
 
 namespace Quire {
 
+namespace {
+
+struct TTextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The widths one font gave in the open pass, with the attributes they were measured in.
+struct TFontMemo {
+  std::string Name;
+  int32_t Size = 0;
+  Platform::TFontStyles Style;
+  std::unordered_map<std::string, Platform::TPoint, TTextHash, std::equal_to<>> Words;
+
+  bool Describes(const Platform::TFont& font) const {
+    return Size == font.GetSize() && Style == font.GetStyle() && Name == font.GetName();
+  }
+};
+
+// Longer texts are rare and seldom repeat.
+constexpr size_t MaxMemoText = 64;
+
+struct TMemo {
+  int Depth = 0;
+  uint64_t Generation = 0;
+  bool Worthwhile = false;  // the fixed metrics cost less than a look-up
+  std::unordered_map<const Platform::TFont*, TFontMemo> Fonts;
+  const Platform::TFont* LastFont = nullptr;
+  TFontMemo* LastMemo = nullptr;
+
+  void Clear() {
+    Fonts.clear();
+    LastFont = nullptr;
+    LastMemo = nullptr;
+  }
+};
+
+TMemo& Memo() {
+  static TMemo memo;
+  return memo;
+}
+
+}  // namespace
+
+TMeasurePass::TMeasurePass() {
+  ++Memo().Depth;
+}
+
+TMeasurePass::~TMeasurePass() {
+  TMemo& memo = Memo();
+  if (--memo.Depth == 0) memo.Clear();
+}
+
 Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) {
-  return Platform::TextMeasurer().TextExtent(text, font);
+  Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
+  TMemo& memo = Memo();
+  if (memo.Depth == 0 || text.size() > MaxMemoText) return measurer.TextExtent(text, font);
+  const uint64_t generation = Platform::MeasurerGeneration();
+  if (memo.Generation != generation) {
+    memo.Clear();
+    memo.Generation = generation;
+    memo.Worthwhile = typeid(measurer) != typeid(Platform::TFixedMetrics);
+  }
+  if (!memo.Worthwhile) return measurer.TextExtent(text, font);
+  TFontMemo* fontMemo = memo.LastMemo;
+  if (memo.LastFont != &font || !fontMemo->Describes(font)) {
+    fontMemo = &memo.Fonts[&font];
+    if (!fontMemo->Describes(font)) {
+      // A new font, or one changed since (or another at the same address): start afresh.
+      fontMemo->Words.clear();
+      fontMemo->Name = font.GetName();
+      fontMemo->Size = font.GetSize();
+      fontMemo->Style = font.GetStyle();
+    }
+    memo.LastFont = &font;
+    memo.LastMemo = fontMemo;
+  }
+  auto it = fontMemo->Words.find(text);
+  if (it != fontMemo->Words.end()) return it->second;
+  const Platform::TPoint extent = measurer.TextExtent(text, font);
+  fontMemo->Words.emplace(std::string(text), extent);
+  return extent;
 }
 
 namespace {

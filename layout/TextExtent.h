@@ -9,7 +9,20 @@
 
 namespace Quire {
 
+// While a measuring pass is open, a text measured again in the same font (the same object, face,
+// size and style) is answered from the pass's memo instead of the service: a page repeats its
+// words. Every pass measures each distinct word afresh, so a refresh still measures the page.
 Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font);
+
+// Opens a measuring pass for its lifetime (CalcExtremes opens one). Passes nest; the memo ends
+// with the outermost.
+class TMeasurePass {
+ public:
+  TMeasurePass();
+  ~TMeasurePass();
+  TMeasurePass(const TMeasurePass&) = delete;
+  TMeasurePass& operator=(const TMeasurePass&) = delete;
+};
 
 // The width of " " in `font`. Measured once per font and measuring service: the builder asks for
 // it for every word. A font whose face, size or style has changed since is measured again.

@@ -1,0 +1,66 @@
+// Widths memoised within a measuring pass: a repeated word is measured once per pass and font,
+// every pass measures afresh, and a changed font or measuring service is never answered from
+// the memo.
+#include <gtest/gtest.h>
+
+#include "core/layout_fixture.h"
+#include "layout/FontCache.h"
+#include "layout/Label.h"
+#include "layout/TextExtent.h"
+
+namespace {
+
+using LayoutTest::TCountingMeasurer;
+using Quire::CreateRootElement;
+using Quire::THTMLGroup;
+using Quire::THTMLLabel;
+
+TEST(MeasureMemo, RepeatedWordsMeasuredOncePerPassAndEveryPassAfresh) {
+  TCountingMeasurer measurer;
+  Platform::TFont* plain = Quire::FontCache->GetFont("Arial", 10, {}, 0);
+  Platform::TFont* bold = Quire::FontCache->GetFont("Arial", 10, {Platform::fsBold}, 0);
+  auto root = CreateRootElement<THTMLGroup>();
+  root->AddPlainText("ab cd ab ab cd", plain);
+  root->AddPlainText("ab ab", bold);
+  measurer.Calls = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    root->CalcExtremes(true);
+    EXPECT_EQ(measurer.Calls, 3 * (pass + 1));  // ab and cd plain, ab bold
+    for (const auto& e : root->GetElements()) {
+      const auto& label = static_cast<const THTMLLabel&>(*e);
+      EXPECT_EQ(label.Extent, measurer.TextExtent(label.Caption, *label.Font)) << label.Caption;
+      --measurer.Calls;  // the check's own measurement
+    }
+  }
+}
+
+TEST(MeasureMemo, OutsideAPassEveryCallMeasures) {
+  TCountingMeasurer measurer;
+  Platform::TFont font;
+  Quire::TextExtent("word", font);
+  Quire::TextExtent("word", font);
+  EXPECT_EQ(measurer.Calls, 2);
+}
+
+TEST(MeasureMemo, ChangedFontOrServiceIsMeasuredAgain) {
+  Platform::TFont font;
+  font.SetSize(7);
+  TCountingMeasurer first;
+  const Quire::TMeasurePass pass;
+  EXPECT_EQ(Quire::TextExtent("abc", font).x, 21);
+  EXPECT_EQ(Quire::TextExtent("abc", font).x, 21);
+  EXPECT_EQ(first.Calls, 1);
+  font.SetSize(9);
+  EXPECT_EQ(Quire::TextExtent("abc", font).x, 27);
+  font.SetStyle({Platform::fsBold});
+  EXPECT_EQ(Quire::TextExtent("abc", font).x, 30);
+  EXPECT_EQ(first.Calls, 3);
+  {
+    TCountingMeasurer second;  // another service while the pass is open
+    EXPECT_EQ(Quire::TextExtent("abc", font).x, 30);
+    EXPECT_EQ(second.Calls, 1);
+  }
+}
+
+}  // namespace
