@@ -188,27 +188,21 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
     w.Key("font");
     WriteFont(w, label->Font);
   } else if (control) {
-    Platform::TControl* c = control->Control;
-    w.Key("name");
-    if (c)
+    if (Platform::TControl* c = control->Control) {
+      w.Key("name");
       w.String(c->GetName());
-    else
-      w.Null();
-    w.Key("controlLeft");
-    if (c)
+      w.Key("controlLeft");
       w.Int(c->GetLeft());
-    else
-      w.Null();
-    w.Key("controlTop");
-    if (c)
+      w.Key("controlTop");
       w.Int(c->GetTop());
-    else
-      w.Null();
-    w.Key("controlVisible");
-    if (c)
+      w.Key("controlVisible");
       w.Bool(c->GetVisible());
-    else
-      w.Null();
+    } else {
+      for (const char* key : {"name", "controlLeft", "controlTop", "controlVisible"}) {
+        w.Key(key);
+        w.Null();
+      }
+    }
   }
   w.EndObject();
 }
