@@ -147,6 +147,9 @@ class TParsedHTML {
   void AddScript(std::string_view s);
   int32_t GetCount() const { return Count; }
   const THTMLTag& GetItem(int32_t index) const;  // raises Platform::EListError outside the list
+  // The item that closes the `name` element opened at `start`, nesting counted and names
+  // compared exactly: `start` itself when that item opens no such element, GetCount() when the
+  // element is never closed.
   int32_t FindCloseTag(std::string_view name, int32_t start) const;
   // A cursor over the items from `index` to the item FindCloseTag(name, index) finds.
   std::unique_ptr<TParsedHTMLStream> GetTagBlockStream(std::string_view name, int32_t index) const;
@@ -160,6 +163,7 @@ class TParsedHTML {
   std::unique_ptr<Internal::TDocumentStore> Store;
 };
 
+// The items of a page given as its lines (cut as Platform::SplitLines cuts a text).
 std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines);
 
 // The tokens of a text between runs of a one-character separator; a separator of any other
