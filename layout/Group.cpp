@@ -286,10 +286,12 @@ TPaintBox THTMLGroup::ChildPaintBox(THTMLElement& child) {
   TBox64 box = NoBound;
   if (THTMLGroup* group = child.AsGroup()) {
     if (!group->PaintIndexCurrent()) group->BuildPaintIndex();
+    IndexHasControls = IndexHasControls || group->IndexHasControls;
     const TPaintBox& b = group->PaintBounds;
     box = {Widen(b.Left) + child.Left, Widen(b.Top) + child.Top, Widen(b.Right) + child.Left,
            Widen(b.Bottom) + child.Top};
   } else if (child.AsControl()) {
+    IndexHasControls = true;
     box = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
   } else if (typeid(child) == typeid(THTMLLabel)) {
     // The canvas draws the text's measured box at (Left, Top): the extent less padding and
@@ -310,6 +312,7 @@ bool THTMLGroup::BeginPaintIndex() {
   PaintMeasurer = Platform::MeasurerGeneration();
   PaintCount = Elements.size();
   const std::type_info& type = typeid(*this);
+  IndexHasControls = !Elements.empty();  // unknown until the children are seen
   if (type == typeid(THTMLHRLine)) {
     // Only the rule: two rows below its box of 4, within its width (or a column past a negative
     // one).
@@ -334,6 +337,7 @@ bool THTMLGroup::BeginPaintIndex() {
   }
   PaintBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   PaintRunBox = PaintBounds;
+  IndexHasControls = false;
   return true;
 }
 

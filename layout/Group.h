@@ -42,6 +42,9 @@ class THTMLGroup : public THTMLElement {
   void AddPlainText(std::string_view text, Platform::TFont* font);
   // (x, y) is the parent's content origin in the client coordinates of the controls' window.
   void AdjustWindowedElements(int32_t x, int32_t y);
+  // True when the last alignment pass found no embedded control anywhere below, and no layout
+  // pass has run since: placing controls may pass the subtree by.
+  bool KnownWithoutControls() const { return !IndexHasControls && PaintIndexCurrent(); }
   void CheckForExtremes();
 
   THTMLGroup* AsGroup() override { return this; }
@@ -75,6 +78,7 @@ class THTMLGroup : public THTMLElement {
   uint64_t PaintEpoch = 0;
   uint64_t PaintMeasurer = 0;
   size_t PaintCount = 0;
+  bool IndexHasControls = true;                           // a control element below, as the index found it
   std::unique_ptr<std::vector<TPaintBlock>> PaintBlocks;  // only for groups of many children
 };
 

@@ -22,7 +22,8 @@ void Adjust(const THTMLGroup& group, int64_t x, int64_t y, bool shown) {
   const int64_t cy = y + group.Top + group.Padding.y + group.Border.TopWidth;
   for (const auto& child : group.GetElements()) {
     if (const THTMLGroup* g = child->AsGroup()) {
-      Adjust(*g, cx, cy, shown);
+      // Most of a page holds no control: its groups are passed by.
+      if (!g->KnownWithoutControls()) Adjust(*g, cx, cy, shown);
     } else if (THTMLVCLControl* element = child->AsControl()) {
       Platform::TControl* control = element->Control;
       if (!control) continue;
