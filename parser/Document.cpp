@@ -16,6 +16,8 @@ namespace {
 
 constexpr size_t ItemsPerBlock = 1024;
 static_assert(sizeof(THTMLScript) == sizeof(THTMLTag), "both kinds share the item blocks");
+static_assert(alignof(std::string) > 1 && alignof(THTMLParams) > 1,
+              "an item tells its kind by the lowest bit");
 
 // The attribute texts of the tag being added, kept between tags so that cutting allocates
 // only while tags grow.
@@ -48,17 +50,14 @@ void TParsedHTML::AddText(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return;
   const std::string* text = Store->String(s);
-  NewItem(false).FTag = text;
+  NewItem(false).SetText(text);
 }
 
 THTMLTag* TParsedHTML::AddTag(std::string_view s) {
   if (Trim(s).empty()) return nullptr;
-  const Internal::TTagParts parts = Internal::CutTag(s, AttributeTexts);
-  const std::string* name = Store->UpperString(parts.Name);
-  const THTMLParams* params = Store->Params(AttributeTexts, parts.Closing);
+  const THTMLParams* params = Store->Tag(Internal::CutTag(s, AttributeTexts), AttributeTexts);
   THTMLTag& item = NewItem(false);
-  item.FTag = name;
-  item.FParams = params;
+  item.SetTag(params);
   return &item;
 }
 
@@ -66,7 +65,7 @@ void TParsedHTML::AddScript(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return;
   const std::string* text = Store->String(s);
-  NewItem(true).FTag = text;
+  NewItem(true).SetText(text);
 }
 
 const THTMLTag& TParsedHTML::GetItem(int32_t index) const {

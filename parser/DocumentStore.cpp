@@ -3,6 +3,7 @@
 #include "parser/DocumentStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -16,6 +17,8 @@ constexpr size_t ArenaBlockSize = 32 * 1024;  // below malloc's threshold for ma
 constexpr size_t FirstStringBlock = 16;
 constexpr size_t LastStringBlock = 1024;
 
+static_assert(std::endian::native == std::endian::little, "short keys are read as little-endian words");
+
 template <class T>
 uint64_t Load(const char* p) {
   T v;
@@ -23,27 +26,23 @@ uint64_t Load(const char* p) {
   return v;
 }
 
-// Strings of up to 15 bytes, read with fixed-size loads that may overlap (the length is mixed
-// in, and equal hashes are compared anyway), mixed by multiplication.
-uint64_t HashShort(std::string_view s) {
-  const char* p = s.data();
-  const size_t n = s.size();
-  uint64_t lo = 0;
-  uint64_t hi = 0;
-  if (n >= 8) {
-    lo = Load<uint64_t>(p);
-    hi = Load<uint64_t>(p + n - 8);
-  } else if (n >= 4) {
-    lo = Load<uint32_t>(p);
-    hi = Load<uint32_t>(p + n - 4);
-  } else if (n > 0) {
-    lo = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
-  }
-  uint64_t h = (lo ^ (uint64_t(n) << 59)) * 0x9E3779B97F4A7C15ull;
+uint64_t Hash(uint64_t lo, uint64_t hi) {
+  uint64_t h = lo * 0x9E3779B97F4A7C15ull;
   h ^= (hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
   h ^= h >> 32;
   h *= 0xD6E8FEB86659FD93ull;
   return h ^ (h >> 29);
+}
+
+// Upper-cases the bytes a to z of a word at once: a byte is one of them when its low seven
+// bits reach "a" but not past "z" and its top bit is clear.
+uint64_t UpperWord(uint64_t x) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  const uint64_t low7 = x & (0x7F * ones);
+  const uint64_t fromA = low7 + (0x80 - 'a') * ones;
+  const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * ones;
+  const uint64_t lower = fromA & ~pastZ & ~x & (0x80 * ones);
+  return x ^ (lower >> 2);  // 0x80 >> 2 is the case bit 0x20
 }
 
 const std::string NoString;
@@ -68,9 +67,6 @@ void* TArena::Allocate(size_t size) {
   return result;
 }
 
-const THTMLParams TDocumentStore::NoParams(nullptr, 0, false);
-const THTMLParams TDocumentStore::NoParamsClosing(nullptr, 0, true);
-
 std::string* TDocumentStore::NewString() {
   if (StringsLeft == 0) {
     StringBlockSize =
@@ -81,20 +77,56 @@ std::string* TDocumentStore::NewString() {
   return &StringBlocks.back()[StringBlockSize - StringsLeft--];
 }
 
+// Fixed-size loads only (they may overlap: the overlapping bytes are equal), so that no byte
+// outside `s` is read and no load waits on byte-wise stores.
+TDocumentStore::TKey TDocumentStore::MakeKey(std::string_view s) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  TKey key;
+  if (n >= 8) {
+    key.Lo = Load<uint64_t>(p);
+    if (n > 8) key.Hi = Load<uint64_t>(p + n - 8) >> (8 * (16 - n));
+  } else if (n >= 4) {
+    key.Lo = Load<uint32_t>(p) | Load<uint32_t>(p + n - 4) << (8 * (n - 4));
+  } else {
+    key.Lo = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << (8 * (n / 2)) |
+             uint64_t(uint8_t(p[n - 1])) << (8 * (n - 1));
+  }
+  key.Hi |= uint64_t(n) << 56;
+  return key;
+}
+
+TDocumentStore::TKey TDocumentStore::UpperKey(TKey key) {
+  constexpr uint64_t lengthByte = uint64_t(0xFF) << 56;
+  return TKey{UpperWord(key.Lo), (UpperWord(key.Hi & ~lengthByte)) | (key.Hi & lengthByte)};
+}
+
 const std::string* TDocumentStore::String(std::string_view s) {
   if (s.empty()) return &NoString;
-  if (s.size() <= ShareLimit) return Shared(s);
+  if (s.size() <= ShareLimit) {
+    const std::string* text = nullptr;
+    const TKey key = MakeKey(s);
+    Shared(key.Lo, key.Hi, text);
+    return text;
+  }
   std::string* text = NewString();
   text->assign(s);
   return text;
 }
 
 const std::string* TDocumentStore::UpperString(std::string_view s) {
+  TShared* shared = nullptr;
+  return UpperString(s, shared);
+}
+
+const std::string* TDocumentStore::UpperString(std::string_view s, TShared*& shared) {
+  shared = nullptr;
   if (s.empty()) return &NoString;
   if (s.size() <= ShareLimit) {
-    char upper[ShareLimit];
-    for (size_t i = 0; i < s.size(); ++i) upper[i] = UpChar(s[i]);
-    return Shared(std::string_view(upper, s.size()));
+    const std::string* text = nullptr;
+    const TKey key = UpperKey(MakeKey(s));
+    shared = Shared(key.Lo, key.Hi, text);
+    return text;
   }
   std::string* text = NewString();
   text->assign(s);
@@ -102,51 +134,77 @@ const std::string* TDocumentStore::UpperString(std::string_view s) {
   return text;
 }
 
-const std::string* TDocumentStore::Shared(std::string_view s) {
-  const uint64_t hash = HashShort(s);
-  if (!Table.empty()) {
-    const size_t mask = Table.size() - 1;
-    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
-      const TSlot& slot = Table[i];
-      if (slot.Text == nullptr) break;
-      if (slot.Hash == hash && *slot.Text == s) return slot.Text;
+TDocumentStore::TShared* TDocumentStore::Shared(uint64_t lo, uint64_t hi, const std::string*& text) {
+  const TKey key{lo, hi};
+  const uint64_t hash = Hash(lo, hi);
+  size_t mask = Keys.size() - 1;
+  size_t i = size_t(hash) & mask;
+  if (!Keys.empty()) {
+    for (; Keys[i].Hi != 0; i = (i + 1) & mask) {
+      if (Keys[i].Lo == lo && Keys[i].Hi == hi) {
+        text = Entries[i].Text;
+        return &Entries[i];
+      }
     }
   }
-  std::string* text = NewString();
-  text->assign(s);
-  if (TableUsed >= ShareCapacity) return text;
-  if (2 * (TableUsed + 1) > Table.size()) Grow();
-  const size_t mask = Table.size() - 1;
-  size_t i = size_t(hash) & mask;
-  while (Table[i].Text != nullptr) i = (i + 1) & mask;
-  Table[i] = TSlot{text, hash};
+  char bytes[16];
+  std::memcpy(bytes, &key.Lo, 8);
+  std::memcpy(bytes + 8, &key.Hi, 8);
+  std::string* added = NewString();
+  added->assign(bytes, size_t(key.Hi >> 56));
+  text = added;
+  if (TableUsed >= ShareCapacity) return nullptr;
+  if (2 * (TableUsed + 1) > Keys.size()) {
+    Grow();
+    mask = Keys.size() - 1;
+    for (i = size_t(hash) & mask; Keys[i].Hi != 0; i = (i + 1) & mask) {
+    }
+  }
+  Keys[i] = key;
+  Entries[i] = TShared{added};
   ++TableUsed;
-  return text;
+  return &Entries[i];
 }
 
 void TDocumentStore::Grow() {
-  std::vector<TSlot> old(std::max<size_t>(64, 2 * Table.size()));
-  old.swap(Table);
-  const size_t mask = Table.size() - 1;
-  for (const TSlot& slot : old) {
-    if (slot.Text == nullptr) continue;
-    size_t i = size_t(slot.Hash) & mask;
-    while (Table[i].Text != nullptr) i = (i + 1) & mask;
-    Table[i] = slot;
+  std::vector<TKey> oldKeys(std::max<size_t>(64, 2 * Keys.size()));
+  std::vector<TShared> oldEntries(oldKeys.size());
+  oldKeys.swap(Keys);
+  oldEntries.swap(Entries);
+  const size_t mask = Keys.size() - 1;
+  for (size_t k = 0; k < oldKeys.size(); ++k) {
+    if (oldKeys[k].Hi == 0) continue;
+    size_t i = size_t(Hash(oldKeys[k].Lo, oldKeys[k].Hi)) & mask;
+    while (Keys[i].Hi != 0) i = (i + 1) & mask;
+    Keys[i] = oldKeys[k];
+    Entries[i] = oldEntries[k];
   }
 }
 
 // The attributes are laid out in one run that the list refers to. Neither holds anything of
 // its own (an attribute of a document owns no strings), so the arena releases them unvisited.
-const THTMLParams* TDocumentStore::Params(const std::vector<std::string_view>& attributeTexts, bool closing) {
-  if (attributeTexts.empty()) return closing ? &NoParamsClosing : &NoParams;
+const THTMLParams* TDocumentStore::Tag(const TTagParts& parts,
+                                       const std::vector<std::string_view>& attributeTexts) {
+  TShared* shared = nullptr;
+  const std::string* name = UpperString(parts.Name, shared);
   const size_t count = attributeTexts.size();
+  if (count == 0) {
+    if (shared == nullptr) return NewList(nullptr, 0, name, parts.Closing);
+    const THTMLParams*& bare = shared->Bare[parts.Closing];
+    if (bare == nullptr) bare = NewList(nullptr, 0, name, parts.Closing);
+    return bare;
+  }
   THTMLParam* first = static_cast<THTMLParam*>(Lists.Allocate(sizeof(THTMLParam) * count));
   for (size_t i = 0; i < count; ++i) {
-    const TAttributeParts parts = CutAttribute(attributeTexts[i]);
-    new (first + i) THTMLParam(UpperString(parts.Key), String(parts.Value));
+    const TAttributeParts attribute = CutAttribute(attributeTexts[i]);
+    new (first + i) THTMLParam(UpperString(attribute.Key), String(attribute.Value));
   }
-  return new (Lists.Allocate(sizeof(THTMLParams))) THTMLParams(first, uint32_t(count), closing);
+  return NewList(first, count, name, parts.Closing);
+}
+
+const THTMLParams* TDocumentStore::NewList(const THTMLParam* first, size_t count, const std::string* name,
+                                           bool closing) {
+  return new (Lists.Allocate(sizeof(THTMLParams))) THTMLParams(first, uint32_t(count), name, closing);
 }
 
 }  // namespace Parser::Internal

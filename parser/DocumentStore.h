@@ -46,8 +46,9 @@ class TDocumentStore {
   const std::string* String(std::string_view s);
   // The same for `s` upper-cased (a to z).
   const std::string* UpperString(std::string_view s);
-  // The attribute list of one tag, cut from the tag's attribute texts.
-  const THTMLParams* Params(const std::vector<std::string_view>& attributeTexts, bool closing);
+  // The attribute list of one tag, cut from the tag's attribute texts, naming the tag. Tags
+  // without attributes share one list per name and kind.
+  const THTMLParams* Tag(const TTagParts& parts, const std::vector<std::string_view>& attributeTexts);
 
  private:
   // Strings up to this length live inside their std::string, so sharing them saves a whole
@@ -57,22 +58,36 @@ class TDocumentStore {
   // words cannot make the table outgrow the strings themselves.
   static constexpr size_t ShareCapacity = size_t(1) << 16;
 
-  struct TSlot {
+  // A short string held in two words: its bytes padded with zeros, its length in the top
+  // byte. A key of zero marks a free slot.
+  struct TKey {
+    uint64_t Lo = 0;
+    uint64_t Hi = 0;
+    friend bool operator==(const TKey&, const TKey&) = default;
+  };
+  struct TShared {
     const std::string* Text = nullptr;
-    uint64_t Hash = 0;
+    const THTMLParams* Bare[2] = {nullptr,
+                                  nullptr};  // tags of this name without attributes: opening, closing
   };
 
-  static const THTMLParams NoParams;
-  static const THTMLParams NoParamsClosing;
-
+  static TKey MakeKey(std::string_view s);  // 1 to ShareLimit bytes
+  static TKey UpperKey(TKey key);
   std::string* NewString();
-  const std::string* Shared(std::string_view s);
+  // The shared entry of a short string, or nullptr once the table is full and the string is not
+  // in it; `text` is the string either way.
+  TShared* Shared(uint64_t lo, uint64_t hi, const std::string*& text);
+  const std::string* UpperString(std::string_view s, TShared*& shared);
+  const THTMLParams* NewList(const THTMLParam* first, size_t count, const std::string* name, bool closing);
   void Grow();
 
   std::vector<std::unique_ptr<std::string[]>> StringBlocks;
   size_t StringBlockSize = 0;
   size_t StringsLeft = 0;
-  std::vector<TSlot> Table;  // open addressing, a power of two in size, at most half full
+  // Open addressing over Keys, a power of two in size and at most half full; Entries runs in
+  // parallel and is read only on a hit.
+  std::vector<TKey> Keys;
+  std::vector<TShared> Entries;
   size_t TableUsed = 0;
   TArena Lists;  // THTMLParams and the runs of THTMLParam they list
 };

@@ -137,7 +137,7 @@ uint32_t THTMLParam::ColorValue() const {
   return 0xFF000000u | channels[0] | (channels[1] << 8) | (channels[2] << 16);
 }
 
-THTMLParams::THTMLParams(const THTMLParams& other) : FClosing(other.FClosing) {
+THTMLParams::THTMLParams(const THTMLParams& other) {
   if (other.FCount == 0) return;
   FOwned = std::make_unique<std::vector<THTMLParam>>(other.begin(), other.end());
   FFirst = FOwned->data();

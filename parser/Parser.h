@@ -89,18 +89,20 @@ class THTMLParams {
  private:
   friend class THTMLTag;
   friend class Internal::TDocumentStore;
-  THTMLParams(const THTMLParam* first, uint32_t count, bool closing)
-      : FFirst(first), FCount(count), FClosing(closing) {}
+  THTMLParams(const THTMLParam* first, uint32_t count, const std::string* name, bool closing)
+      : FFirst(first), FCount(count), FClosing(closing), FName(name) {}
 
   std::unique_ptr<std::vector<THTMLParam>> FOwned;
   const THTMLParam* FFirst = nullptr;
   uint32_t FCount = 0;
-  bool FClosing = false;  // the list belongs to a closing tag: the flag rides in the list's padding
+  // The tag the list belongs to, so that a tag item needs only its list; a copy takes neither.
+  bool FClosing = false;
+  const std::string* FName = nullptr;
 };
 
 // One item: a text item (no Params), a tag item (Params present) or a script item (THTMLScript).
-// An item refers to its text and attributes: a parsed document holds them for its items, a
-// created item (Create, CreateTag) holds its own.
+// An item refers to its text or to its attribute list (which names the tag): a parsed document
+// holds them for its items, a created item (Create, CreateTag) holds its own.
 class THTMLTag {
  public:
   virtual ~THTMLTag() = default;
@@ -109,18 +111,31 @@ class THTMLTag {
   static std::unique_ptr<THTMLTag> Create(std::string_view s);     // text item
   static std::unique_ptr<THTMLTag> CreateTag(std::string_view s);  // tag item
 
-  const std::string& Tag() const { return *FTag; }
-  const THTMLParams* Params() const { return FParams; }
-  bool CloseTag() const { return FParams && FParams->FClosing; }
+  const std::string& Tag() const;
+  const THTMLParams* Params() const {
+    return (FData & TagBit) ? reinterpret_cast<const THTMLParams*>(FData & ~TagBit) : nullptr;
+  }
+  bool CloseTag() const {
+    const THTMLParams* params = Params();
+    return params && params->FClosing;
+  }
 
  protected:
   THTMLTag() = default;
-  static const std::string NoText;
-  const std::string* FTag = &NoText;
-  const THTMLParams* FParams = nullptr;  // present for tag items only
+  void SetText(const std::string* text) { FData = reinterpret_cast<uintptr_t>(text); }
+  void SetTag(const THTMLParams* params) { FData = reinterpret_cast<uintptr_t>(params) | TagBit; }
+  static void NameList(THTMLParams& params, const std::string* name, bool closing) {
+    params.FName = name;
+    params.FClosing = closing;
+  }
 
  private:
   friend class TParsedHTML;  // builds its items in place
+  static const std::string NoText;
+  // The text, or the attribute list with the lowest bit set: both are aligned to pointers, so
+  // an item is two words.
+  static constexpr uintptr_t TagBit = 1;
+  uintptr_t FData = reinterpret_cast<uintptr_t>(&NoText);
 };
 
 class THTMLScript : public THTMLTag {

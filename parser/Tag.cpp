@@ -56,10 +56,11 @@ void CutAttributes(std::string_view rest, std::vector<std::string_view>& texts) 
 // Created items own what they show.
 class TCreatedTag final : public THTMLTag {
  public:
-  explicit TCreatedTag(std::string text) : Text(std::move(text)) { FTag = &Text; }
-  TCreatedTag(std::string name, THTMLParams params) : Text(std::move(name)), List(std::move(params)) {
-    FTag = &Text;
-    FParams = &List;
+  explicit TCreatedTag(std::string text) : Text(std::move(text)) { SetText(&Text); }
+  TCreatedTag(std::string name, bool closing, THTMLParams params)
+      : Text(std::move(name)), List(std::move(params)) {
+    NameList(List, &Text, closing);
+    SetTag(&List);
   }
 
  private:
@@ -69,7 +70,7 @@ class TCreatedTag final : public THTMLTag {
 
 class TCreatedScript final : public THTMLScript {
  public:
-  explicit TCreatedScript(std::string text) : Text(std::move(text)) { FTag = &Text; }
+  explicit TCreatedScript(std::string text) : Text(std::move(text)) { SetText(&Text); }
 
  private:
   std::string Text;
@@ -78,6 +79,11 @@ class TCreatedScript final : public THTMLScript {
 }  // namespace
 
 const std::string THTMLTag::NoText;
+
+const std::string& THTMLTag::Tag() const {
+  const THTMLParams* params = Params();
+  return params ? *params->FName : *reinterpret_cast<const std::string*>(FData);
+}
 
 namespace Internal {
 
@@ -108,8 +114,7 @@ std::unique_ptr<THTMLTag> THTMLTag::CreateTag(std::string_view s) {
   THTMLParams params;
   params.Reserve(texts.size());
   for (const std::string_view text : texts) params.Add(text);
-  params.FClosing = parts.Closing;
-  return std::make_unique<TCreatedTag>(UpperCase(parts.Name), std::move(params));
+  return std::make_unique<TCreatedTag>(UpperCase(parts.Name), parts.Closing, std::move(params));
 }
 
 std::unique_ptr<THTMLScript> THTMLScript::Create(std::string_view s) {
