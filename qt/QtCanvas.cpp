@@ -73,8 +73,17 @@ void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   const Platform::TPoint extent = measurer.TextExtent(text, CanvasFont);
   if (int64_t(x) + extent.x <= Clip.Left) return;
   FillClipped(x, y, int64_t(x) + extent.x, int64_t(y) + extent.y, QColorOf(BrushColor));
-  Painter.setFont(QFontOf(CanvasFont));
-  Painter.setPen(QColorOf(CanvasFont.GetColor()));
+  const QFont& font = QFontOf(CanvasFont);
+  const QColor color = QColorOf(CanvasFont.GetColor());
+  if (!TextStateSet || !font.isCopyOf(TextFont)) {
+    Painter.setFont(font);
+    TextFont = font;  // shares the data, so isCopyOf holds until the entry's font changes
+  }
+  if (!TextStateSet || color != TextColor) {
+    Painter.setPen(color);
+    TextColor = color;
+  }
+  TextStateSet = true;
   // Laid-out words are kept and drawn fast; QStaticText misplaces underlines and strike-outs
   // on scaled painters, so decorated words take the plain path.
   const Platform::TFontStyles style = CanvasFont.GetStyle();

@@ -34,6 +34,11 @@ class TQtCanvas final : public Platform::TCanvas {
   QPainter& Painter;
   Platform::TRect Clip;
   bool SavedAntialiasing;
+  // What the painter was last given for text: words in a row mostly share font and colour, and
+  // QPainter::setFont builds a new font for the device on every call.
+  QFont TextFont;
+  QColor TextColor;
+  bool TextStateSet = false;
 };
 
 }  // namespace QuireQt
