@@ -218,19 +218,20 @@ void THTMLGroup::DoLayout(TPoint available, bool sizeFlag) {
 
 void THTMLGroup::AdjustAlignment() {
   const TPoint client = ClientAreaSize(Extent);
-  int64_t top = 0, bottom = 0;
-  for (const auto& element : Elements) {
-    THTMLElement& child = *element;
-    if (!child.Visible) continue;
-    if (THTMLGroup* group = child.AsGroup()) group->AdjustAlignment();
-    top = std::min<int64_t>(top, child.Top);
-    bottom = std::max<int64_t>(bottom, int64_t(child.Top) + child.Extent.y);
-  }
   int64_t dy = 0;
-  if (VertAlign == Parser::vaMiddle)
-    dy = (client.y - (bottom - top)) / 2;
-  else if (VertAlign == Parser::vaBottom)
-    dy = client.y - (bottom - top);
+  if (VertAlign == Parser::vaMiddle || VertAlign == Parser::vaBottom) {
+    int64_t top = 0, bottom = 0;
+    for (const auto& element : Elements) {
+      const THTMLElement& child = *element;
+      if (!child.Visible) continue;
+      top = std::min<int64_t>(top, child.Top);
+      bottom = std::max<int64_t>(bottom, int64_t(child.Top) + child.Extent.y);
+    }
+    if (VertAlign == Parser::vaMiddle)
+      dy = (client.y - (bottom - top)) / 2;
+    else
+      dy = client.y - (bottom - top);
+  }
 
   const size_t count = Elements.size();
   const bool indexing = BeginPaintIndex();
@@ -243,8 +244,11 @@ void THTMLGroup::AdjustAlignment() {
 
     int64_t lh = 0, left = 0, right = 0;
     for (size_t i = first; i < last; ++i) {
-      const THTMLElement& child = *Elements[i];
+      THTMLElement& child = *Elements[i];
       if (!child.Visible) continue;
+      // A child's own alignment moves only what lies inside it, never its box, so it may come
+      // while this group places its children.
+      if (THTMLGroup* group = child.AsGroup()) group->AdjustAlignment();
       lh = std::max<int64_t>(lh, child.Extent.y);
       left = std::min<int64_t>(left, child.Left);
       right = std::max<int64_t>(right, int64_t(child.Left) + child.Extent.x - 1);
