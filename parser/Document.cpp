@@ -54,8 +54,9 @@ void TParsedHTML::AddText(std::string_view s) {
 }
 
 THTMLTag* TParsedHTML::AddTag(std::string_view s) {
-  if (Trim(s).empty()) return nullptr;
-  const THTMLParams* params = Store->Tag(Internal::CutTag(s, AttributeTexts), AttributeTexts);
+  s = Trim(s);
+  if (s.empty()) return nullptr;
+  const THTMLParams* params = Store->Tag(s, AttributeTexts);
   THTMLTag& item = NewItem(false);
   item.SetTag(params);
   return &item;

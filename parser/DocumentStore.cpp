@@ -26,12 +26,36 @@ uint64_t Load(const char* p) {
   return v;
 }
 
+// Up to eight bytes as one word padded with zeros, by fixed-size loads only (they may
+// overlap: the overlapping bytes are equal), so that no byte past the end is read and no load
+// waits on byte-wise stores.
+uint64_t LoadShort(const char* p, size_t n) {
+  if (n >= 8) return Load<uint64_t>(p);
+  if (n >= 4) return Load<uint32_t>(p) | Load<uint32_t>(p + n - 4) << (8 * (n - 4));
+  if (n == 0) return 0;
+  return uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << (8 * (n / 2)) |
+         uint64_t(uint8_t(p[n - 1])) << (8 * (n - 1));
+}
+
 uint64_t Hash(uint64_t lo, uint64_t hi) {
   uint64_t h = lo * 0x9E3779B97F4A7C15ull;
   h ^= (hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
   h ^= h >> 32;
   h *= 0xD6E8FEB86659FD93ull;
   return h ^ (h >> 29);
+}
+
+// Any number of bytes, a word at a time.
+uint64_t HashBytes(std::string_view s) {
+  const char* p = s.data();
+  const size_t n = s.size();
+  uint64_t h = uint64_t(n) * 0x9E3779B97F4A7C15ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    h = (h ^ Load<uint64_t>(p + i)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 31;
+  }
+  return Hash(h, LoadShort(p + i, n - i));
 }
 
 // Upper-cases the bytes a to z of a word at once: a byte is one of them when its low seven
@@ -77,21 +101,11 @@ std::string* TDocumentStore::NewString() {
   return &StringBlocks.back()[StringBlockSize - StringsLeft--];
 }
 
-// Fixed-size loads only (they may overlap: the overlapping bytes are equal), so that no byte
-// outside `s` is read and no load waits on byte-wise stores.
 TDocumentStore::TKey TDocumentStore::MakeKey(std::string_view s) {
   const char* p = s.data();
   const size_t n = s.size();
-  TKey key;
-  if (n >= 8) {
-    key.Lo = Load<uint64_t>(p);
-    if (n > 8) key.Hi = Load<uint64_t>(p + n - 8) >> (8 * (16 - n));
-  } else if (n >= 4) {
-    key.Lo = Load<uint32_t>(p) | Load<uint32_t>(p + n - 4) << (8 * (n - 4));
-  } else {
-    key.Lo = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << (8 * (n / 2)) |
-             uint64_t(uint8_t(p[n - 1])) << (8 * (n - 1));
-  }
+  TKey key{LoadShort(p, n), 0};
+  if (n > 8) key.Hi = Load<uint64_t>(p + n - 8) >> (8 * (16 - n));
   key.Hi |= uint64_t(n) << 56;
   return key;
 }
@@ -104,10 +118,8 @@ TDocumentStore::TKey TDocumentStore::UpperKey(TKey key) {
 const std::string* TDocumentStore::String(std::string_view s) {
   if (s.empty()) return &NoString;
   if (s.size() <= ShareLimit) {
-    const std::string* text = nullptr;
     const TKey key = MakeKey(s);
-    Shared(key.Lo, key.Hi, text);
-    return text;
+    return Shared(key.Lo, key.Hi);
   }
   std::string* text = NewString();
   text->assign(s);
@@ -115,18 +127,10 @@ const std::string* TDocumentStore::String(std::string_view s) {
 }
 
 const std::string* TDocumentStore::UpperString(std::string_view s) {
-  TShared* shared = nullptr;
-  return UpperString(s, shared);
-}
-
-const std::string* TDocumentStore::UpperString(std::string_view s, TShared*& shared) {
-  shared = nullptr;
   if (s.empty()) return &NoString;
   if (s.size() <= ShareLimit) {
-    const std::string* text = nullptr;
     const TKey key = UpperKey(MakeKey(s));
-    shared = Shared(key.Lo, key.Hi, text);
-    return text;
+    return Shared(key.Lo, key.Hi);
   }
   std::string* text = NewString();
   text->assign(s);
@@ -134,70 +138,97 @@ const std::string* TDocumentStore::UpperString(std::string_view s, TShared*& sha
   return text;
 }
 
-TDocumentStore::TShared* TDocumentStore::Shared(uint64_t lo, uint64_t hi, const std::string*& text) {
-  const TKey key{lo, hi};
+const std::string* TDocumentStore::Shared(uint64_t lo, uint64_t hi) {
   const uint64_t hash = Hash(lo, hi);
   size_t mask = Keys.size() - 1;
   size_t i = size_t(hash) & mask;
   if (!Keys.empty()) {
-    for (; Keys[i].Hi != 0; i = (i + 1) & mask) {
-      if (Keys[i].Lo == lo && Keys[i].Hi == hi) {
-        text = Entries[i].Text;
-        return &Entries[i];
-      }
-    }
+    for (; Keys[i].Hi != 0; i = (i + 1) & mask)
+      if (Keys[i].Lo == lo && Keys[i].Hi == hi) return Texts[i];
   }
   char bytes[16];
-  std::memcpy(bytes, &key.Lo, 8);
-  std::memcpy(bytes + 8, &key.Hi, 8);
-  std::string* added = NewString();
-  added->assign(bytes, size_t(key.Hi >> 56));
-  text = added;
-  if (TableUsed >= ShareCapacity) return nullptr;
+  std::memcpy(bytes, &lo, 8);
+  std::memcpy(bytes + 8, &hi, 8);
+  std::string* text = NewString();
+  text->assign(bytes, size_t(hi >> 56));
+  if (TableUsed >= ShareCapacity) return text;
   if (2 * (TableUsed + 1) > Keys.size()) {
     Grow();
     mask = Keys.size() - 1;
     for (i = size_t(hash) & mask; Keys[i].Hi != 0; i = (i + 1) & mask) {
     }
   }
-  Keys[i] = key;
-  Entries[i] = TShared{added};
+  Keys[i] = TKey{lo, hi};
+  Texts[i] = text;
   ++TableUsed;
-  return &Entries[i];
+  return text;
 }
 
 void TDocumentStore::Grow() {
   std::vector<TKey> oldKeys(std::max<size_t>(64, 2 * Keys.size()));
-  std::vector<TShared> oldEntries(oldKeys.size());
+  std::vector<const std::string*> oldTexts(oldKeys.size());
   oldKeys.swap(Keys);
-  oldEntries.swap(Entries);
+  oldTexts.swap(Texts);
   const size_t mask = Keys.size() - 1;
   for (size_t k = 0; k < oldKeys.size(); ++k) {
     if (oldKeys[k].Hi == 0) continue;
     size_t i = size_t(Hash(oldKeys[k].Lo, oldKeys[k].Hi)) & mask;
     while (Keys[i].Hi != 0) i = (i + 1) & mask;
     Keys[i] = oldKeys[k];
-    Entries[i] = oldEntries[k];
+    Texts[i] = oldTexts[k];
+  }
+}
+
+const THTMLParams* TDocumentStore::Tag(std::string_view s, std::vector<std::string_view>& attributeTexts) {
+  if (s.size() > TagShareLimit) return BuildTag(s, attributeTexts);
+  const uint64_t hash = HashBytes(s);
+  size_t mask = Tags.size() - 1;
+  size_t i = size_t(hash) & mask;
+  if (!Tags.empty()) {
+    for (; Tags[i].Text != nullptr; i = (i + 1) & mask) {
+      const TTagSlot& slot = Tags[i];
+      if (slot.Hash == hash && std::string_view(slot.Text, slot.Size) == s) return slot.List;
+    }
+  }
+  const THTMLParams* list = BuildTag(s, attributeTexts);
+  if (TagsUsed >= TagShareCapacity) return list;
+  if (2 * (TagsUsed + 1) > Tags.size()) {
+    GrowTags();
+    mask = Tags.size() - 1;
+    for (i = size_t(hash) & mask; Tags[i].Text != nullptr; i = (i + 1) & mask) {
+    }
+  }
+  char* text = static_cast<char*>(Lists.Allocate(s.size()));
+  std::memcpy(text, s.data(), s.size());
+  Tags[i] = TTagSlot{hash, text, s.size(), list};
+  ++TagsUsed;
+  return list;
+}
+
+void TDocumentStore::GrowTags() {
+  std::vector<TTagSlot> old(std::max<size_t>(64, 2 * Tags.size()));
+  old.swap(Tags);
+  const size_t mask = Tags.size() - 1;
+  for (const TTagSlot& slot : old) {
+    if (slot.Text == nullptr) continue;
+    size_t i = size_t(slot.Hash) & mask;
+    while (Tags[i].Text != nullptr) i = (i + 1) & mask;
+    Tags[i] = slot;
   }
 }
 
 // The attributes are laid out in one run that the list refers to. Neither holds anything of
 // its own (an attribute of a document owns no strings), so the arena releases them unvisited.
-const THTMLParams* TDocumentStore::Tag(const TTagParts& parts,
-                                       const std::vector<std::string_view>& attributeTexts) {
-  TShared* shared = nullptr;
-  const std::string* name = UpperString(parts.Name, shared);
+const THTMLParams* TDocumentStore::BuildTag(std::string_view s,
+                                            std::vector<std::string_view>& attributeTexts) {
+  const TTagParts parts = CutTag(s, attributeTexts);
+  const std::string* name = UpperString(parts.Name);
   const size_t count = attributeTexts.size();
-  if (count == 0) {
-    if (shared == nullptr) return NewList(nullptr, 0, name, parts.Closing);
-    const THTMLParams*& bare = shared->Bare[parts.Closing];
-    if (bare == nullptr) bare = NewList(nullptr, 0, name, parts.Closing);
-    return bare;
-  }
+  if (count == 0) return NewList(nullptr, 0, name, parts.Closing);
   THTMLParam* first = static_cast<THTMLParam*>(Lists.Allocate(sizeof(THTMLParam) * count));
-  for (size_t i = 0; i < count; ++i) {
-    const TAttributeParts attribute = CutAttribute(attributeTexts[i]);
-    new (first + i) THTMLParam(UpperString(attribute.Key), String(attribute.Value));
+  for (size_t k = 0; k < count; ++k) {
+    const TAttributeParts attribute = CutAttribute(attributeTexts[k]);
+    new (first + k) THTMLParam(UpperString(attribute.Key), String(attribute.Value));
   }
   return NewList(first, count, name, parts.Closing);
 }

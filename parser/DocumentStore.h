@@ -46,9 +46,9 @@ class TDocumentStore {
   const std::string* String(std::string_view s);
   // The same for `s` upper-cased (a to z).
   const std::string* UpperString(std::string_view s);
-  // The attribute list of one tag, cut from the tag's attribute texts, naming the tag. Tags
-  // without attributes share one list per name and kind.
-  const THTMLParams* Tag(const TTagParts& parts, const std::vector<std::string_view>& attributeTexts);
+  // The attribute list of the tag of text `s` (trimmed), which names the tag. Tags of the same
+  // short text share one list; `attributeTexts` is room for cutting.
+  const THTMLParams* Tag(std::string_view s, std::vector<std::string_view>& attributeTexts);
 
  private:
   // Strings up to this length live inside their std::string, so sharing them saves a whole
@@ -57,6 +57,10 @@ class TDocumentStore {
   // Past this many distinct short strings new ones are kept one by one: a page of unique
   // words cannot make the table outgrow the strings themselves.
   static constexpr size_t ShareCapacity = size_t(1) << 16;
+  // Tags are shared by their whole text when it is at most this long, up to this many distinct
+  // ones: pages repeat their cell, font and paragraph tags word for word.
+  static constexpr size_t TagShareLimit = 64;
+  static constexpr size_t TagShareCapacity = size_t(1) << 14;
 
   // A short string held in two words: its bytes padded with zeros, its length in the top
   // byte. A key of zero marks a free slot.
@@ -65,31 +69,34 @@ class TDocumentStore {
     uint64_t Hi = 0;
     friend bool operator==(const TKey&, const TKey&) = default;
   };
-  struct TShared {
-    const std::string* Text = nullptr;
-    const THTMLParams* Bare[2] = {nullptr,
-                                  nullptr};  // tags of this name without attributes: opening, closing
+  struct TTagSlot {
+    uint64_t Hash = 0;
+    const char* Text = nullptr;  // a copy of the tag's text, in Lists; nullptr marks a free slot
+    size_t Size = 0;
+    const THTMLParams* List = nullptr;
   };
 
   static TKey MakeKey(std::string_view s);  // 1 to ShareLimit bytes
   static TKey UpperKey(TKey key);
   std::string* NewString();
-  // The shared entry of a short string, or nullptr once the table is full and the string is not
-  // in it; `text` is the string either way.
-  TShared* Shared(uint64_t lo, uint64_t hi, const std::string*& text);
-  const std::string* UpperString(std::string_view s, TShared*& shared);
+  // The one string of this key; once the table is full a string not in it is kept on its own.
+  const std::string* Shared(uint64_t lo, uint64_t hi);
+  const THTMLParams* BuildTag(std::string_view s, std::vector<std::string_view>& attributeTexts);
+  void GrowTags();
   const THTMLParams* NewList(const THTMLParam* first, size_t count, const std::string* name, bool closing);
   void Grow();
 
   std::vector<std::unique_ptr<std::string[]>> StringBlocks;
   size_t StringBlockSize = 0;
   size_t StringsLeft = 0;
-  // Open addressing over Keys, a power of two in size and at most half full; Entries runs in
+  // Open addressing over Keys, a power of two in size and at most half full; Texts runs in
   // parallel and is read only on a hit.
   std::vector<TKey> Keys;
-  std::vector<TShared> Entries;
+  std::vector<const std::string*> Texts;
   size_t TableUsed = 0;
-  TArena Lists;  // THTMLParams and the runs of THTMLParam they list
+  std::vector<TTagSlot> Tags;  // open addressing, a power of two in size, at most half full
+  size_t TagsUsed = 0;
+  TArena Lists;  // THTMLParams, the runs of THTMLParam they list, the texts of shared tags
 };
 
 }  // namespace Parser::Internal
