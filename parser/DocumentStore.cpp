@@ -139,13 +139,12 @@ const std::string* TDocumentStore::UpperString(std::string_view s) {
 }
 
 const std::string* TDocumentStore::Shared(uint64_t lo, uint64_t hi) {
+  if (Keys.empty()) Grow();
   const uint64_t hash = Hash(lo, hi);
   size_t mask = Keys.size() - 1;
   size_t i = size_t(hash) & mask;
-  if (!Keys.empty()) {
-    for (; Keys[i].Hi != 0; i = (i + 1) & mask)
-      if (Keys[i].Lo == lo && Keys[i].Hi == hi) return Texts[i];
-  }
+  for (; Keys[i].Hi != 0; i = (i + 1) & mask)
+    if (Keys[i].Lo == lo && Keys[i].Hi == hi) return Texts[i];
   char bytes[16];
   std::memcpy(bytes, &lo, 8);
   std::memcpy(bytes + 8, &hi, 8);
@@ -181,14 +180,13 @@ void TDocumentStore::Grow() {
 
 const THTMLParams* TDocumentStore::Tag(std::string_view s, std::vector<std::string_view>& attributeTexts) {
   if (s.size() > TagShareLimit) return BuildTag(s, attributeTexts);
+  if (Tags.empty()) GrowTags();
   const uint64_t hash = HashBytes(s);
   size_t mask = Tags.size() - 1;
   size_t i = size_t(hash) & mask;
-  if (!Tags.empty()) {
-    for (; Tags[i].Text != nullptr; i = (i + 1) & mask) {
-      const TTagSlot& slot = Tags[i];
-      if (slot.Hash == hash && std::string_view(slot.Text, slot.Size) == s) return slot.List;
-    }
+  for (; Tags[i].Text != nullptr; i = (i + 1) & mask) {
+    const TTagSlot& slot = Tags[i];
+    if (slot.Hash == hash && std::string_view(slot.Text, slot.Size) == s) return slot.List;
   }
   const THTMLParams* list = BuildTag(s, attributeTexts);
   if (TagsUsed >= TagShareCapacity) return list;

@@ -67,7 +67,6 @@ class TDocumentStore {
   struct TKey {
     uint64_t Lo = 0;
     uint64_t Hi = 0;
-    friend bool operator==(const TKey&, const TKey&) = default;
   };
   struct TTagSlot {
     uint64_t Hash = 0;
