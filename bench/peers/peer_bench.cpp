@@ -179,10 +179,11 @@ int main(int argc, char** argv) {
     baseKb = StatusKb("VmHWM");
     for (int i = 0; i < runs; ++i) results.push_back(RunQTextDocument(html));
   } else {
+    // The form is just the view's size: its back buffer counts in the peak like the view's own.
     QWidget form;
-    form.resize(kWidth + 100, kHeight + 100);
-    form.show();
     const int ext = form.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &form);
+    form.resize(kWidth + ext, kHeight + ext);
+    form.show();
     Platform::TStringList lines;
     lines.SetText(page);
     page = std::string();
