@@ -165,6 +165,20 @@ void BM_ManyAttributes(benchmark::State& state) {
 }
 BENCHMARK(BM_ManyAttributes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
+// Every tag and most texts different: what the document's sharing of equal tags and short
+// strings costs when nothing repeats.
+void BM_NothingRepeats(benchmark::State& state) {
+  std::vector<std::string> lines;
+  size_t n = 0;
+  for (int i = 0; n < size_t(state.range(0)) * MB; ++i) {
+    lines.push_back("<INPUT NAME=field" + std::to_string(i) + " VALUE='" + std::to_string(i * 7) + "'>w" +
+                    std::to_string(i) + "<td id=" + std::to_string(i) + ">");
+    n += lines.back().size() + 2;
+  }
+  RunParse(state, lines);
+}
+BENCHMARK(BM_NothingRepeats)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+
 // Quotes that open and close all the time, and stray brackets.
 void BM_QuotesAndBrackets(benchmark::State& state) {
   std::vector<std::string> lines;

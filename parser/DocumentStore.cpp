@@ -140,18 +140,20 @@ const std::string* TDocumentStore::UpperString(std::string_view s) {
 
 const std::string* TDocumentStore::Shared(uint64_t lo, uint64_t hi) {
   if (Keys.empty()) Grow();
+  ++StringSharing.Lookups;
   const uint64_t hash = Hash(lo, hi);
   size_t mask = Keys.size() - 1;
   size_t i = size_t(hash) & mask;
   for (; Keys[i].Hi != 0; i = (i + 1) & mask)
     if (Keys[i].Lo == lo && Keys[i].Hi == hi) return Texts[i];
+  ++StringSharing.Misses;
   char bytes[16];
   std::memcpy(bytes, &lo, 8);
   std::memcpy(bytes + 8, &hi, 8);
   std::string* text = NewString();
   text->assign(bytes, size_t(hi >> 56));
-  if (TableUsed >= ShareCapacity) return text;
-  if (2 * (TableUsed + 1) > Keys.size()) {
+  if (!StringSharing.Admits(StringsFreely, StringsBound)) return text;
+  if (2 * (StringSharing.Entries + 1) > Keys.size()) {
     Grow();
     mask = Keys.size() - 1;
     for (i = size_t(hash) & mask; Keys[i].Hi != 0; i = (i + 1) & mask) {
@@ -159,7 +161,7 @@ const std::string* TDocumentStore::Shared(uint64_t lo, uint64_t hi) {
   }
   Keys[i] = TKey{lo, hi};
   Texts[i] = text;
-  ++TableUsed;
+  ++StringSharing.Entries;
   return text;
 }
 
@@ -181,6 +183,7 @@ void TDocumentStore::Grow() {
 const THTMLParams* TDocumentStore::Tag(std::string_view s, std::vector<std::string_view>& attributeTexts) {
   if (s.size() > TagShareLimit) return BuildTag(s, attributeTexts);
   if (Tags.empty()) GrowTags();
+  ++TagSharing.Lookups;
   const uint64_t hash = HashBytes(s);
   size_t mask = Tags.size() - 1;
   size_t i = size_t(hash) & mask;
@@ -188,9 +191,10 @@ const THTMLParams* TDocumentStore::Tag(std::string_view s, std::vector<std::stri
     const TTagSlot& slot = Tags[i];
     if (slot.Hash == hash && std::string_view(slot.Text, slot.Size) == s) return slot.List;
   }
+  ++TagSharing.Misses;
   const THTMLParams* list = BuildTag(s, attributeTexts);
-  if (TagsUsed >= TagShareCapacity) return list;
-  if (2 * (TagsUsed + 1) > Tags.size()) {
+  if (!TagSharing.Admits(TagsFreely, TagsBound)) return list;
+  if (2 * (TagSharing.Entries + 1) > Tags.size()) {
     GrowTags();
     mask = Tags.size() - 1;
     for (i = size_t(hash) & mask; Tags[i].Text != nullptr; i = (i + 1) & mask) {
@@ -199,7 +203,7 @@ const THTMLParams* TDocumentStore::Tag(std::string_view s, std::vector<std::stri
   char* text = static_cast<char*>(Lists.Allocate(s.size()));
   std::memcpy(text, s.data(), s.size());
   Tags[i] = TTagSlot{hash, text, s.size(), list};
-  ++TagsUsed;
+  ++TagSharing.Entries;
   return list;
 }
 

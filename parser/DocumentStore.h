@@ -54,13 +54,26 @@ class TDocumentStore {
   // Strings up to this length live inside their std::string, so sharing them saves a whole
   // string; longer ones are rarely repeated and are kept one by one.
   static constexpr size_t ShareLimit = 15;
-  // Past this many distinct short strings new ones are kept one by one: a page of unique
-  // words cannot make the table outgrow the strings themselves.
-  static constexpr size_t ShareCapacity = size_t(1) << 16;
-  // Tags are shared by their whole text when it is at most this long, up to this many distinct
-  // ones: pages repeat their cell, font and paragraph tags word for word.
+  // Tags are shared by their whole text when it is at most this long: pages repeat their
+  // cell, font and paragraph tags word for word.
   static constexpr size_t TagShareLimit = 64;
-  static constexpr size_t TagShareCapacity = size_t(1) << 14;
+
+  // Whether a table takes a new entry: freely while small; past that only while most
+  // look-ups find what they seek (new entries would be found again too), and never past a
+  // bound, so that a page where nothing repeats costs little more than one that is not
+  // shared at all.
+  struct TSharing {
+    size_t Entries = 0;
+    size_t Lookups = 0;
+    size_t Misses = 0;
+    bool Admits(size_t freely, size_t bound) const {
+      return Entries < bound && (Entries < freely || 4 * Misses < Lookups);
+    }
+  };
+  static constexpr size_t StringsFreely = 4096;
+  static constexpr size_t StringsBound = size_t(1) << 16;
+  static constexpr size_t TagsFreely = 1024;
+  static constexpr size_t TagsBound = size_t(1) << 14;
 
   // A short string held in two words: its bytes padded with zeros, its length in the top
   // byte. A key of zero marks a free slot.
@@ -78,7 +91,7 @@ class TDocumentStore {
   static TKey MakeKey(std::string_view s);  // 1 to ShareLimit bytes
   static TKey UpperKey(TKey key);
   std::string* NewString();
-  // The one string of this key; once the table is full a string not in it is kept on its own.
+  // The one string of this key, or a string of its own when the table takes no new entry.
   const std::string* Shared(uint64_t lo, uint64_t hi);
   const THTMLParams* BuildTag(std::string_view s, std::vector<std::string_view>& attributeTexts);
   void GrowTags();
@@ -92,9 +105,9 @@ class TDocumentStore {
   // parallel and is read only on a hit.
   std::vector<TKey> Keys;
   std::vector<const std::string*> Texts;
-  size_t TableUsed = 0;
+  TSharing StringSharing;
   std::vector<TTagSlot> Tags;  // open addressing, a power of two in size, at most half full
-  size_t TagsUsed = 0;
+  TSharing TagSharing;
   TArena Lists;  // THTMLParams, the runs of THTMLParam they list, the texts of shared tags
 };
 
