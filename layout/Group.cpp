@@ -284,6 +284,26 @@ bool THTMLGroup::PaintIndexCurrent() const {
          PaintMeasurer == Platform::MeasurerGeneration();
 }
 
+namespace {
+
+// Where a word label paints: the canvas draws the text's measured box at (Left, Top), which is
+// the extent less padding and border, so within the extent unless those are negative. False for
+// any other kind of element.
+inline bool LabelPaintBox(const THTMLElement& child, TPaintBox& box) {
+  if (typeid(child) != typeid(THTMLLabel)) return false;
+  const THTMLBorder& e = child.Border;
+  if (child.Padding.x < 0 || child.Padding.y < 0 || e.LeftWidth < 0 || e.TopWidth < 0 || e.RightWidth < 0 ||
+      e.BottomWidth < 0) {
+    box = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    return true;
+  }
+  const TBox64 b = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
+  box = {ClampToInt32(b.Left), ClampToInt32(b.Top), ClampToInt32(b.Right), ClampToInt32(b.Bottom)};
+  return true;
+}
+
+}  // namespace
+
 // Where a child paints, in this group's content coordinates; conservative: a kind whose painting
 // is not known here has no bound.
 TPaintBox THTMLGroup::ChildPaintBox(THTMLElement& child) {
@@ -297,13 +317,8 @@ TPaintBox THTMLGroup::ChildPaintBox(THTMLElement& child) {
   } else if (child.AsControl()) {
     IndexHasControls = true;
     box = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
-  } else if (typeid(child) == typeid(THTMLLabel)) {
-    // The canvas draws the text's measured box at (Left, Top): the extent less padding and
-    // border, so within the extent unless those are negative.
-    const THTMLBorder& e = child.Border;
-    if (child.Padding.x >= 0 && child.Padding.y >= 0 && e.LeftWidth >= 0 && e.TopWidth >= 0 &&
-        e.RightWidth >= 0 && e.BottomWidth >= 0)
-      box = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
+  } else if (TPaintBox b; LabelPaintBox(child, b)) {
+    return b;
   }
   return {ClampToInt32(box.Left), ClampToInt32(box.Top), ClampToInt32(box.Right), ClampToInt32(box.Bottom)};
 }
@@ -346,7 +361,8 @@ bool THTMLGroup::BeginPaintIndex() {
 }
 
 void THTMLGroup::AddToPaintIndex(size_t index, THTMLElement& child) {
-  const TPaintBox b = ChildPaintBox(child);
+  TPaintBox b;
+  if (!LabelPaintBox(child, b)) b = ChildPaintBox(child);  // words first: nearly every child is one
   TPaintBox& run = PaintRunBox;
   run.Left = std::min(run.Left, b.Left);
   run.Top = std::min(run.Top, b.Top);

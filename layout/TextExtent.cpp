@@ -34,7 +34,6 @@ constexpr size_t MaxMemoText = 64;
 struct TMemo {
   int Depth = 0;
   uint64_t Generation = 0;
-  bool Worthwhile = false;  // the fixed metrics cost less than a look-up
   std::unordered_map<const Platform::TFont*, TFontMemo> Fonts;
   const Platform::TFont* LastFont = nullptr;
   TFontMemo* LastMemo = nullptr;
@@ -65,14 +64,14 @@ TMeasurePass::~TMeasurePass() {
 Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) {
   Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
   TMemo& memo = Memo();
-  if (memo.Depth == 0 || text.size() > MaxMemoText) return measurer.TextExtent(text, font);
+  // The fixed metrics cost less than a look-up.
+  if (memo.Depth == 0 || text.size() > MaxMemoText || typeid(measurer) == typeid(Platform::TFixedMetrics))
+    return measurer.TextExtent(text, font);
   const uint64_t generation = Platform::MeasurerGeneration();
   if (memo.Generation != generation) {
     memo.Clear();
     memo.Generation = generation;
-    memo.Worthwhile = typeid(measurer) != typeid(Platform::TFixedMetrics);
   }
-  if (!memo.Worthwhile) return measurer.TextExtent(text, font);
   TFontMemo* fontMemo = memo.LastMemo;
   if (memo.LastFont != &font || !fontMemo->Describes(font)) {
     fontMemo = &memo.Fonts[&font];
