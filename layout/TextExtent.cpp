@@ -30,16 +30,21 @@ struct TFontMemo {
 
 // Longer texts are rare and seldom repeat.
 constexpr size_t MaxMemoText = 64;
+// A page of endless distinct words must not grow the memo without bound: past this many, new
+// words are measured without being kept.
+constexpr size_t MaxMemoEntries = size_t(1) << 16;
 
 struct TMemo {
   int Depth = 0;
   uint64_t Generation = 0;
+  size_t Entries = 0;
   std::unordered_map<const Platform::TFont*, TFontMemo> Fonts;
   const Platform::TFont* LastFont = nullptr;
   TFontMemo* LastMemo = nullptr;
 
   void Clear() {
     Fonts.clear();
+    Entries = 0;
     LastFont = nullptr;
     LastMemo = nullptr;
   }
@@ -77,6 +82,7 @@ Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) 
     fontMemo = &memo.Fonts[&font];
     if (!fontMemo->Describes(font)) {
       // A new font, or one changed since (or another at the same address): start afresh.
+      memo.Entries -= fontMemo->Words.size();
       fontMemo->Words.clear();
       fontMemo->Name = font.GetName();
       fontMemo->Size = font.GetSize();
@@ -88,7 +94,10 @@ Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) 
   auto it = fontMemo->Words.find(text);
   if (it != fontMemo->Words.end()) return it->second;
   const Platform::TPoint extent = measurer.TextExtent(text, font);
-  fontMemo->Words.emplace(std::string(text), extent);
+  if (memo.Entries < MaxMemoEntries) {
+    fontMemo->Words.emplace(std::string(text), extent);
+    ++memo.Entries;
+  }
   return extent;
 }
 
