@@ -34,6 +34,10 @@ inline int32_t OriginY(const THTMLElement& e, int32_t y) {
 // Bumped by every DoLayout and CalcExtremes: paint indexes built before it are stale.
 uint64_t LayoutEpoch = 1;
 
+// The passes over a group's children fetch a child this far ahead: children are separate heap
+// blocks, and a page holds one per word.
+constexpr size_t PrefetchAhead = 8;
+
 // Children are indexed for painting in runs of this many; a group of fewer has no index.
 constexpr size_t PaintRun = 16;
 
@@ -114,8 +118,10 @@ void THTMLGroup::CalcExtremes(bool pixelWidth) {
   ++LayoutEpoch;
   const TMeasurePass pass;
   int64_t minX = 0, maxX = 0, line = 0, gap = 0;
-  for (const auto& element : Elements) {
-    THTMLElement& child = *element;
+  const size_t count = Elements.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + PrefetchAhead < count) __builtin_prefetch(Elements[i + PrefetchAhead].get());
+    THTMLElement& child = *Elements[i];
     if (!child.Visible) continue;
     int64_t w;
     if (THTMLGroup* group = child.AsGroup()) {
@@ -188,8 +194,10 @@ void THTMLGroup::DoLayout(TPoint available, bool sizeFlag) {
   const TPoint client = ClientAreaSize(Extent);
   const int64_t W = client.x;
   int64_t x = 0, y = 0, h = 0;
-  for (const auto& element : Elements) {
-    THTMLElement& child = *element;
+  const size_t count = Elements.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (i + PrefetchAhead < count) __builtin_prefetch(Elements[i + PrefetchAhead].get());
+    THTMLElement& child = *Elements[i];
     if (!child.Visible) continue;
     if (THTMLGroup* group = child.AsGroup()) group->DoLayout(client, true);
     // The gap after the previous child counts, the child's own does not; at the start of a line
@@ -240,7 +248,10 @@ void THTMLGroup::AdjustAlignment() {
     // A run: the first child not yet in one and every directly following child with its Top.
     const int32_t runTop = Elements[first]->Top;
     size_t last = first + 1;
-    while (last < count && Elements[last]->Top == runTop) ++last;
+    while (last < count && Elements[last]->Top == runTop) {
+      if (last + PrefetchAhead < count) __builtin_prefetch(Elements[last + PrefetchAhead].get());
+      ++last;
+    }
 
     int64_t lh = 0, left = 0, right = 0;
     for (size_t i = first; i < last; ++i) {
