@@ -62,12 +62,14 @@ run_tests() {
     -DVELLUM_TESTS=OFF -DVELLUM_BENCH=OFF -DVELLUM_FUZZ=OFF
   cmake --build build-core -j "$jobs"
 
-  stage "sanitizers (address, leak, undefined) on the core, its tests and the fuzz corpus"
-  # -O1: a quarter of the test time of -O0 under the sanitizers, with the same reports.
+  stage "sanitizers (address, leak, undefined) on the core, the view, their tests and the fuzz corpus"
+  # -O1: a quarter of the test time of -O0 under the sanitizers, with the same reports. Qt itself
+  # is not instrumented; only fontconfig's own caches are exempt from the leak check.
   configure build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DCMAKE_CXX_COMPILER=clang++ \
-    -DVELLUM_WITH_QT=OFF -DVELLUM_BENCH=OFF -DVELLUM_SANITIZE=address,undefined
+    -DVELLUM_BENCH=OFF -DVELLUM_DESIGNER=OFF -DVELLUM_SANITIZE=address,undefined
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions="$here/scripts/lsan.supp":print_suppressions=0 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
   if [ -x scripts/check-install.sh ]; then
