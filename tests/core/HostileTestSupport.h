@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstddef>
@@ -100,6 +101,26 @@ inline int GroupDepth(const Quire::THTMLGroup& root) {
   return deepest;
 }
 
+// Runs `run` on a thread of its own whose stack holds `bytes`.
+inline void OnStackOf(size_t bytes, const std::function<void()>& run) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  auto body = [](void* f) -> void* {
+    (*static_cast<const std::function<void()>*>(f))();
+    return nullptr;
+  };
+  const int created = pthread_create(&thread, &attributes, body, const_cast<std::function<void()>*>(&run));
+  pthread_attr_destroy(&attributes);
+  ASSERT_EQ(created, 0);
+  pthread_join(thread, nullptr);
+}
+
+// Every pass of a page fits in half the main thread's usual 8 MiB of stack, also unoptimised
+// under the sanitizers (the deepest page takes some 2 MiB there, under 256 KiB optimised).
+inline constexpr size_t kStackBytes = size_t(4) << 20;
+
 // A view on a form with the demo's kinds of control, as an application would place it.
 struct THostilePage {
   Headless::TForm Form;
@@ -114,10 +135,15 @@ struct THostilePage {
     View.Parent = &Form;
   }
 
-  // Loads the page (measured and formatted at 640 x 480), lays it out again at other widths,
-  // paints it on a small image at the top, the middle and the end, and hit-tests each view.
-  // `inspect` sees the page formatted at 640 before it is freed.
+  // On a thread with kStackBytes of stack: loads the page (measured and formatted at 640 x 480),
+  // lays it out again at other widths, paints it on a small image at the top, the middle and the
+  // end, and hit-tests each view. `inspect` sees the page formatted at 640 before it is freed.
   void Run(std::string_view text, const std::function<void(Quire::THTMLGroup&)>& inspect = {}) {
+    OnStackOf(kStackBytes, [&] { RunHere(text, inspect); });
+  }
+
+ private:
+  void RunHere(std::string_view text, const std::function<void(Quire::THTMLGroup&)>& inspect) {
     ASSERT_NO_THROW(View.LoadText(text));
     ASSERT_NE(View.Root, nullptr);
     Quire::THTMLGroup& root = *View.Root;
