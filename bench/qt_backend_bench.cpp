@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -46,8 +47,10 @@ void BM_MeasureUniqueWord(benchmark::State& state) {
   Platform::TFont font;
   uint64_t n = 0;
   std::string word;
+  char buffer[24] = {'w'};
   for (auto _ : state) {
-    word = "w" + std::to_string(n++);
+    const auto end = std::to_chars(buffer + 1, buffer + sizeof buffer, n++).ptr;
+    word.assign(buffer, end);
     benchmark::DoNotOptimize(measurer.TextExtent(word, font));
   }
   state.SetItemsProcessed(state.iterations());
