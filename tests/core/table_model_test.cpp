@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <utility>
 
@@ -109,6 +110,11 @@ struct TPlacementCase {
   int LastColumn;
 };
 
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TPlacementCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
 class PlacementTest : public TTableFixture, public testing::WithParamInterface<TPlacementCase> {};
 
 TEST_P(PlacementTest, CellsLandInFreeSlots) {
@@ -207,6 +213,11 @@ struct TFixedCase {
   int FlexibleCount;
 };
 
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TFixedCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
 class FixedColumnTest : public TTableFixture, public testing::WithParamInterface<TFixedCase> {};
 
 TEST_P(FixedColumnTest, PixelWidthOfSingleColumnCellFixesColumn) {
@@ -293,6 +304,11 @@ struct TBoundCase {
   int ColSpan, RowSpan;
   int ExpectColSpan, ExpectRowSpan;
 };
+
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TBoundCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class SpanBoundTest : public TTableFixture, public testing::WithParamInterface<TBoundCase> {};
 

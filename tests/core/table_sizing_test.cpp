@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 #include "TableTestSupport.h"
 
@@ -30,6 +31,11 @@ struct TWidthCase {
   int Available;  // the table's content width; no spacing, border or padding
   std::vector<int> Widths;
 };
+
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TWidthCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class ColumnWidthTest : public TTableFixture, public testing::WithParamInterface<TWidthCase> {};
 
@@ -109,6 +115,11 @@ struct TFixedWidthCase {
   int LayoutExtent;
 };
 
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TFixedWidthCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
 class FixedTableWidthTest : public TTableFixture, public testing::WithParamInterface<TFixedWidthCase> {};
 
 TEST_P(FixedTableWidthTest, PixelTableWidthSetsColumnExtremes) {
@@ -170,6 +181,11 @@ struct TSpanWidthCase {
   std::vector<int> Widths;  // both extremes
 };
 
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TSpanWidthCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
 class ColumnSpanTest : public TTableFixture, public testing::WithParamInterface<TSpanWidthCase> {};
 
 TEST_P(ColumnSpanTest, SpanningCellWidensItsColumns) {
@@ -198,6 +214,11 @@ struct TRowSpanCase {
   int SpanningHeight;
   int Row0, Row1, SpanningExtent;
 };
+
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const TRowSpanCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class RowSpanTest : public TTableFixture, public testing::WithParamInterface<TRowSpanCase> {};
 
@@ -250,6 +271,11 @@ struct THeightCase {
   TSizeInfo Height;
   int Expected;
 };
+
+// Names the case in test listings and failures (the bytes of a struct vary from run to run).
+void PrintTo(const THeightCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class TableHeightTest : public TTableFixture, public testing::WithParamInterface<THeightCase> {};
 
