@@ -78,28 +78,28 @@ void WriteTableParts(Json::TWriter& w, const THTMLTable& table) {
   for (size_t i = 0; i < children.size(); ++i) index.emplace(children[i].get(), int64_t(i));
   w.Key("cells");
   w.BeginArray();
-  for (int32_t r = 0; r <= table.LastRow; ++r) {
-    for (int32_t c = 0; c <= table.LastColumn; ++c) {
-      const THTMLTableCell* cell = table.GetCell(r, c);
-      if (!cell) continue;
-      w.BeginObject();
-      w.Key("row");
-      w.Int(r);
-      w.Key("col");
-      w.Int(c);
-      w.Key("rowSpan");
-      w.Int(cell->RowSpan);
-      w.Key("colSpan");
-      w.Int(cell->ColSpan);
-      w.Key("child");
-      const auto it = index.find(cell->Group);
-      if (it == index.end())
-        w.Null();
-      else
-        w.Int(it->second);
-      w.EndObject();
-    }
-  }
+  // The stored slots only, already by row, then column: the grid may reach millions of slots that
+  // hold nothing. Cells beyond the frozen bounds (added since) are left out, as are placeholders.
+  table.Grid.ForEachStored([&](int32_t r, int32_t c, const TGridItem* item) {
+    if (item == nullptr || item == SpanPlaceholder || r > table.LastRow || c > table.LastColumn) return;
+    const auto* cell = static_cast<const THTMLTableCell*>(item);
+    w.BeginObject();
+    w.Key("row");
+    w.Int(r);
+    w.Key("col");
+    w.Int(c);
+    w.Key("rowSpan");
+    w.Int(cell->RowSpan);
+    w.Key("colSpan");
+    w.Int(cell->ColSpan);
+    w.Key("child");
+    const auto it = index.find(cell->Group);
+    if (it == index.end())
+      w.Null();
+    else
+      w.Int(it->second);
+    w.EndObject();
+  });
   w.EndArray();
 }
 
