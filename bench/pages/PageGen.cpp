@@ -50,15 +50,15 @@ const std::vector<std::string>& Vocabulary() {
 
 class TWriter {
  public:
-  TWriter(const TPageSpec& spec) : Spec(spec), R(spec.Seed * 0x9E3779B97F4A7C15ull + 17) {
-    Page.reserve(spec.Bytes + 4096);
+  TWriter(const TPageRecipe& recipe) : Recipe(recipe), R(recipe.Seed * 0x9E3779B97F4A7C15ull + 17) {
+    Page.reserve(recipe.Bytes + 4096);
   }
 
   std::string Build() {
-    switch (Spec.Kind) {
+    switch (Recipe.Kind) {
       case TPageKind::Mix:
       case TPageKind::FlatMix:
-        BuildMix(Spec.Kind == TPageKind::Mix);
+        BuildMix(Recipe.Kind == TPageKind::Mix);
         break;
       case TPageKind::Nested:
         BuildNested();
@@ -222,7 +222,7 @@ class TWriter {
   void BuildMix(bool nesting) {
     size_t tableBytes = 0;
     int tables = 0;
-    while (Page.size() < Spec.Bytes) {
+    while (Page.size() < Recipe.Bytes) {
       // Tables take 30 % of the bytes: one is written whenever they fall below that share.
       if (double(tableBytes) < 0.3 * double(Page.size())) {
         const size_t before = Page.size();
@@ -270,9 +270,9 @@ class TWriter {
   }
 
   void BuildNested() {
-    while (Page.size() < Spec.Bytes) {
+    while (Page.size() < Recipe.Bytes) {
       Heading();
-      NestedTable(std::max(1, Spec.Depth));
+      NestedTable(std::max(1, Recipe.Depth));
     }
   }
 
@@ -280,7 +280,7 @@ class TWriter {
     constexpr int cols = 5;
     Page += "<TABLE BORDER=1 CELLPADDING=2>";
     EndLine();
-    while (Page.size() < Spec.Bytes) {
+    while (Page.size() < Recipe.Bytes) {
       Page += "<TR>";
       const int span = R.OneIn(10) ? R.Below(cols - 1) : -1;
       for (int c = 0; c < cols; ++c) {
@@ -302,26 +302,26 @@ class TWriter {
 
   void BuildParagraph() {
     Page += "<P>";
-    while (Page.size() < Spec.Bytes) Prose(1200, false);
+    while (Page.size() < Recipe.Bytes) Prose(1200, false);
     Page += "</P>";
     EndLine();
   }
 
-  const TPageSpec& Spec;
+  const TPageRecipe& Recipe;
   TRandom R;
   std::string Page;
 };
 
 }  // namespace
 
-std::string MakePage(const TPageSpec& spec) {
-  return TWriter(spec).Build();
+std::string MakePage(const TPageRecipe& recipe) {
+  return TWriter(recipe).Build();
 }
 
-const std::vector<TPageSpec>& StandardPages() {
-  static const std::vector<TPageSpec> pages = [] {
+const std::vector<TPageRecipe>& StandardPages() {
+  static const std::vector<TPageRecipe> pages = [] {
     constexpr size_t KB = 1024, MB = 1024 * KB;
-    std::vector<TPageSpec> v;
+    std::vector<TPageRecipe> v;
     const std::pair<const char*, size_t> sizes[] = {
         {"10k", 10 * KB}, {"100k", 100 * KB}, {"1m", MB}, {"4m", 4 * MB}};
     for (const auto& [suffix, bytes] : sizes)
@@ -337,9 +337,9 @@ const std::vector<TPageSpec>& StandardPages() {
   return pages;
 }
 
-const TPageSpec* FindPage(const std::string& name) {
-  for (const TPageSpec& spec : StandardPages())
-    if (spec.Name == name) return &spec;
+const TPageRecipe* FindPage(const std::string& name) {
+  for (const TPageRecipe& recipe : StandardPages())
+    if (recipe.Name == name) return &recipe;
   return nullptr;
 }
 

@@ -18,7 +18,7 @@ enum class TPageKind {
   Paragraph,  // one paragraph
 };
 
-struct TPageSpec {
+struct TPageRecipe {
   std::string Name;
   TPageKind Kind = TPageKind::Mix;
   size_t Bytes = 0;  // the page ends with the first block that reaches this size
@@ -27,11 +27,11 @@ struct TPageSpec {
 };
 
 // The page, lines ended by CR LF.
-std::string MakePage(const TPageSpec& spec);
+std::string MakePage(const TPageRecipe& recipe);
 
 // The pages the peer comparison runs, smallest first within each kind.
-const std::vector<TPageSpec>& StandardPages();
+const std::vector<TPageRecipe>& StandardPages();
 // The standard page of that name, or null.
-const TPageSpec* FindPage(const std::string& name);
+const TPageRecipe* FindPage(const std::string& name);
 
 }  // namespace PageGen

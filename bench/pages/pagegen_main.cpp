@@ -13,24 +13,24 @@ int main(int argc, char** argv) {
   }
   const std::string first = argv[1];
   if (first == "--list") {
-    for (const PageGen::TPageSpec& spec : PageGen::StandardPages()) std::printf("%s\n", spec.Name.c_str());
+    for (const PageGen::TPageRecipe& recipe : PageGen::StandardPages()) std::printf("%s\n", recipe.Name.c_str());
     return 0;
   }
-  std::vector<const PageGen::TPageSpec*> specs;
+  std::vector<const PageGen::TPageRecipe*> recipes;
   for (int i = 2; i < argc; ++i) {
-    const PageGen::TPageSpec* spec = PageGen::FindPage(argv[i]);
-    if (!spec) {
+    const PageGen::TPageRecipe* recipe = PageGen::FindPage(argv[i]);
+    if (!recipe) {
       std::fprintf(stderr, "vellum_pagegen: no page named %s\n", argv[i]);
       return 2;
     }
-    specs.push_back(spec);
+    recipes.push_back(recipe);
   }
-  if (specs.empty())
-    for (const PageGen::TPageSpec& spec : PageGen::StandardPages()) specs.push_back(&spec);
-  for (const PageGen::TPageSpec* spec : specs) {
-    const std::string path = first + "/" + spec->Name + ".html";
+  if (recipes.empty())
+    for (const PageGen::TPageRecipe& recipe : PageGen::StandardPages()) recipes.push_back(&recipe);
+  for (const PageGen::TPageRecipe* recipe : recipes) {
+    const std::string path = first + "/" + recipe->Name + ".html";
     std::ofstream out(path, std::ios::binary);
-    const std::string page = PageGen::MakePage(*spec);
+    const std::string page = PageGen::MakePage(*recipe);
     out.write(page.data(), std::streamsize(page.size()));
     if (!out) {
       std::fprintf(stderr, "vellum_pagegen: cannot write %s\n", path.c_str());

@@ -130,8 +130,8 @@ int Usage() {
       stderr,
       "usage: vellum_peer_bench --engine qtextdocument|vellum --page NAME [--runs N] [--html FILE]\n");
   std::fprintf(stderr, "pages:");
-  for (const PageGen::TPageSpec& spec : PageGen::StandardPages())
-    std::fprintf(stderr, " %s", spec.Name.c_str());
+  for (const PageGen::TPageRecipe& recipe : PageGen::StandardPages())
+    std::fprintf(stderr, " %s", recipe.Name.c_str());
   std::fprintf(stderr, "\n");
   return 2;
 }
@@ -162,9 +162,9 @@ int main(int argc, char** argv) {
     if (!in) return Usage();
     page.assign(std::istreambuf_iterator<char>(in), {});
   } else {
-    const PageGen::TPageSpec* spec = PageGen::FindPage(pageName);
-    if (!spec) return Usage();
-    page = PageGen::MakePage(*spec);
+    const PageGen::TPageRecipe* recipe = PageGen::FindPage(pageName);
+    if (!recipe) return Usage();
+    page = PageGen::MakePage(*recipe);
   }
 
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -38,7 +38,7 @@ inline THTMLGroup* AddBlock(THTMLGroup& group, int width, int height) {
 
 // A cell with the given spans and one word per width; words on one line with no gaps, so the
 // cell's minimum is its widest word and its maximum their sum.
-struct TCellSpec {
+struct TCellRecipe {
   std::vector<int> Words;
   int ColSpan = 1;
   int RowSpan = 1;
@@ -49,23 +49,23 @@ struct TTableFixture : testing::Test {
   std::unique_ptr<THTMLGroup> Root = CreateRootElement<THTMLGroup>();
   THTMLTable* Table = CreateElement<THTMLTable>(*Root);
 
-  THTMLGroup* AddCell(const TCellSpec& spec) {
+  THTMLGroup* AddCell(const TCellRecipe& recipe) {
     auto* group = CreateElement<THTMLGroup>(*Table);
-    group->WidthInfo = spec.Width;
+    group->WidthInfo = recipe.Width;
     auto cell = std::make_unique<THTMLTableCell>(group);
-    cell->ColSpan = spec.ColSpan;
-    cell->RowSpan = spec.RowSpan;
+    cell->ColSpan = recipe.ColSpan;
+    cell->RowSpan = recipe.RowSpan;
     Table->AddCell(std::move(cell));
-    for (int w : spec.Words) AddWord(*group, w);
+    for (int w : recipe.Words) AddWord(*group, w);
     return group;
   }
 
   // Rows of cells; returns the content groups in document order.
-  std::vector<THTMLGroup*> Build(const std::vector<std::vector<TCellSpec>>& rows) {
+  std::vector<THTMLGroup*> Build(const std::vector<std::vector<TCellRecipe>>& rows) {
     std::vector<THTMLGroup*> groups;
     for (const auto& row : rows) {
       Table->AddRow();
-      for (const TCellSpec& spec : row) groups.push_back(AddCell(spec));
+      for (const TCellRecipe& recipe : row) groups.push_back(AddCell(recipe));
     }
     Table->Initialize();
     return groups;

@@ -104,7 +104,7 @@ void ExpectFrozenGrid(const THTMLTable& table, size_t cells) {
 
 struct TPlacementCase {
   const char* Name;
-  std::vector<std::vector<TCellSpec>> Rows;
+  std::vector<std::vector<TCellRecipe>> Rows;
   std::vector<std::pair<int, int>> Expected;  // (row, col) of each cell in document order
   int LastRow;
   int LastColumn;
@@ -140,9 +140,9 @@ TEST_P(PlacementTest, CellsLandInFreeSlots) {
   ExpectFrozenGrid(*Table, groups.size());
 }
 
-const TCellSpec C{};  // a plain 1 x 1 cell
-TCellSpec Span(int cols, int rows) {
-  return TCellSpec{{}, cols, rows};
+const TCellRecipe C{};  // a plain 1 x 1 cell
+TCellRecipe Span(int cols, int rows) {
+  return TCellRecipe{{}, cols, rows};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,7 +208,7 @@ TEST_F(TableModelTest, EmptyTableHasOneFlexibleColumn) {
 
 struct TFixedCase {
   const char* Name;
-  std::vector<std::vector<TCellSpec>> Rows;
+  std::vector<std::vector<TCellRecipe>> Rows;
   std::vector<bool> Fixed;
   int FlexibleCount;
 };
@@ -236,13 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Any row's pixel cell fixes the column; a percentage does not.
         TFixedCase{"PixelCellInLaterRow",
-                   {{C, C, TCellSpec{{}, 1, 1, Pc50}}, {C, TCellSpec{{}, 1, 1, Px50}}},
+                   {{C, C, TCellRecipe{{}, 1, 1, Pc50}}, {C, TCellRecipe{{}, 1, 1, Px50}}},
                    {false, true, false},
                    2},
         // A spanning cell's pixel width fixes nothing.
-        TFixedCase{"SpanningPixelCell", {{TCellSpec{{}, 2, 1, Px50}, C}}, {false, false, false}, 3},
+        TFixedCase{"SpanningPixelCell", {{TCellRecipe{{}, 2, 1, Px50}, C}}, {false, false, false}, 3},
         // Every column fixed: all of them are treated as flexible.
-        TFixedCase{"AllFixed", {{TCellSpec{{}, 1, 1, Px50}, TCellSpec{{}, 1, 1, Px50}}}, {false, false}, 2}),
+        TFixedCase{"AllFixed", {{TCellRecipe{{}, 1, 1, Px50}, TCellRecipe{{}, 1, 1, Px50}}}, {false, false}, 2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(TableCellTest, ApplyTagParamsReadsSpansAndContentSettings) {
@@ -356,7 +356,7 @@ TEST_F(TableModelTest, HugeRowSpansInEveryCellStayWithinTheSlotBound) {
   // the table is measured and laid out like any other.
   for (int r = 0; r < 100; ++r) {
     Table->AddRow();
-    for (int c = 0; c < 100; ++c) AddCell(TCellSpec{{5}, 1, 65534});
+    for (int c = 0; c < 100; ++c) AddCell(TCellRecipe{{5}, 1, 65534});
   }
   Table->Initialize();
   const int64_t slots = int64_t(Table->LastRow + 1) * (Table->LastColumn + 1);
@@ -378,8 +378,8 @@ TEST_F(TableModelTest, HugeRowSpansInEveryCellStayWithinTheSlotBound) {
 
 TEST_F(TableModelTest, UnclosedTableIsFrozenOnFirstMeasuring) {
   Table->AddRow();
-  AddCell(TCellSpec{{30}});
-  AddCell(TCellSpec{{20}, 1, 2});
+  AddCell(TCellRecipe{{30}});
+  AddCell(TCellRecipe{{20}, 1, 2});
   ASSERT_FALSE(Table->IsInitialized());
   Root->CalcExtremes(true);
   EXPECT_TRUE(Table->IsInitialized());
@@ -393,8 +393,8 @@ TEST_F(TableModelTest, UnclosedTableIsFrozenOnFirstMeasuring) {
 TEST_F(TableModelTest, UnclosedTableIsFrozenOnFirstLayoutWithoutMeasuring) {
   // A failed load leaves the table unclosed; a resize then lays it out without measuring.
   Table->AddRow();
-  THTMLGroup* a = AddCell(TCellSpec{{30}});
-  THTMLGroup* b = AddCell(TCellSpec{{20}});
+  THTMLGroup* a = AddCell(TCellRecipe{{30}});
+  THTMLGroup* b = AddCell(TCellRecipe{{20}});
   Table->DoLayout({100, 0}, false);
   EXPECT_TRUE(Table->IsInitialized());
   // No extremes yet: both columns start at 0 and share the 100 pixels.

@@ -11,18 +11,18 @@
 namespace TableTest {
 namespace {
 
-using Row = std::vector<TCellSpec>;
+using Row = std::vector<TCellRecipe>;
 TSizeInfo Px(int v) {
   return {Parser::stPixel, v};
 }
 TSizeInfo Pc(int v) {
   return {Parser::stPercent, v};
 }
-TCellSpec Words(std::vector<int> words, TSizeInfo width = {Parser::stBest, 0}) {
-  return TCellSpec{std::move(words), 1, 1, width};
+TCellRecipe Words(std::vector<int> words, TSizeInfo width = {Parser::stBest, 0}) {
+  return TCellRecipe{std::move(words), 1, 1, width};
 }
-TCellSpec Spanning(int cols, int rows, std::vector<int> words = {}) {
-  return TCellSpec{std::move(words), cols, rows};
+TCellRecipe Spanning(int cols, int rows, std::vector<int> words = {}) {
+  return TCellRecipe{std::move(words), cols, rows};
 }
 
 struct TWidthCase {
