@@ -31,6 +31,19 @@ class TWriter {
   void UInt(uint64_t value);
   void Bool(bool value);
   void Null();
+  // A key and its value in one call, for objects of many plain fields.
+  void IntField(std::string_view name, int64_t value) {
+    Key(name);
+    Int(value);
+  }
+  void UIntField(std::string_view name, uint64_t value) {
+    Key(name);
+    UInt(value);
+  }
+  void BoolField(std::string_view name, bool value) {
+    Key(name);
+    Bool(value);
+  }
 
   const std::string& Text() const { return Out; }
   std::string Take() { return std::move(Out); }

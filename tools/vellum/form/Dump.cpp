@@ -31,8 +31,7 @@ void WriteFont(Json::TWriter& w, const Platform::TFont* font) {
   w.BeginObject();
   w.Key("face");
   w.String(font->GetName());
-  w.Key("size");
-  w.Int(font->GetSize());
+  w.IntField("size", font->GetSize());
   w.Key("style");
   w.BeginArray();
   static const char* const names[] = {"bold", "italic", "underline", "strikeout"};
@@ -41,34 +40,24 @@ void WriteFont(Json::TWriter& w, const Platform::TFont* font) {
   for (int i = 0; i < 4; ++i)
     if (font->GetStyle().Contains(styles[i])) w.String(names[i]);
   w.EndArray();
-  w.Key("color");
-  w.UInt(font->GetColor());
+  w.UIntField("color", font->GetColor());
   w.EndObject();
 }
 
 void WriteTableParts(Json::TWriter& w, const THTMLTable& table) {
-  w.Key("cellSpacing");
-  w.Int(table.CellSpacing);
-  w.Key("cellPadding");
-  w.Int(table.CellPadding);
-  w.Key("lastRow");
-  w.Int(table.LastRow);
-  w.Key("lastColumn");
-  w.Int(table.LastColumn);
+  w.IntField("cellSpacing", table.CellSpacing);
+  w.IntField("cellPadding", table.CellPadding);
+  w.IntField("lastRow", table.LastRow);
+  w.IntField("lastColumn", table.LastColumn);
   w.Key("columns");
   w.BeginArray();
   for (const THTMLTableColumn& c : table.Columns) {
     w.BeginObject();
-    w.Key("minWidth");
-    w.Int(c.MinWidth);
-    w.Key("maxWidth");
-    w.Int(c.MaxWidth);
-    w.Key("width");
-    w.Int(c.Width);
-    w.Key("naturalMinWidth");
-    w.Int(c.NaturalMinWidth);
-    w.Key("fixed");
-    w.Bool(c.Fixed);
+    w.IntField("minWidth", c.MinWidth);
+    w.IntField("maxWidth", c.MaxWidth);
+    w.IntField("width", c.Width);
+    w.IntField("naturalMinWidth", c.NaturalMinWidth);
+    w.BoolField("fixed", c.Fixed);
     w.EndObject();
   }
   w.EndArray();
@@ -84,14 +73,10 @@ void WriteTableParts(Json::TWriter& w, const THTMLTable& table) {
     if (item == nullptr || item == SpanPlaceholder || r > table.LastRow || c > table.LastColumn) return;
     const auto* cell = static_cast<const THTMLTableCell*>(item);
     w.BeginObject();
-    w.Key("row");
-    w.Int(r);
-    w.Key("col");
-    w.Int(c);
-    w.Key("rowSpan");
-    w.Int(cell->RowSpan);
-    w.Key("colSpan");
-    w.Int(cell->ColSpan);
+    w.IntField("row", r);
+    w.IntField("col", c);
+    w.IntField("rowSpan", cell->RowSpan);
+    w.IntField("colSpan", cell->ColSpan);
     w.Key("child");
     const auto it = index.find(cell->Group);
     if (it == index.end())
@@ -115,20 +100,13 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
   w.BeginObject();
   w.Key("kind");
   w.String(ElementKind(e));
-  w.Key("left");
-  w.Int(e.Left);
-  w.Key("top");
-  w.Int(e.Top);
-  w.Key("width");
-  w.Int(e.Extent.x);
-  w.Key("height");
-  w.Int(e.Extent.y);
-  w.Key("x");
-  w.Int(x);
-  w.Key("y");
-  w.Int(y);
-  w.Key("visible");
-  w.Bool(e.Visible);
+  w.IntField("left", e.Left);
+  w.IntField("top", e.Top);
+  w.IntField("width", e.Extent.x);
+  w.IntField("height", e.Extent.y);
+  w.IntField("x", x);
+  w.IntField("y", y);
+  w.BoolField("visible", e.Visible);
   w.Key("padding");
   WritePair(w, e.Padding.x, e.Padding.y);
   const THTMLBorder& b = e.Border;
@@ -146,35 +124,26 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
   w.UInt(b.RightColor);
   w.UInt(b.BottomColor);
   w.EndArray();
-  w.Key("bgColor");
-  w.UInt(e.BgColor);
-  w.Key("spaceAfter");
-  w.Int(e.SpaceAfter);
-  w.Key("lineBreak");
-  w.Int(e.LineBreak);
+  w.UIntField("bgColor", e.BgColor);
+  w.IntField("spaceAfter", e.SpaceAfter);
+  w.IntField("lineBreak", e.LineBreak);
 
   if (group) {
-    w.Key("minWidth");
-    w.Int(group->MinExtent.x);
-    w.Key("maxWidth");
-    w.Int(group->MaxExtent.x);
-    w.Key("naturalMinWidth");
-    w.Int(group->NaturalMinWidth);
+    w.IntField("minWidth", group->MinExtent.x);
+    w.IntField("maxWidth", group->MaxExtent.x);
+    w.IntField("naturalMinWidth", group->NaturalMinWidth);
     w.Key("widthInfo");
     WriteSizeInfo(w, group->WidthInfo);
     w.Key("heightInfo");
     WriteSizeInfo(w, group->HeightInfo);
-    w.Key("noWrap");
-    w.Bool(group->NoWrap);
+    w.BoolField("noWrap", group->NoWrap);
     w.Key("halign");
     w.String(HAlignName(group->HorzAlign));
     w.Key("valign");
     w.String(VAlignName(group->VertAlign));
     if (rule) {
-      w.Key("lineLength");
-      w.Int(rule->LineLength);
-      w.Key("lineColor");
-      w.UInt(rule->LineColor);
+      w.IntField("lineLength", rule->LineLength);
+      w.UIntField("lineColor", rule->LineColor);
     }
     if (table) WriteTableParts(w, *table);
     const int64_t cx = x + e.Padding.x + b.LeftWidth, cy = y + e.Padding.y + b.TopWidth;
@@ -191,12 +160,9 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
     if (Platform::TControl* c = control->Control) {
       w.Key("name");
       w.String(c->GetName());
-      w.Key("controlLeft");
-      w.Int(c->GetLeft());
-      w.Key("controlTop");
-      w.Int(c->GetTop());
-      w.Key("controlVisible");
-      w.Bool(c->GetVisible());
+      w.IntField("controlLeft", c->GetLeft());
+      w.IntField("controlTop", c->GetTop());
+      w.BoolField("controlVisible", c->GetVisible());
     } else {
       for (const char* key : {"name", "controlLeft", "controlTop", "controlVisible"}) {
         w.Key(key);
@@ -213,20 +179,13 @@ void WritePageDump(Json::TWriter& w, const THTMLScrollView& view) {
   w.BeginObject();
   w.Key("view");
   w.BeginObject();
-  w.Key("clientWidth");
-  w.Int(view.ClientWidth());
-  w.Key("clientHeight");
-  w.Int(view.ClientHeight());
-  w.Key("pageScrolls");
-  w.Bool(view.PageScrolls);
-  w.Key("autoFit");
-  w.Bool(view.AutoFit);
-  w.Key("vStep");
-  w.Int(view.VStep);
-  w.Key("pageWidth");
-  w.Int(view.PageWidth);
-  w.Key("lastVStep");
-  w.Int(view.LastVStep);
+  w.IntField("clientWidth", view.ClientWidth());
+  w.IntField("clientHeight", view.ClientHeight());
+  w.BoolField("pageScrolls", view.PageScrolls);
+  w.BoolField("autoFit", view.AutoFit);
+  w.IntField("vStep", view.VStep);
+  w.IntField("pageWidth", view.PageWidth);
+  w.IntField("lastVStep", view.LastVStep);
   w.EndObject();
   w.Key("root");
   if (const THTMLGroup* root = view.GetPageRoot())
