@@ -6,6 +6,7 @@
 #          core alone without Qt, a sanitizer build of the core with the fuzz corpus replayed,
 #          and an application built against the installed package
 #   build  only builds (build/)
+#   packages  prints the package list, one a line (scripts/check-packages.sh checks it)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -82,7 +83,8 @@ cmd=${1:-}
 case "$cmd" in
   run)
     install_missing
-    build_main vellum
+    # The tool and everything `cmake --install build` installs.
+    build_main vellum Quire5 dQuire5
     scripts/main-job.sh
     ;;
   test)
@@ -93,8 +95,11 @@ case "$cmd" in
     install_missing
     build_main
     ;;
+  packages)
+    printf '%s\n' "${packages[@]}"
+    ;;
   *)
-    echo "usage: scripts/bootstrap.sh run|test|build" >&2
+    echo "usage: scripts/bootstrap.sh run|test|build|packages" >&2
     exit 2
     ;;
 esac
