@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "qt/QtText.h"
+#include "view/HTMLScrollView.h"
 
 namespace QuireReg {
 
@@ -60,11 +61,15 @@ bool TDesignerWidget::isContainer() const {
 }
 
 QWidget* TDesignerWidget::createWidget(QWidget* parent) {
-  return Entry.Class->Create ? Entry.Class->Create(parent) : nullptr;
+  QWidget* widget = Entry.Class->Create ? Entry.Class->Create(parent) : nullptr;
+  // Made for the form editor (not for a form loader): the editor keeps the dropped widgets.
+  if (auto* view = qobject_cast<Quire::THTMLScrollView*>(widget); view && InFormEditor) view->SetDesigning(true);
+  return widget;
 }
 
 void TDesignerWidget::initialize(QDesignerFormEditorInterface* core) {
   Initialized = true;
+  InFormEditor = InFormEditor || core != nullptr;
   QExtensionManager* manager = core ? core->extensionManager() : nullptr;
   if (!manager) return;
   auto& served = ManagersServed();

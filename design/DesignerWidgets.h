@@ -40,6 +40,7 @@ class TDesignerWidget : public QObject, public QDesignerCustomWidgetInterface {
  private:
   TPaletteEntry Entry;
   bool Initialized = false;
+  bool InFormEditor = false;  // initialised by a form editor's core
 };
 
 // The verbs of a component's editor as task-menu actions. The editor is made afresh for every

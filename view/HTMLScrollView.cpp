@@ -16,6 +16,7 @@
 #include "qt/QtCanvas.h"
 #include "qt/QtControls.h"
 #include "qt/QtText.h"
+#include "view/PageWidgets.h"
 
 namespace Quire {
 
@@ -73,7 +74,23 @@ Platform::TComponent* THTMLScrollView::FindComponent(const std::string& name) {
   QWidget* parent = parentWidget();
   if (!parent)
     throw Platform::Exception("Control '" + QuireQt::ToCp1252(objectName()) + "' has no parent window");
-  return Components->FindComponent(parent, this, name);
+  Platform::TComponent* found = Components->FindComponent(parent, this, name);
+  QObject* object = QuireQt::TQtComponents::ObjectOf(found);
+  // Not a widget: the page's failed cast, reported by the builder.
+  if (!object || !object->isWidgetType()) return found;
+  return TakeForPage(*static_cast<QWidget*>(object), name, false) ? found : nullptr;
+}
+
+bool THTMLScrollView::TakeForPage(QWidget& widget, const std::string& name, bool supplied) {
+  const QString refusal = RefusalToTake(widget, supplied);
+  if (!refusal.isEmpty()) {
+    qWarning("Vellum: widget '%s' (COMPONENT NAME=%s) is not taken into the page: %s",
+             qUtf8Printable(widget.objectName()), name.c_str(), qUtf8Printable(refusal));
+    return false;
+  }
+  if (!(Designing && widget.parentWidget() == this)) TakeIntoViewport(widget, *Viewport());
+  PageWidgets.push_back(&widget);
+  return true;
 }
 
 bool THTMLScrollView::HasComponentNotFound() const {
@@ -88,10 +105,37 @@ void THTMLScrollView::ComponentNotFound(const std::string& componentName, Platfo
   // The page places its controls inside the view: the view itself or a widget that holds it
   // cannot be one of them.
   if (widget && (widget == this || widget->isAncestorOf(this))) widget = nullptr;
+  if (widget) {
+    // Named as the page asked, so that the next load finds it instead of asking again.
+    if (widget->objectName().isEmpty()) widget->setObjectName(QuireQt::FromCp1252(componentName));
+    if (!TakeForPage(*widget, componentName, true)) widget = nullptr;
+  }
   component = widget ? Components->Wrap(widget) : nullptr;
 }
 
+// Widgets that the previous page placed and this one does not name would float over the new
+// page at their old places: they are hidden. Widgets no page placed are left alone.
+void THTMLScrollView::HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous) {
+  for (const QPointer<QWidget>& widget : previous) {
+    if (!widget) continue;
+    if (std::find(PageWidgets.begin(), PageWidgets.end(), widget) != PageWidgets.end()) continue;
+    widget->hide();
+  }
+}
+
 void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
+  std::vector<QPointer<QWidget>> previous = std::move(PageWidgets);
+  PageWidgets.clear();
+  try {
+    BuildFromStream(std::move(stream));
+  } catch (...) {
+    HideDroppedWidgets(previous);
+    throw;
+  }
+  HideDroppedWidgets(previous);
+}
+
+void THTMLScrollView::BuildFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
   // Adapters go with the page whose elements refer to them.
   Reset();
   Root = CreateRootElement<THTMLGroup>();
@@ -139,6 +183,10 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
       Root->DoLayout({0, 0}, true);
     Root->AdjustAlignment();
     Root->AdjustWindowedElements(Saturate(-int64_t(HPos)), Saturate(-int64_t(VPos) * Step()));
+    if (Designing) {
+      VertBar()->raise();
+      HorzBar()->raise();
+    }
     if (PageScrolls) {
       UpdateScrollBars(Root->Extent.x, Root->Extent.y / Step() - 1);
       if (keepPosition) {

@@ -2,11 +2,13 @@
 // a root group it owns, lays it out for the client size and paints the visible part.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "builder/ViewHost.h"
 #include "layout/Group.h"
@@ -43,6 +45,12 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
 
   THTMLGroup* GetPageRoot() const { return Root.get(); }
 
+  // In a form editor the editor owns the widgets dropped on the view and saves them as the view's
+  // children: the page places them where they are instead of taking them into the viewport, and
+  // keeps the bars above them.
+  void SetDesigning(bool value) { Designing = value; }
+  bool GetDesigning() const { return Designing; }
+
   // THTMLViewHost
   THTMLGroup* GetRoot() override { return Root.get(); }
   std::string GetFontName() const override;
@@ -74,10 +82,17 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   void MouseMove(QMouseEvent* event) { TPaneScroller::mouseMoveEvent(event); }
 
  private:
+  void BuildFromStream(std::unique_ptr<Platform::TMemoryStream> stream);
+  void HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous);
+  // Takes a found or supplied widget into the viewport when it may be taken (a warning when not).
+  bool TakeForPage(QWidget& widget, const std::string& name, bool supplied);
   void PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr);
 
   // Freed after Root (see the destructor): the elements refer to these adapters.
   std::unique_ptr<QuireQt::TQtComponents> Components;
+  // The widgets the current page took, in the order it named them.
+  std::vector<QPointer<QWidget>> PageWidgets;
+  bool Designing = false;
 };
 
 }  // namespace Quire

@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QtMath>
 #include <algorithm>
 
 #include "layout/VCLControl.h"
@@ -25,12 +27,37 @@ bool IsArrowKey(int key) {
 
 }  // namespace
 
+// The client area. Paint events go to the scroller's painting; mouse and wheel events are left
+// unhandled here, so Qt passes them on to the scroller (mapped to its coordinates, which are
+// the same: the viewport sits at the origin).
+class TPaneViewport final : public QWidget {
+ public:
+  explicit TPaneViewport(TPaneScroller* owner) : QWidget(owner), Owner(owner) {
+    setObjectName(QStringLiteral("qt_vellum_viewport"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    // Moves without a button reach the scroller only when it tracks the mouse itself; a
+    // viewport without tracking would swallow them.
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { Owner->ViewportPaintEvent(event); }
+
+ private:
+  TPaneScroller* Owner;
+};
+
 int32_t TScrollInfo::LastPos() const {
   return std::max<int64_t>(Min, int64_t(Max) - std::max<int64_t>(int64_t(Page) - 1, 0));
 }
 
 TPaneScroller::TPaneScroller(QWidget* parent)
-    : QWidget(parent), VBar(new QScrollBar(Qt::Vertical, this)), HBar(new QScrollBar(Qt::Horizontal, this)) {
+    : QWidget(parent),
+      VBar(new QScrollBar(Qt::Vertical, this)),
+      HBar(new QScrollBar(Qt::Horizontal, this)),
+      ViewportWidget(new TPaneViewport(this)) {
   for (QScrollBar* bar : {VBar, HBar}) {
     const bool vertical = bar == VBar;
     bar->setObjectName(vertical ? QStringLiteral("qt_vscrollbar") : QStringLiteral("qt_hscrollbar"));
@@ -69,6 +96,7 @@ int32_t TPaneScroller::ClientHeight() const {
 
 void TPaneScroller::LayoutBars() {
   const int32_t cw = ClientWidth(), ch = ClientHeight(), ext = BarExtent();
+  ViewportWidget->setGeometry(0, 0, cw, ch);
   VBar->setGeometry(cw, 0, ext, ch);
   VBar->setVisible(VScrollVisible);
   HBar->setGeometry(0, ch, cw, ext);
@@ -166,7 +194,7 @@ void TPaneScroller::SetVPos(int32_t newPos) {
   VPos = VInfo.Pos;
   if (VPos == old) return;
   const int32_t dy = Saturate((int64_t(old) - VPos) * Step());
-  scroll(0, dy, ClientRect());
+  ScrollClient(0, dy);
   ScrollChildren(0, dy);
   if (OnVScroll) OnVScroll(this);
 }
@@ -178,7 +206,7 @@ void TPaneScroller::SetHPos(int32_t newPos) {
   HPos = HInfo.Pos;
   if (HPos == old) return;
   const int32_t dx = Saturate(int64_t(old) - HPos);
-  scroll(dx, 0, ClientRect());
+  ScrollClient(dx, 0);
   ScrollChildren(dx, 0);
 }
 
@@ -198,26 +226,46 @@ void TPaneScroller::SetVScrollVisible(bool value) {
   LayoutBars();
 }
 
+// Moves the pixels already drawn, children left where they are (they follow by Tag). At a
+// fractional device pixel ratio a distance that is not a whole number of device pixels cannot
+// be carried exactly: the whole client area is painted again instead.
+void TPaneScroller::ScrollClient(int32_t dx, int32_t dy) {
+  const qreal dpr = ViewportWidget->devicePixelRatioF();
+  const auto whole = [dpr](int32_t d) {
+    const qreal device = qreal(d) * dpr;
+    return qAbs(device - qRound64(device)) < 1e-6;
+  };
+  if (whole(dx) && whole(dy))
+    ViewportWidget->scroll(dx, dy, ViewportWidget->rect());
+  else
+    ViewportWidget->update();
+}
+
 bool TPaneScroller::IsPageChild(const QObject* child) const {
-  if (child == VBar || child == HBar || !child->isWidgetType()) return false;
+  if (!child->isWidgetType() || child == VBar || child == HBar || child == ViewportWidget) return false;
   return !static_cast<const QWidget*>(child)->isWindow();
 }
 
+// The viewport's children, then widgets placed on the scroller itself (a form editor keeps the
+// widgets dropped on the view there).
+QWidgetList TPaneScroller::PageChildren() const {
+  QWidgetList list;
+  for (const QWidget* holder : {static_cast<const QWidget*>(ViewportWidget), static_cast<const QWidget*>(this)})
+    for (QObject* child : holder->children())
+      if (IsPageChild(child)) list.push_back(static_cast<QWidget*>(child));
+  return list;
+}
+
 void TPaneScroller::UpdateChildren() {
-  for (QObject* child : children()) {
-    if (!IsPageChild(child)) continue;
-    auto* w = static_cast<QWidget*>(child);
-    w->move(w->x(), ClampChildTop(QuireQt::WidgetTag(w)));
-  }
+  for (QWidget* w : PageChildren()) w->move(w->x(), ClampChildTop(QuireQt::WidgetTag(w)));
 }
 
 void TPaneScroller::ScrollChildren(int32_t dx, int32_t dy) {
   if (dx == 0 && dy == 0) return;
   // A copy: moving a child may not reorder the list, but a slot run by a move might.
-  const QObjectList list = children();
-  for (QObject* child : list) {
-    if (!IsPageChild(child)) continue;
-    auto* w = static_cast<QWidget*>(child);
+  const QWidgetList list = PageChildren();
+  for (const QPointer<QWidget> w : list) {
+    if (!w) continue;
     int32_t left = w->x(), top = w->y();
     if (dy != 0) {
       const int32_t tag = Saturate(int64_t(QuireQt::WidgetTag(w)) + dy);
@@ -364,11 +412,11 @@ void TPaneScroller::Paint(QPainter& painter, const QRect& clip) {
     painter.drawText(-HPos, r * step + ascent, QString::number(int64_t(VPos) + r));
 }
 
-void TPaneScroller::paintEvent(QPaintEvent* event) {
-  QPainter painter(this);
+void TPaneScroller::ViewportPaintEvent(QPaintEvent* event) {
+  QPainter painter(ViewportWidget);
   const QRect client = ClientRect();
   // Each rectangle of the update region on its own: Qt joins distant areas (a strip uncovered
-  // by scrolling, the ground under a bar or a moved child) into one region.
+  // by scrolling, the ground under a moved child) into one region.
   for (const QRect& clip : event->region() & client) {
     painter.save();
     painter.setClipRect(clip);
@@ -376,10 +424,16 @@ void TPaneScroller::paintEvent(QPaintEvent* event) {
     Paint(painter, clip);
     painter.restore();
   }
-  // The corner between the two bars is not client area.
+}
+
+void TPaneScroller::paintEvent(QPaintEvent* event) {
+  // The viewport and the bars cover the rest: only the corner between the bars is left.
+  const QRect client = ClientRect();
   const QRect corner(client.right() + 1, client.bottom() + 1, width() - client.width(),
                      height() - client.height());
-  if (VScrollVisible && corner.intersects(event->rect())) painter.fillRect(corner, palette().window());
+  if (!VScrollVisible || !corner.intersects(event->rect())) return;
+  QPainter painter(this);
+  painter.fillRect(corner, palette().window());
 }
 
 void TPaneScroller::resizeEvent(QResizeEvent* event) {

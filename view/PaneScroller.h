@@ -1,6 +1,12 @@
 // A widget that scrolls a virtual page larger than its client area: a vertical position in
 // steps of VStep pixels, a horizontal one in pixels, the Win32 range rules of its two bars,
 // pixel scrolling of the client area and child widgets that keep their page top in their Tag.
+//
+// The client area is a child widget of its own, the viewport (as in QAbstractScrollArea): it
+// covers exactly the client rectangle, receives the paint events (handed to Paint) and holds
+// the page's child widgets, so nothing they paint reaches the bars. Viewport coordinates are
+// client coordinates. Mouse events on the viewport go on to the scroller as Qt propagates
+// them (event filters and handlers of the scroller see them, in client coordinates).
 #pragma once
 
 #include <QScrollBar>
@@ -56,6 +62,8 @@ class TPaneScroller : public QWidget {
   int32_t ClientWidth() const;
   int32_t ClientHeight() const;
   QRect ClientRect() const { return QRect(0, 0, ClientWidth(), ClientHeight()); }
+  // The client area's widget: parent of the page's child widgets.
+  QWidget* Viewport() const { return ViewportWidget; }
 
   // A page `width` pixels wide whose last vertical step is `lastStep`: both bars' ranges for
   // the client size, the positions held to them.
@@ -77,7 +85,8 @@ class TPaneScroller : public QWidget {
 
   // Child widgets keep their true page top in Tag and sit at it held to -10000 .. 10000
   // (ClampChildTop). UpdateChildren re-applies that rule; ScrollChildren shifts Tag by dy and
-  // the left by dx. The bars and top-level windows are not page children.
+  // the left by dx. Page children are the child widgets of the viewport and of the scroller
+  // itself, bars and windows excepted.
   void UpdateChildren();
   void ScrollChildren(int32_t dx, int32_t dy);
 
@@ -123,6 +132,8 @@ class TPaneScroller : public QWidget {
   int32_t Step() const { return VStep > 0 ? VStep : 1; }
 
   void paintEvent(QPaintEvent* event) override;
+  // The viewport's paint event: erases and paints each rectangle of its region.
+  virtual void ViewportPaintEvent(QPaintEvent* event);
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -141,9 +152,13 @@ class TPaneScroller : public QWidget {
   void BarValueChanged(bool vertical, int value);
   void BarMoved(bool vertical, int value);
   bool IsPageChild(const QObject* child) const;
+  QWidgetList PageChildren() const;
+  void ScrollClient(int32_t dx, int32_t dy);
 
+  friend class TPaneViewport;
   QScrollBar* VBar;
   QScrollBar* HBar;
+  QWidget* ViewportWidget;
   TScrollInfo VInfo;
   TScrollInfo HInfo;
   QColor ExplicitColor;

@@ -82,6 +82,11 @@ TEST(DesignerCoreTest, TheFormEditorOffersAndRefreshesTheView) {
     EXPECT_TRUE(window->isManaged(p.Widget)) << p.Widget->objectName().toStdString();
     EXPECT_EQ(p.Widget->pos(), p.PagePos);
   }
+  // The page took them into its viewport; the form still saves them as the view's children.
+  const QString saved = window->contents();
+  for (const auto& p : placed)
+    EXPECT_TRUE(saved.contains(QStringLiteral("name=\"%1\"").arg(p.Widget->objectName())))
+        << p.Widget->objectName().toStdString();
 
   auto* menu = qt_extension<QDesignerTaskMenuExtension*>(core->extensionManager(), vellum);
   ASSERT_NE(menu, nullptr);
@@ -92,8 +97,8 @@ TEST(DesignerCoreTest, TheFormEditorOffersAndRefreshesTheView) {
   window->clearSelection(false);
   window->selectWidget(vellum, true);
   const QPoint spot(vellum->ClientWidth() - 20, vellum->ClientHeight() - 20);
-  ASSERT_EQ(vellum->childAt(spot), nullptr);
-  QTest::mouseClick(vellum, Qt::LeftButton, {}, spot);
+  ASSERT_EQ(vellum->childAt(spot), vellum->Viewport());
+  QTest::mouseClick(vellum->Viewport(), Qt::LeftButton, {}, spot);
   QTest::qWait(50);
 
   // One refresh of the settled, shown page is the unit (painting measures too).
@@ -104,7 +109,7 @@ TEST(DesignerCoreTest, TheFormEditorOffersAndRefreshesTheView) {
   ASSERT_GT(perRefresh, 0);
 
   before = metrics.Calls;
-  QTest::mouseDClick(vellum, Qt::LeftButton, {}, spot);
+  QTest::mouseDClick(vellum->Viewport(), Qt::LeftButton, {}, spot);
   QTest::qWait(50);  // Designer runs the preferred action from the event loop
   EXPECT_EQ(metrics.Calls - before, perRefresh) << "one refresh";
   EXPECT_EQ(vellum->GetPageRoot(), root) << "refreshed, not rebuilt";

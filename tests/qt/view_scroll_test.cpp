@@ -289,7 +289,7 @@ TEST_F(PaneScrollerTest, ChildrenKeepTheirPageTopInTag) {
   const Child table[] = {{50, 20, 20}, {25030, 25000, 10000}, {-19970, -20000, -10000}, {10020, 9990, 9990}};
   std::vector<QWidget*> children;
   for (const Child& c : table) {
-    auto* w = new QWidget(scroller);
+    auto* w = new QWidget(scroller->Viewport());
     QuireQt::SetWidgetTag(w, c.tag);
     w->move(7, ClampChildTop(c.tag));
     children.push_back(w);
@@ -341,7 +341,7 @@ TEST_F(PaneScrollerTest, ScrollingRepaintsOnlyTheUncoveredStrip) {
 }
 
 TEST_F(PaneScrollerTest, ARequestForTheCurrentPositionDoesNothing) {
-  auto* child = new QWidget(scroller);
+  auto* child = new QWidget(scroller->Viewport());
   child->setGeometry(10, 30, 20, 20);
   QuireQt::SetWidgetTag(child, 30);
   Show();

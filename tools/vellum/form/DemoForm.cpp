@@ -101,9 +101,9 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
   }
   for (const TDemoControl& kind : DemoControls) {
     if (!upper.starts_with(kind.Prefix)) continue;
-    // The view is the widget's parent, so that it sits on the page and scrolls with it; being
-    // a descendant of the form, later look-ups of the same name find it.
-    QWidget* widget = kind.Create(Vellum);
+    // The page takes the widget into its view, where it sits on the page and scrolls with it;
+    // being a descendant of the form then, later look-ups of the same name find it.
+    QWidget* widget = kind.Create(Vellum->Viewport());
     widget->setObjectName(QuireQt::FromCp1252(name));
     widget->resize(kind.Size);  // shown by the page when it places the widget
     return widget;
@@ -112,10 +112,9 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
 }
 
 void TDemoForm::HideCreatedControls() {
-  for (QObject* child : Vellum->children()) {
-    auto* widget = qobject_cast<QWidget*>(child);
-    if (!widget || widget == Vellum->VertBar() || widget == Vellum->HorzBar()) continue;
-    widget->hide();
+  // The page takes the widgets into its viewport.
+  for (QObject* child : Vellum->Viewport()->children()) {
+    if (auto* widget = qobject_cast<QWidget*>(child)) widget->hide();
   }
 }
 

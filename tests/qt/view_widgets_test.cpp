@@ -1,0 +1,199 @@
+// Widgets on the page: the clipped client area they live in, which widgets of the form a page
+// may take, and what becomes of the widgets a new page no longer names.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/VCLControl.h"
+#include "platform/TextMeasure.h"
+#include "qt/QtControls.h"
+#include "view/Vellum.h"
+
+using namespace Quire;
+
+namespace {
+
+// Collects the warnings Qt is given while it lives.
+class TWarnings {
+ public:
+  TWarnings() { Previous = qInstallMessageHandler(&TWarnings::Handle); Current = this; }
+  ~TWarnings() {
+    qInstallMessageHandler(Previous);
+    Current = nullptr;
+  }
+  std::vector<QString> Messages;
+
+ private:
+  static void Handle(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (Current && type == QtWarningMsg) Current->Messages.push_back(text);
+  }
+  static inline TWarnings* Current = nullptr;
+  QtMessageHandler Previous = nullptr;
+};
+
+class PageWidgetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::SetTextMeasurer(&fixed);
+    form = std::make_unique<QWidget>();
+    form->resize(500, 400);
+    vellum = new TVellum(form.get());
+    vellum->setFont(QFont("Arial", 10));
+    const int ext = vellum->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vellum);
+    vellum->setGeometry(0, 0, 300 + ext, 200 + ext);
+    vellum->SetOnComponentNotFound([this](THTMLScrollView*, const std::string& name, QWidget*& component) {
+      asked.push_back(name);
+      if (supply) component = supply(name);
+    });
+  }
+  void TearDown() override {
+    form.reset();
+    Platform::SetTextMeasurer(nullptr);
+  }
+  void Show() {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::processEvents();
+  }
+  // The widget of the page's n-th element, or null.
+  QWidget* Embedded(int n) {
+    THTMLVCLControl* element = vellum->GetPageRoot()->GetElement(n).AsControl();
+    return element ? QuireQt::TQtComponents::WidgetOf(element->Control) : nullptr;
+  }
+
+  Platform::TFixedMetrics fixed;
+  std::unique_ptr<QWidget> form;
+  TVellum* vellum = nullptr;
+  std::vector<std::string> asked;
+  std::function<QWidget*(const std::string&)> supply;
+};
+
+TEST_F(PageWidgetsTest, AWidgetPastTheClientEdgeNeverCoversABar) {
+  auto* big = new QWidget(vellum);
+  big->setObjectName("Big");
+  big->setAutoFillBackground(true);
+  QPalette red = big->palette();
+  red.setColor(QPalette::Window, Qt::red);
+  big->setPalette(red);
+  big->resize(2000, 2000);
+  vellum->SetHTML(QStringList{"<COMPONENT NAME=Big></COMPONENT>"});
+  Show();
+  ASSERT_EQ(big->parentWidget(), vellum->Viewport());
+  EXPECT_EQ(vellum->Viewport()->geometry(), vellum->ClientRect());
+  // What reached the screen, not a fresh rendering of the widget.
+  const QImage shot = form->screen()->grabWindow(form->winId()).toImage();
+  const qreal dpr = shot.devicePixelRatio();
+  for (QScrollBar* bar : {vellum->VertBar(), vellum->HorzBar()}) {
+    const QRect r = bar->geometry();
+    int redPixels = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (shot.pixelColor(int(x * dpr), int(y * dpr)) == QColor(Qt::red)) ++redPixels;
+    EXPECT_EQ(redPixels, 0) << bar->orientation();
+  }
+  // The bar under the widget still takes the mouse.
+  const QPoint onHorzBar = vellum->HorzBar()->geometry().center();
+  EXPECT_EQ(vellum->childAt(onHorzBar), vellum->HorzBar());
+}
+
+TEST_F(PageWidgetsTest, OnlyOrdinaryWidgetsAreTakenIntoTheViewport) {
+  // A sibling of the view on the form (the usual code snippet), a widget in a layout, a window.
+  auto* sibling = new QLineEdit(form.get());
+  sibling->setObjectName("NameEdit");
+  auto* panel = new QWidget(form.get());
+  panel->setGeometry(320, 0, 150, 100);
+  auto* inLayout = new QLineEdit;
+  inLayout->setObjectName("Laid");
+  (new QVBoxLayout(panel))->addWidget(inLayout);
+  auto* dialog = new QDialog(form.get());
+  dialog->setObjectName("Dialog1");
+  TWarnings warnings;
+  vellum->SetHTML(QStringList{"<COMPONENT NAME=nameedit></COMPONENT><COMPONENT NAME=Laid></COMPONENT>"
+                              "<COMPONENT NAME=Dialog1></COMPONENT>"});
+  EXPECT_EQ(sibling->parentWidget(), vellum->Viewport());
+  EXPECT_EQ(sibling->objectName(), "NameEdit");
+  EXPECT_EQ(Embedded(0), sibling);
+  EXPECT_EQ(sibling->pos(), QPoint(4, 4));
+  EXPECT_EQ(inLayout->parentWidget(), panel);
+  EXPECT_EQ(dialog->parentWidget(), form.get());
+  EXPECT_EQ(Embedded(1), nullptr);
+  EXPECT_EQ(Embedded(2), nullptr);
+  // Not taken counts as not found: the event is asked, and a warning says why.
+  EXPECT_EQ(asked, (std::vector<std::string>{"LAID", "DIALOG1"}));
+  ASSERT_EQ(warnings.Messages.size(), 2u);
+  EXPECT_TRUE(warnings.Messages[0].contains("layout")) << warnings.Messages[0].toStdString();
+  EXPECT_TRUE(warnings.Messages[1].contains("window")) << warnings.Messages[1].toStdString();
+}
+
+TEST_F(PageWidgetsTest, TheMainWindowsPartsAreNeverTaken) {
+  auto window = std::make_unique<QMainWindow>();
+  auto* view = new TVellum;
+  window->setCentralWidget(view);
+  window->statusBar()->setObjectName("statusbar");
+  window->addToolBar("Tools")->setObjectName("Tools");
+  TWarnings warnings;
+  view->SetHTML(QStringList{"<COMPONENT NAME=statusbar></COMPONENT><COMPONENT NAME=tools></COMPONENT>"});
+  for (QWidget* part : {static_cast<QWidget*>(window->statusBar()), window->findChild<QWidget*>("Tools")})
+    EXPECT_EQ(part->parentWidget(), window.get());
+  ASSERT_EQ(warnings.Messages.size(), 2u);
+  EXPECT_TRUE(warnings.Messages[0].contains("status bar")) << warnings.Messages[0].toStdString();
+  EXPECT_TRUE(warnings.Messages[1].contains("tool bar")) << warnings.Messages[1].toStdString();
+}
+
+TEST_F(PageWidgetsTest, ASuppliedOrphanIsTakenAndNamedSoTheNextLoadFindsIt) {
+  QPointer<QPushButton> made;
+  supply = [&](const std::string&) -> QWidget* {
+    made = new QPushButton("Go");  // no parent, no name
+    made->resize(75, 25);
+    return made;
+  };
+  vellum->SetHTML(QStringList{"<COMPONENT NAME=Go></COMPONENT>"});
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->parentWidget(), vellum->Viewport());
+  EXPECT_FALSE(made->isWindow());
+  EXPECT_EQ(made->objectName(), "GO");
+  vellum->ReloadPage();
+  vellum->ReloadPage();
+  EXPECT_EQ(asked.size(), 1u) << "found by its name from then on";
+  EXPECT_EQ(vellum->Viewport()->findChildren<QPushButton*>().size(), 1);
+}
+
+TEST_F(PageWidgetsTest, ASecondPageHidesTheWidgetsItDropped) {
+  auto* kept = new QLineEdit(vellum);
+  kept->setObjectName("Kept");
+  auto* dropped = new QLineEdit(vellum);
+  dropped->setObjectName("Dropped");
+  auto* never = new QLineEdit(vellum->Viewport());  // no page names it
+  never->setObjectName("Never");
+  never->move(100, 150);
+  Show();
+  vellum->SetHTML(QStringList{"<COMPONENT NAME=Kept></COMPONENT><COMPONENT NAME=Dropped></COMPONENT>"});
+  EXPECT_TRUE(kept->isVisible());
+  EXPECT_TRUE(dropped->isVisible());
+  vellum->SetHTML(QStringList{"<COMPONENT NAME=Kept></COMPONENT>"});
+  EXPECT_TRUE(kept->isVisible());
+  EXPECT_FALSE(dropped->isVisible());
+  EXPECT_TRUE(never->isVisible()) << "left as the application set it";
+  EXPECT_EQ(never->pos(), QPoint(100, 150));
+  // Named again, it shows again.
+  vellum->SetHTML(QStringList{"<COMPONENT NAME=Dropped></COMPONENT>"});
+  EXPECT_TRUE(dropped->isVisible());
+  EXPECT_FALSE(kept->isVisible());
+}
+
+}  // namespace
