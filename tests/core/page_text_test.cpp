@@ -1,0 +1,273 @@
+// The page's text in reading order: separators, positions, hit-testing, search and mark-up.
+// Fixed metrics: a byte of an S-point font advances S pixels, height 2 x S; the root's padding
+// puts the first word at (4, 4).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BuilderTestSupport.h"
+#include "layout/PageText.h"
+#include "platform/headless/Controls.h"
+
+namespace {
+
+using namespace Quire;
+using BuilderTest::PageTest;
+
+struct TextCase {
+  const char* Name;
+  const char* Page;
+  const char* Text;
+};
+
+class PageTextSeparators : public PageTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(PageTextSeparators, TextInReadingOrder) {
+  const TPageText text(&Load(GetParam().Page));
+  EXPECT_EQ(text.Text(), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageTextSeparators,
+    ::testing::Values(
+        TextCase{"Words", "Hello  big\nworld", "Hello big world"},
+        TextCase{"Break", "one<BR>two<BR><BR>three", "one\ntwo\nthree"},
+        TextCase{"BreakFirstInGroup", "<P><BR>x</P>", "x"},
+        TextCase{"Paragraphs", "<P>first para</P><P>second</P>tail", "first para\nsecond\ntail"},
+        TextCase{"Headings", "<H1>Title</H1>Body <H3>Sub head</H3>more", "Title\nBody\nSub head\nmore"},
+        TextCase{"InlineBoldAndFont", "plain <B>bold</B> <FONT SIZE=4>big</FONT> end", "plain bold big end"},
+        TextCase{"Entities", "a&amp;b &lt;c&gt;", "a&b <c>"},
+        TextCase{"Rule", "above<HR>below", "above\nbelow"},
+        TextCase{"Center", "<CENTER>mid dle</CENTER>next", "mid dle\nnext"},
+        TextCase{"Table", "<TABLE><TR><TD>a</TD><TD>b c</TD></TR><TR><TD>d</TD><TD>e</TD></TR></TABLE>after",
+                 "a\tb c\nd\te\nafter"},
+        // An empty cell keeps its tab, so columns stay in step; trailing empty cells add nothing.
+        TextCase{"EmptyCells",
+                 "<TABLE><TR><TD>a</TD><TD></TD><TD>c</TD><TD></TD></TR><TR><TD></TD><TD>x</TD></TR></TABLE>",
+                 "a\t\tc\n\tx"},
+        // A cell's own paragraph end gives way to the tab to the next cell.
+        TextCase{"ParagraphInCell", "<TABLE><TR><TD><P>a</P></TD><TD>b<BR></TD><TD>c</TD></TR></TABLE>",
+                 "a\tb\tc"},
+        TextCase{"NestedTable",
+                 "<TABLE><TR><TD>x<TABLE><TR><TD>i</TD><TD>j</TD></TR></TABLE></TD><TD>y</TD></TR></TABLE>",
+                 "x\ni\tj\ty"},
+        // A cell spanning rows belongs to the row it starts in.
+        TextCase{"Spans",
+                 "<TABLE><TR><TD ROWSPAN=2>tall</TD><TD>r1</TD></TR><TR><TD>r2</TD></TR>"
+                 "<TR><TD COLSPAN=2>wide</TD></TR></TABLE>",
+                 "tall\tr1\nr2\nwide"},
+        TextCase{"HiddenTable", "a<TABLE VISIBLE=0><TR><TD>gone</TD></TR></TABLE>b", "a\nb"},
+        TextCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.Name); });
+
+class PageTextPositions : public PageTest {};
+
+TEST_F(PageTextPositions, OffsetsAndSlices) {
+  const TPageText text(&Load("Hello big<BR>world"));
+  ASSERT_EQ(text.Text(), "Hello big\nworld");
+  EXPECT_EQ(text.OffsetOf({1, 2}), 8);
+  EXPECT_EQ(text.PosAt(8), (TTextPos{1, 2}));
+  // The end of a word and the separator after it: the separator belongs to the next word.
+  EXPECT_EQ(text.PosAt(5), (TTextPos{0, 5}));
+  EXPECT_EQ(text.PosAt(9), (TTextPos{1, 3}));
+  EXPECT_EQ(text.PosAt(6), (TTextPos{1, 0}));
+  EXPECT_EQ(text.PosAt(99), text.End());
+  EXPECT_EQ(text.End(), (TTextPos{2, 5}));
+  EXPECT_EQ(text.Slice({0, 3}, {2, 2}), "lo big\nwo");
+  EXPECT_EQ(text.Slice({2, 2}, {0, 3}), "lo big\nwo") << "either order";
+  EXPECT_EQ(text.Slice(text.Start(), text.End()), text.Text());
+  EXPECT_EQ(text.Slice({1, 1}, {1, 1}), "");
+}
+
+TEST_F(PageTextPositions, HitTestFindsTheNearestCharacterBoundary) {
+  // "Hello" at x 4 .. 54, "world" at 64 .. 114, both rows 4 .. 24; the second line at 24 .. 44.
+  const TPageText text(&Load("Hello world<BR>next"));
+  struct Hit {
+    int32_t X, Y;
+    TTextPos Pos;
+  };
+  const std::vector<Hit> hits{
+      {4 + 22, 10, {0, 2}},  // 22 px: nearer to 20 (after "He") than to 30
+      {4 + 26, 10, {0, 3}},
+      {0, 10, {0, 0}},        // left of the line
+      {57, 10, {0, 5}},       // in the gap, nearer to "Hello"
+      {62, 10, {1, 0}},       // nearer to "world"
+      {600, 10, {1, 5}},      // right of the line: its end
+      {20, 30, {2, 2}},       // second line
+      {20, 400, {2, 2}},      // below the page: the last line
+      {80, -50, {1, 2}},      // above the page: the first line
+  };
+  for (const Hit& h : hits) EXPECT_EQ(text.HitTest(h.X, h.Y), h.Pos) << h.X << "," << h.Y;
+}
+
+TEST_F(PageTextPositions, HitTestAndBoxesFollowANewLayout) {
+  THTMLGroup& root = Load("aaaa bbbb cccc");
+  TPageText text(&root);
+  EXPECT_EQ(text.Box(2).Top, 4);
+  // 8 + 40 + 10 + 40 = 98 wide: "cccc" wraps to the second line.
+  View.ClientWidth = 98;
+  View.FormatPage();
+  text.UpdateGeometry();
+  EXPECT_EQ(text.Box(2).Top, 24);
+  EXPECT_EQ(text.Box(2).Left, 4);
+  EXPECT_EQ(text.HitTest(4 + 20, 30), (TTextPos{2, 2}));
+}
+
+TEST_F(PageTextPositions, WordAtTakesTheRunOfLetters) {
+  const TPageText text(&Load("say (hello), ok --"));
+  TTextPos s, e;
+  text.WordAt({1, 3}, s, e);
+  EXPECT_EQ(s, (TTextPos{1, 1}));
+  EXPECT_EQ(e, (TTextPos{1, 6}));
+  text.WordAt({1, 6}, s, e);  // just after the letters
+  EXPECT_EQ(s, (TTextPos{1, 1}));
+  text.WordAt({3, 1}, s, e);  // no letter: the whole word
+  EXPECT_EQ(s, (TTextPos{3, 0}));
+  EXPECT_EQ(e, (TTextPos{3, 2}));
+}
+
+TEST_F(PageTextPositions, SelectedWordsOfARowBandOnly) {
+  std::string page;
+  for (int i = 0; i < 200; ++i) page += "w" + std::to_string(i) + "<BR>";
+  const TPageText text(&Load(page));
+  // Line i lies at 4 + 20 i .. 24 + 20 i (the break gap of a 10-point font is 0).
+  ASSERT_EQ(text.Box(100).Top, 4 + 20 * 100);
+  std::vector<int32_t> seen;
+  text.ForEachSelectedWord({50, 1}, {150, 1}, 4 + 20 * 120, 4 + 20 * 123, [&](int32_t w, int32_t from, int32_t to) {
+    seen.push_back(w);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, int32_t(text.Word(w).Chars));
+  });
+  EXPECT_EQ(seen, (std::vector<int32_t>{120, 121, 122}));
+  seen.clear();
+  text.ForEachSelectedWord({150, 1}, {50, 2}, 0, 1 << 30, [&](int32_t w, int32_t from, int32_t to) {
+    if (w == 50) {
+      EXPECT_EQ(from, 2);
+    }
+    if (w == 150) {
+      EXPECT_EQ(to, 1);
+    }
+    seen.push_back(w);
+  });
+  EXPECT_EQ(seen.size(), 101u);
+}
+
+struct FindCase {
+  const char* Name;
+  const char32_t* Needle;
+  TTextPos From;
+  uint32_t Flags;
+  bool Found;
+  TTextPos Start, End;
+};
+
+class PageTextFind : public PageTest, public ::testing::WithParamInterface<FindCase> {};
+
+// "The cat<BR>Concatenate cat." -> "The cat\nConcatenate cat."
+TEST_P(PageTextFind, Matches) {
+  const TPageText text(&Load("The cat<BR>Concatenate cat."));
+  const FindCase& c = GetParam();
+  TTextPos s{-1, -1}, e{-1, -1};
+  ASSERT_EQ(text.Find(c.Needle, c.From, c.Flags, s, e), c.Found);
+  if (c.Found) {
+    EXPECT_EQ(s, c.Start);
+    EXPECT_EQ(e, c.End);
+  } else {
+    EXPECT_EQ(s, (TTextPos{-1, -1})) << "unchanged";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageTextFind,
+    ::testing::Values(FindCase{"Forward", U"cat", {0, 0}, 0, true, {1, 0}, {1, 3}},
+                      FindCase{"ForwardFromAfterAMatch", U"cat", {1, 3}, 0, true, {2, 3}, {2, 6}},
+                      FindCase{"IgnoresCase", U"CONCAT", {0, 0}, 0, true, {2, 0}, {2, 6}},
+                      FindCase{"CaseSensitive", U"concat", {0, 0}, ffCaseSensitive, false, {}, {}},
+                      FindCase{"WholeWords", U"cat", {1, 3}, ffWholeWords, true, {3, 0}, {3, 3}},
+                      FindCase{"Backward", U"cat", {3, 4}, ffBackward, true, {3, 0}, {3, 3}},
+                      FindCase{"BackwardBeforeAMatch", U"cat", {3, 0}, ffBackward, true, {2, 3}, {2, 6}},
+                      FindCase{"BackwardWholeWords", U"cat", {3, 0}, ffBackward | ffWholeWords, true, {1, 0},
+                               {1, 3}},
+                      FindCase{"AcrossALineEnd", U"cat con", {0, 0}, 0, true, {1, 0}, {2, 3}},
+                      FindCase{"AcrossASpace", U"he c", {0, 0}, 0, true, {0, 1}, {1, 1}},
+                      FindCase{"AtTheEnd", U"cat", {3, 3}, 0, false, {}, {}},
+                      FindCase{"BackwardAtTheStart", U"the", {0, 2}, ffBackward, false, {}, {}},
+                      FindCase{"Nothing", U"dog", {0, 0}, 0, false, {}, {}},
+                      FindCase{"Empty", U"", {0, 0}, 0, false, {}, {}}),
+    [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(PageTextPositions, FindFoldsWindows1252Letters) {
+  // "\xC9t\xE9" is "Été" in Windows-1252; 0x8A / 0x9A are "Š" / "š".
+  const TPageText text(&Load("x \xC9t\xE9 \x8A"));
+  TTextPos s, e;
+  ASSERT_TRUE(text.Find(U"\u00E9T\u00C9", {}, 0, s, e));
+  EXPECT_EQ(s, (TTextPos{1, 0}));
+  ASSERT_TRUE(text.Find(U"\u0161", {}, 0, s, e));
+  EXPECT_EQ(s, (TTextPos{2, 0}));
+  EXPECT_FALSE(text.Find(U"\u0161", {}, ffCaseSensitive, s, e));
+}
+
+TEST_F(PageTextPositions, Utf8WordsCountCharacters) {
+  // "héllo wörld" in UTF-8: each accented letter is two bytes but one character.
+  const TPageText text(&Load("h\xC3\xA9llo w\xC3\xB6rld"), true);
+  EXPECT_EQ(text.CharCount(), 11);
+  EXPECT_EQ(text.Word(0).Chars, 5u);
+  EXPECT_EQ(text.Word(0).Bytes, 6u);
+  EXPECT_EQ(text.Slice({0, 1}, {1, 2}), "\xC3\xA9llo w\xC3\xB6");
+  TTextPos s, e;
+  ASSERT_TRUE(text.Find(U"\u00C9LLO W\u00D6", {}, 0, s, e));
+  EXPECT_EQ(s, (TTextPos{0, 1}));
+  EXPECT_EQ(e, (TTextPos{1, 2}));
+}
+
+struct HtmlCase {
+  const char* Name;
+  const char* Page;
+  TTextPos From, To;  // {-1, -1}: the end
+  const char* Html;
+};
+
+class PageTextHtml : public PageTest, public ::testing::WithParamInterface<HtmlCase> {};
+
+TEST_P(PageTextHtml, MarkupOfTheSelection) {
+  const TPageText text(&Load(GetParam().Page));
+  const TTextPos to = GetParam().To.Word < 0 ? text.End() : GetParam().To;
+  EXPECT_EQ(text.Html(GetParam().From, to, "Arial", 10), GetParam().Html);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageTextHtml,
+    ::testing::Values(
+        HtmlCase{"Paragraphs", "<P>one two</P><P ALIGN=RIGHT>three</P>", {}, {-1, -1},
+                 "<P>one two</P><P ALIGN=RIGHT>three</P>"},
+        HtmlCase{"BreaksAndEntities", "a&lt;b<BR>c&amp;d", {}, {-1, -1}, "a&lt;b<BR>c&amp;d"},
+        HtmlCase{"Fonts", "x <B>bold</B> <FONT FACE=Courier SIZE=4 COLOR=#FF0000>red</FONT>", {}, {-1, -1},
+                 "x <B>bold</B> <FONT FACE=\"COURIER\" SIZE=4 COLOR=#FF0000>red</FONT>"},
+        HtmlCase{"Headings", "<H1>Big</H1><H5>Small</H5>text", {}, {-1, -1}, "<H1>Big</H1><H5>Small</H5>text"},
+        HtmlCase{"Table",
+                 "<TABLE BORDER=1><TR><TD COLSPAN=2>a</TD></TR><TR><TD>b</TD><TD ALIGN=CENTER>c</TD></TR></TABLE>",
+                 {}, {-1, -1},
+                 "<TABLE BORDER=1><TR><TD COLSPAN=2>a</TD></TR><TR><TD>b</TD><TD ALIGN=CENTER>c</TD></TR></TABLE>"},
+        HtmlCase{"RuleBetween", "a<HR>b", {}, {-1, -1}, "a<HR>b"},
+        // Only the structure around the selection, and only the selected characters.
+        HtmlCase{"Part", "<P>one</P><P>two three</P><P>four</P>", {1, 1}, {2, 2}, "<P>wo th</P>"},
+        HtmlCase{"PartOfATable", "<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>", {1, 0},
+                 {2, 1}, "<TABLE><TR><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>"},
+        HtmlCase{"RuleAfterTheEndIsLeftOut", "a<HR>b", {0, 0}, {0, 1}, "a"},
+        HtmlCase{"Nothing", "a b", {1, 0}, {1, 0}, ""}),
+    [](const ::testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(PageTextPositions, ControlsInPageOrder) {
+  // Controls not found leave their element in the tree; its place in the text counts.
+  Headless::TForm form;
+  View.Parent = &form;
+  THTMLGroup& root = Load("a <COMPONENT NAME=X></COMPONENT> b <COMPONENT NAME=Y></COMPONENT>");
+  const TPageText text(&root);
+  EXPECT_EQ(text.Text(), "a b");
+  ASSERT_EQ(text.Controls().size(), 2u);
+  EXPECT_EQ(text.Controls()[0].Char, 1u);
+  EXPECT_EQ(text.Controls()[1].Char, 3u);
+}
+
+}  // namespace
