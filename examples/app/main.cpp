@@ -15,10 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "layout/Group.h"
-#include "layout/VCLControl.h"
-#include "qt/QtControls.h"
 #include "view/Package.h"
 #include "view/Vellum.h"
 
@@ -88,21 +87,17 @@ class TSignUpForm : public QWidget {
   QPushButton* Send;
 };
 
-// Where the page puts the control element that embeds `widget`, in client coordinates.
-bool FindPlace(const Quire::THTMLGroup& group, int x, int y, const QWidget* widget, QPoint& place) {
+// Where the page puts its control elements, in page order and client coordinates.
+void ControlPlaces(const Quire::THTMLGroup& group, int x, int y, std::vector<QPoint>& places) {
   const int cx = x + group.Left + group.Padding.x + group.Border.LeftWidth;
   const int cy = y + group.Top + group.Padding.y + group.Border.TopWidth;
   for (const auto& element : group.GetElements()) {
-    if (auto* control = const_cast<Quire::THTMLElement&>(*element).AsControl()) {
-      if (QuireQt::TQtComponents::WidgetOf(control->Control) == widget) {
-        place = QPoint(cx + control->Left, cy + control->Top);
-        return true;
-      }
+    if (const_cast<Quire::THTMLElement&>(*element).AsControl()) {
+      places.push_back(QPoint(cx + element->Left, cy + element->Top));
     } else if (const Quire::THTMLGroup* child = element->AsGroup()) {
-      if (FindPlace(*child, cx, cy, widget, place)) return true;
+      ControlPlaces(*child, cx, cy, places);
     }
   }
-  return false;
 }
 
 int Failures = 0;
@@ -119,16 +114,18 @@ int SelfTest(TSignUpForm& form) {
   Quire::TVellum& page = *form.Page;
   Check(page.GetPageRoot() != nullptr, "the page is built");
   Check(page.LastError().isEmpty(), "the page loads without error");
+  Check(!Quire::PaletteImage().isNull(), "the library's palette image is there");
   const QRect client = page.ClientRect();
+  std::vector<QPoint> places;
+  if (page.GetPageRoot()) ControlPlaces(*page.GetPageRoot(), -page.HPos, -page.VPos * page.VStep, places);
+  // The page names the widgets in this order.
+  const QWidget* widgets[] = {form.Name, form.Mail, form.Terms, form.Send};
+  Check(places.size() == 4, "the page holds the four widgets");
   int lastTop = -1;
-  for (QWidget* w : {static_cast<QWidget*>(form.Name), static_cast<QWidget*>(form.Mail),
-                     static_cast<QWidget*>(form.Terms), static_cast<QWidget*>(form.Send)}) {
-    QPoint place;
-    const bool found =
-        page.GetPageRoot() && FindPlace(*page.GetPageRoot(), -page.HPos, -page.VPos * page.VStep, w, place);
+  for (size_t i = 0; i < 4; ++i) {
+    const QWidget* w = widgets[i];
     const std::string name = w->objectName().toStdString();
-    Check(found, (name + " is embedded in the page").c_str());
-    Check(found && w->pos() == place, (name + " sits where the page flow puts it").c_str());
+    Check(i < places.size() && w->pos() == places[i], (name + " sits where the page flow puts it").c_str());
     Check(w->isVisible() && client.contains(w->geometry()), (name + " shows inside the page").c_str());
     Check(w->y() > lastTop, (name + " follows the one before it").c_str());
     lastTop = w->y();

@@ -14,6 +14,7 @@ void PrintUsage(std::FILE* to) {
       "                        [--metrics fixed|real] [--font FACE] [--font-size N] [--color #RRGGBB]\n"
       "       vellum view FILE [--width W] [--height H] [--metrics fixed|real] [--font FACE]\n"
       "                        [--font-size N] [--color #RRGGBB]\n"
+      "       vellum --version\n"
       "\n"
       "  parse   print the parsed items of FILE as JSON\n"
       "  dump    build and format the page, print its element tree as JSON\n"
@@ -44,6 +45,10 @@ constexpr TVerbEntry Verbs[] = {
 int main(int argc, char** argv) {
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vellum %s\n", VELLUM_VERSION);
     return 0;
   }
   if (argc < 2) {
