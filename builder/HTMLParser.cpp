@@ -74,7 +74,8 @@ void THTMLParserState::ForceNewLine(int32_t extra, bool force) {
   }
 }
 
-THTMLParser::THTMLParser(THTMLViewHost& view) : View(view), Impl(std::make_unique<TImpl>()) {
+THTMLParser::THTMLParser(THTMLViewHost& view, Platform::TTextEncoding encoding)
+    : View(view), Encoding(encoding), Impl(std::make_unique<TImpl>()) {
   THTMLGroup* root = View.GetRoot();
   if (root == nullptr) throw Platform::Exception("The view has no root group");
   auto bottom = std::make_unique<THTMLParserState>();
@@ -87,7 +88,8 @@ THTMLParser::THTMLParser(THTMLViewHost& view) : View(view), Impl(std::make_uniqu
   bottom->OpenControl = nullptr;
   bottom->TableBase = 0;
   bottom->BorderColorGiven = false;
-  bottom->Font = FontCache->GetFont(View.GetFontName(), View.GetFontSize(), Platform::TFontStyles{}, 0);
+  bottom->Font =
+      FontCache->GetFont(View.GetFontName(), View.GetFontSize(), Platform::TFontStyles{}, 0, Encoding);
   States.push_back(std::move(bottom));
   // The bottom state is never registered by name, so no closing tag can ever remove it.
   Impl->Extra.push_back(TImpl::TStateExtra{1, nullptr});
@@ -155,7 +157,7 @@ void THTMLParser::AddTextRuns(std::string_view text) {
     THTMLLabel* label = CreateElement<THTMLLabel>(group);
     label->Font = font;
     if (word.find('&') != std::string_view::npos) {
-      label->Caption = Parser::HTMLToPlain(word);
+      label->Caption = Parser::HTMLToPlain(word, Encoding);
     } else {
       label->Caption.assign(word.data(), word.size());
     }
@@ -188,6 +190,15 @@ void THTMLParser::ProcessPending(bool asTag) {
 }
 
 void THTMLParser::Write(std::string_view text, bool flush) {
+  if (!Written && text.starts_with(Platform::Utf8ByteOrderMark) && States.size() == 1 &&
+      TopState().Group->GetElementCount() == 0) {
+    Encoding = Platform::teUtf8;
+    const Platform::TFont& font = *TopState().Font;
+    TopState().Font =
+        FontCache->GetFont(font.GetName(), font.GetSize(), font.GetStyle(), font.GetColor(), Encoding);
+    text.remove_prefix(Platform::Utf8ByteOrderMark.size());
+  }
+  if (!text.empty()) Written = true;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];

@@ -71,7 +71,9 @@ struct THTMLTagTable {
 
 class THTMLParser {
  public:
-  explicit THTMLParser(THTMLViewHost& view);  // Create(View)
+  // Create(View). The page's words are bytes in `encoding`; its fonts carry it to measuring and
+  // drawing.
+  explicit THTMLParser(THTMLViewHost& view, Platform::TTextEncoding encoding = Platform::teWindows1252);
   ~THTMLParser();
   THTMLParser(const THTMLParser&) = delete;
   THTMLParser& operator=(const THTMLParser&) = delete;
@@ -81,7 +83,10 @@ class THTMLParser {
   void PopState(std::string_view closeName);  // "/" followed by the tag name
   // Raises Platform::Exception("Parser Exception [" + tag + "]") with the handler's error nested.
   void ProcessTag(const Parser::THTMLTag& item);
+  // The streaming entry: mark-up in pieces of any size. When the first piece starts with the
+  // UTF-8 byte order mark, before anything was processed, the page is UTF-8 and the mark dropped.
   void Write(std::string_view text, bool flush);
+  Platform::TTextEncoding GetEncoding() const { return Encoding; }
 
   int32_t StateCount() const { return int32_t(States.size()); }
   const THTMLParserState& State(int32_t index) const { return *States[size_t(index)]; }
@@ -109,6 +114,8 @@ class THTMLParser {
   THTMLViewHost& View;
   std::vector<std::unique_ptr<THTMLParserState>> States;
   bool InTag = false;
+  bool Written = false;
+  Platform::TTextEncoding Encoding;
   std::string Pending;
   // Implementation details (open-state index per tag name, group depth, ...) are the
   // builder's own; see ParserImpl.h.

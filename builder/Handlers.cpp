@@ -256,7 +256,7 @@ void THTMLParser::OpenBold(const THTMLTag&) {
   THTMLParserState& top = TopState();
   const Platform::TFont& font = *top.Font;
   top.Font = FontCache->GetFont(font.GetName(), font.GetSize(), Platform::TFontStyles{Platform::fsBold},
-                                font.GetColor());
+                                font.GetColor(), font.GetEncoding());
 }
 
 void THTMLParser::OpenBreak(const THTMLTag&) {
@@ -277,7 +277,7 @@ void THTMLParser::OpenHeading(const THTMLTag& tag) {
   THTMLParserState& top = TopState();
   int n = tag.Tag().size() > 1 ? tag.Tag()[1] - '0' : 0;
   n = std::clamp(n, 0, 5);
-  top.Font = FontCache->GetFont("Arial", FontSizes[size_t(5 - n)], Platform::TFontStyles{}, 0);
+  top.Font = FontCache->GetFont("Arial", FontSizes[size_t(5 - n)], Platform::TFontStyles{}, 0, Encoding);
   if (TopDepth() + 1 > MaxGroupDepth) return;
   THTMLGroup* group = CreateElement<THTMLGroup>(*top.Group);
   group->LineBreak = 8;

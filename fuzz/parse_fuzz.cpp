@@ -1,6 +1,8 @@
 // Arbitrary bytes through the whole parser unit: line cutting, ParseHTML, every reader of
-// every attribute, the block search, a cursor walk, the tokenizer and entity decoding. Besides
-// memory errors it traps on results that break the documented shape of a document.
+// every attribute, the block search, a cursor walk, the tokenizer and entity decoding, and the
+// words of a UTF-8 page (one that starts with the byte order mark) decoded, counted and cut into
+// pieces by character. Besides memory errors it traps on results that break the documented
+// shape of a document.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 #include "parser/Parser.h"
 #include "platform/Classes.h"
+#include "platform/Encoding.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -46,7 +49,28 @@ void ReadParam(const Parser::THTMLParam& p) {
   Check(color == 0 || (color >> 24) == 0xFF);
 }
 
+// What the Qt edge and the fixed metrics do with a word: count its characters, decode it to
+// UTF-16 and cut it into pieces that never end inside a character.
+void DecodeWord(std::string_view word, Platform::TTextEncoding encoding) {
+  const size_t count = Platform::CharacterCount(word, encoding);
+  Check(count <= word.size() && count * 4 >= word.size());
+  std::u16string units(word.size(), u'\0');
+  const size_t written = Platform::DecodeToUtf16(word, encoding, units.data());
+  Check(written >= count && written <= word.size());
+  for (size_t max : {size_t(1), size_t(3), size_t(7)}) {
+    size_t pos = 0, pieces = 0;
+    while (pos < word.size()) {
+      const size_t piece = Platform::CharacterPiece(word, pos, max, encoding);
+      Check(piece > 0 && piece <= std::max<size_t>(max, 4) && pos + piece <= word.size());
+      pieces += Platform::CharacterCount(word.substr(pos, piece), encoding);
+      pos += piece;
+    }
+    Check(pieces == count);
+  }
+}
+
 void WalkDocument(const Parser::TParsedHTML& doc) {
+  const Platform::TTextEncoding encoding = doc.GetEncoding();
   const int32_t count = doc.GetCount();
   for (int32_t i = 0; i < count; ++i) {
     const Parser::THTMLTag& item = doc.GetItem(i);
@@ -67,8 +91,9 @@ void WalkDocument(const Parser::TParsedHTML& doc) {
       while (words.HasMoreTokens()) {
         const std::string_view word = words.NextTokenView();
         Check(word.find(' ') == std::string_view::npos);
-        const std::string plain = Parser::HTMLToPlain(word);
+        const std::string plain = Parser::HTMLToPlain(word, encoding);
         Check(plain.size() <= word.size());
+        DecodeWord(plain, encoding);
       }
     }
   }
@@ -127,5 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t value = 0;
   Parser::StrToIntChecked(bytes, value);
   Check(Parser::HTMLToPlain(bytes).size() <= size);
+  Check(Parser::HTMLToPlain(bytes, Platform::teUtf8).size() <= size);
+  DecodeWord(bytes, Platform::teUtf8);
   return 0;
 }

@@ -3,7 +3,9 @@
 // measured, laid out at widths from nothing to very wide, aligned, its controls placed, painted
 // on a small image at several scroll positions, hit-tested and destroyed. A tag handler's
 // "Parser Exception [...]" is an expected outcome; the partial page must still survive every
-// later pass. Any other exception, a crash or a broken invariant is a find.
+// later pass. Any other exception, a crash or a broken invariant is a find. The page is loaded
+// as Windows-1252 (UTF-8 when it starts with the byte order mark) and then again as UTF-8, so
+// every input is also measured and painted as UTF-8, bad sequences and all.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -148,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Passes(view, form);
   if (!failed) {
     // A second load replaces the first page entirely.
+    view.Encoding = Platform::teUtf8;
     view.LoadText(bytes);
     Passes(view, form);
   }

@@ -1,4 +1,4 @@
-// The process-wide store of fonts: one font object per face, size, style and colour.
+// The process-wide store of fonts: one font object per face, size, style, colour and encoding.
 #pragma once
 
 #include <array>
@@ -22,10 +22,14 @@ class TFontCache {
   TFontCache(const TFontCache&) = delete;
   TFontCache& operator=(const TFontCache&) = delete;
 
+  // The encoding is the page's: pages of either encoding share the cache, never a font.
   Platform::TFont* FindFont(std::string_view name, int32_t size, Platform::TFontStyles style,
-                            Platform::TColor color) const;
+                            Platform::TColor color,
+                            Platform::TTextEncoding encoding = Platform::teWindows1252) const;
   Platform::TFont* GetFont(std::string_view name, int32_t size, Platform::TFontStyles style,
-                           Platform::TColor color);
+                           Platform::TColor color,
+                           Platform::TTextEncoding encoding = Platform::teWindows1252);
+  // In the encoding of `base`.
   Platform::TFont* FontByParams(const Platform::TFont& base, const Parser::THTMLParams& params);
   void SetDefaultFont(std::string_view name, int32_t size, Platform::TFontStyles style);
 

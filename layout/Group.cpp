@@ -101,7 +101,7 @@ void THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
     if (word.find('&') == std::string_view::npos)
       label->Caption = word;
     else
-      label->Caption = Parser::HTMLToPlain(word);
+      label->Caption = Parser::HTMLToPlain(word, font ? font->GetEncoding() : Platform::teWindows1252);
     label->Font = font;
     label->SpaceAfter = space;
   }

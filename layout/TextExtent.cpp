@@ -21,10 +21,12 @@ struct TFontMemo {
   std::string Name;
   int32_t Size = 0;
   Platform::TFontStyles Style;
+  Platform::TTextEncoding Encoding = Platform::teWindows1252;
   std::unordered_map<std::string, Platform::TPoint, TTextHash, std::equal_to<>> Words;
 
   bool Describes(const Platform::TFont& font) const {
-    return Size == font.GetSize() && Style == font.GetStyle() && Name == font.GetName();
+    return Size == font.GetSize() && Style == font.GetStyle() && Encoding == font.GetEncoding() &&
+           Name == font.GetName();
   }
 };
 
@@ -87,6 +89,7 @@ Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) 
       fontMemo->Name = font.GetName();
       fontMemo->Size = font.GetSize();
       fontMemo->Style = font.GetStyle();
+      fontMemo->Encoding = font.GetEncoding();
     }
     memo.LastFont = &font;
     memo.LastMemo = fontMemo;

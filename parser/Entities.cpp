@@ -15,7 +15,7 @@ struct TEntity {
 // Applied one after the other, each to the result of the one before: "&amp;lt;" decodes once
 // to "&lt;", while "&amp;#183;" goes on to the middle dot because the numeric references
 // come after "&amp;".
-constexpr std::array<TEntity, 8> Entities{{
+constexpr std::array<TEntity, 8> Cp1252Entities{{
     {"&gt;", ">"},
     {"&lt;", "<"},
     {"&nbsp;", " "},
@@ -24,6 +24,19 @@ constexpr std::array<TEntity, 8> Entities{{
     {"&#8226;", "\xB7"},
     {"&#183;", "\xB7"},
     {"&#149;", "\x95"},
+}};
+
+// The same characters in UTF-8: the middle dot U+00B7 and the bullet U+2022 that the code page's
+// bytes 0xB7 and 0x95 stand for, so that a page shows alike in either encoding.
+constexpr std::array<TEntity, 8> Utf8Entities{{
+    {"&gt;", ">"},
+    {"&lt;", "<"},
+    {"&nbsp;", " "},
+    {"&quot;", "\""},
+    {"&amp;", "&"},
+    {"&#8226;", "\xC2\xB7"},
+    {"&#183;", "\xC2\xB7"},
+    {"&#149;", "\xE2\x80\xA2"},
 }};
 
 // Replaces every occurrence of `from` in `text`, left to right, in one pass.
@@ -45,10 +58,11 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-std::string HTMLToPlain(std::string_view s) {
+std::string HTMLToPlain(std::string_view s, Platform::TTextEncoding encoding) {
   std::string text(s);
   if (text.find('&') == std::string::npos) return text;
-  for (const TEntity& entity : Entities) ReplaceAll(text, entity.Name, entity.Replacement);
+  for (const TEntity& entity : encoding == Platform::teUtf8 ? Utf8Entities : Cp1252Entities)
+    ReplaceAll(text, entity.Name, entity.Replacement);
   return text;
 }
 

@@ -145,10 +145,20 @@ class TScanner {
 
 }  // namespace
 
-std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines) {
+std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
+                                       Platform::TTextEncoding encoding) {
   auto document = std::make_unique<TParsedHTML>();
   TScanner scanner(*document);
-  for (const std::string& line : lines) scanner.ScanLine(line);
+  size_t skip = 0;
+  if (!lines.empty() && lines.front().starts_with(Platform::Utf8ByteOrderMark)) {
+    encoding = Platform::teUtf8;
+    skip = Platform::Utf8ByteOrderMark.size();
+  }
+  document->SetEncoding(encoding);
+  for (const std::string& line : lines) {
+    scanner.ScanLine(std::string_view(line).substr(skip));
+    skip = 0;
+  }
   scanner.Finish();
   return document;
 }

@@ -1,6 +1,7 @@
 // Unit Parser: lines of mark-up become a flat list of text, tag and script items; attribute
 // values are read as integers, sizes, alignments and colours; entities are decoded.
-// Strings are single-byte Windows-1252.
+// Strings are bytes: Windows-1252, or UTF-8 when the page says so; tags, attributes and entities
+// are ASCII in both, so the scanner and the readers never look at what the other bytes mean.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Encoding.h"
 
 namespace Parser {
 
@@ -168,6 +171,9 @@ class TParsedHTML {
   int32_t FindCloseTag(std::string_view name, int32_t start) const;
   // A cursor over the items from `index` to the item FindCloseTag(name, index) finds.
   std::unique_ptr<TParsedHTMLStream> GetTagBlockStream(std::string_view name, int32_t index) const;
+  // What the bytes of the texts and values stand for; the builder makes the page in it.
+  Platform::TTextEncoding GetEncoding() const { return Encoding; }
+  void SetEncoding(Platform::TTextEncoding encoding) { Encoding = encoding; }
 
  private:
   THTMLTag& NewItem(bool script);
@@ -176,10 +182,14 @@ class TParsedHTML {
   std::vector<std::unique_ptr<std::byte[]>> Blocks;
   int32_t Count = 0;
   std::unique_ptr<Internal::TDocumentStore> Store;
+  Platform::TTextEncoding Encoding = Platform::teWindows1252;
 };
 
-// The items of a page given as its lines (cut as Platform::SplitLines cuts a text).
-std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines);
+// The items of a page given as its lines (cut as Platform::SplitLines cuts a text), read in
+// `encoding`; a first line that starts with the UTF-8 byte order mark makes it UTF-8, and the
+// mark is dropped. The document keeps the encoding the page was read in.
+std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
+                                       Platform::TTextEncoding encoding = Platform::teWindows1252);
 
 // The tokens of a text between runs of a one-character separator; a separator of any other
 // length never matches, and the whole text is one token.
@@ -220,7 +230,8 @@ class TParsedHTMLStream {
 };
 
 // Decodes the entities a page may hold: &lt; &gt; &quot; &amp; &nbsp; and the bullets &#8226;
-// &#183; &#149;. Anything else after "&" stays as written.
-std::string HTMLToPlain(std::string_view s);
+// &#183; &#149;, the bullets as the bytes of their character in `encoding`. Anything else after
+// "&" stays as written.
+std::string HTMLToPlain(std::string_view s, Platform::TTextEncoding encoding = Platform::teWindows1252);
 
 }  // namespace Parser

@@ -30,15 +30,22 @@ void TFont::SetColor(TColor color) {
   Handle.reset();
 }
 
+void TFont::SetEncoding(TTextEncoding encoding) {
+  if (encoding == Encoding) return;
+  Encoding = encoding;
+  Handle.reset();
+}
+
 void TFont::Assign(const TFont& source) {
   // Painting assigns the same font over and over; keep the handle then.
-  if (&source == this ||
-      (source.Size == Size && source.Style == Style && source.Color == Color && source.Name == Name))
+  if (&source == this || (source.Size == Size && source.Style == Style && source.Color == Color &&
+                          source.Encoding == Encoding && source.Name == Name))
     return;
   Name = source.Name;
   Size = source.Size;
   Style = source.Style;
   Color = source.Color;
+  Encoding = source.Encoding;
   Handle.reset();
 }
 

@@ -1,4 +1,5 @@
-// The framework's font: face, size in points, style set and colour, published by name.
+// The framework's font: face, size in points, style set and colour, published by name, and the
+// encoding of the texts drawn in it (the page's: the bytes of a word mean nothing without it).
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Encoding.h"
 #include "platform/TypInfo.h"
 #include "platform/Types.h"
 
@@ -57,8 +59,10 @@ class TFont : public TPersistent {
   void SetStyle(TFontStyles style);
   TColor GetColor() const { return Color; }
   void SetColor(TColor color);
+  TTextEncoding GetEncoding() const { return Encoding; }
+  void SetEncoding(TTextEncoding encoding);
 
-  // Takes over face, size, style and colour.
+  // Takes over face, size, style, colour and encoding.
   void Assign(const TFont& source);
 
   TFontHandle* GetHandle() const { return Handle.get(); }
@@ -77,6 +81,7 @@ class TFont : public TPersistent {
   int32_t Size = 10;
   TFontStyles Style;
   TColor Color = 0;
+  TTextEncoding Encoding = teWindows1252;
   mutable std::unique_ptr<TFontHandle> Handle;
 };
 

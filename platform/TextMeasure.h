@@ -17,8 +17,9 @@ class TTextMeasurer {
   virtual TPoint TextExtent(std::string_view text, const TFont& font) = 0;
 };
 
-// Deterministic metrics: every byte advances Size pixels (Size + 1 when bold); the height is
-// 2 x Size for any text, the empty text included.
+// Deterministic metrics: every character advances Size pixels (Size + 1 when bold); the height
+// is 2 x Size for any text, the empty text included. A character is a byte in Windows-1252 and a
+// code point in UTF-8, where a bad byte sequence counts as the one U+FFFD it shows as.
 class TFixedMetrics final : public TTextMeasurer {
  public:
   TPoint TextExtent(std::string_view text, const TFont& font) override;

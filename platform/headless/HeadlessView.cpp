@@ -41,10 +41,10 @@ void THeadlessView::BuildPage(const std::vector<std::string>& lines) {
   Root->Padding = Platform::TPoint{4, 4};
   Root->WidthInfo = Parser::SizeInfo(100, Parser::stPercent);
   Root->HeightInfo = Parser::SizeInfo(100, Parser::stPercent);
-  std::unique_ptr<Parser::TParsedHTML> document = Parser::ParseHTML(lines);
+  std::unique_ptr<Parser::TParsedHTML> document = Parser::ParseHTML(lines, Encoding);
   Root->BgColor = (Color & 0x00FFFFFFu) | 0xFF000000u;
   {
-    Quire::THTMLParser builder(*this);
+    Quire::THTMLParser builder(*this, document->GetEncoding());
     const int32_t count = document->GetCount();
     for (int32_t i = 0; i < count; ++i) builder.ProcessTag(document->GetItem(i));
   }

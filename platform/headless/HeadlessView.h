@@ -58,6 +58,8 @@ class THeadlessView : public Quire::THTMLViewHost {
   int32_t FontSize = 10;
   Platform::TColor Color = 0xFFFFFF;  // the page background, as the view's colour
   TForm* Parent = nullptr;            // the form whose components COMPONENT finds; not owned
+  // What the page's bytes stand for; a page that starts with the UTF-8 byte order mark is UTF-8.
+  Platform::TTextEncoding Encoding = Platform::teWindows1252;
   bool PageScrolls = true;
   bool AutoFit = false;
   int32_t ClientWidth = 640;

@@ -54,10 +54,14 @@ void TRasterCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (y >= FHeight || int64_t(y) + box.y <= 0 || x >= FWidth || int64_t(x) + box.x <= 0) return;
   const TColor ink = CanvasFont.GetColor() & 0xFFFFFF;
   int64_t cx = x;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const int64_t advance = measurer.TextExtent(text.substr(i, 1), CanvasFont).x;
+  const Platform::TTextEncoding encoding = CanvasFont.GetEncoding();
+  // One cell per character: a byte in Windows-1252, a code point (or a bad sequence) in UTF-8.
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = Platform::CharacterPiece(text, i, 1, encoding);
+    const int64_t advance = measurer.TextExtent(text.substr(i, length), CanvasFont).x;
     if (text[i] != ' ') Fill(cx + 1, int64_t(y) + 1, cx + advance - 1, int64_t(y) + box.y - 1, ink);
     cx += advance;
+    i += length;
     if (cx >= FWidth) break;  // the rest lies right of the image
   }
 }
