@@ -1,6 +1,7 @@
 #include "qt/QtCanvas.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/TextMeasure.h"
 #include "qt/QtText.h"
@@ -64,17 +65,50 @@ void TQtCanvas::LineTo(int32_t x, int32_t y) {
   });
 }
 
+const TTextHighlight::TEntry* TTextHighlight::Find(const char* text) const {
+  auto it = std::lower_bound(Entries.begin(), Entries.end(), text,
+                             [](const TEntry& e, const char* t) { return std::less<const char*>()(e.Text, t); });
+  return it != Entries.end() && it->Text == text ? &*it : nullptr;
+}
+
 void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (text.empty() || x >= Clip.Right || y >= Clip.Bottom) return;
   Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
   // The height needs no measuring of the text: rows above the clip are skipped cheaply.
   const int64_t height = measurer.TextExtent({}, CanvasFont).y;
   if (int64_t(y) + height <= Clip.Top) return;
+  const TTextHighlight::TEntry* selected = Highlight ? Highlight->Find(text.data()) : nullptr;
   const Platform::TPoint extent = measurer.TextExtent(text, CanvasFont);
-  if (int64_t(x) + extent.x <= Clip.Left) return;
-  FillClipped(x, y, int64_t(x) + extent.x, int64_t(y) + extent.y, QColorOf(BrushColor));
+  if (int64_t(x) + extent.x + (selected ? selected->Gap : 0) <= Clip.Left) return;
+  const int64_t right = int64_t(x) + extent.x, bottom = int64_t(y) + extent.y;
+  if (!selected) {
+    FillClipped(x, y, right, bottom, QColorOf(BrushColor));
+    DrawGlyphs(x, y, text, QColorOf(CanvasFont.GetColor()));
+    return;
+  }
+  const int64_t from = std::max<int64_t>(0, selected->From);
+  const int64_t to = selected->To < 0 ? extent.x : std::min<int64_t>(selected->To, extent.x);
+  if (selected->Gap > 0) FillClipped(right, y, right + selected->Gap, bottom, Highlight->Background);
+  if (from == 0 && to == extent.x) {  // the whole word: one pass in the selection's colours
+    FillClipped(x, y, right, bottom, Highlight->Background);
+    DrawGlyphs(x, y, text, Highlight->Foreground);
+    return;
+  }
+  FillClipped(x, y, right, bottom, QColorOf(BrushColor));
+  DrawGlyphs(x, y, text, QColorOf(CanvasFont.GetColor()));
+  if (from >= to) return;
+  FillClipped(x + from, y, x + to, bottom, Highlight->Background);
+  Painter.save();
+  Painter.setClipRect(QRect(int(std::clamp<int64_t>(x + from, INT32_MIN / 2, INT32_MAX / 2)), y, int(to - from),
+                            int(extent.y)),
+                      Qt::IntersectClip);
+  DrawGlyphs(x, y, text, Highlight->Foreground);
+  Painter.restore();
+  TextStateSet = false;  // restore() took the painter's font and pen back
+}
+
+void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const QColor& color) {
   const QFont& font = QFontOf(CanvasFont);
-  const QColor color = QColorOf(CanvasFont.GetColor());
   if (!TextStateSet || !font.isCopyOf(TextFont)) {
     Painter.setFont(font);
     TextFont = font;  // shares the data, so isCopyOf holds until the entry's font changes

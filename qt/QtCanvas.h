@@ -3,12 +3,27 @@
 
 #include <QPainter>
 #include <QRect>
+#include <QColor>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/Canvas.h"
 
 namespace QuireQt {
+
+// Selected text, painted in the selection's colours in the same pass as the rest. A text is
+// recognised by where its bytes lie: a word label's caption is drawn from its own storage.
+struct TTextHighlight {
+  struct TEntry {
+    const char* Text;
+    int32_t From, To;  // the selected pixels, from the text's left edge; To < 0: to its end
+    int32_t Gap;       // pixels right of the text that are selected too (the space to the next word)
+  };
+  std::vector<TEntry> Entries;  // sorted by Text
+  QColor Background, Foreground;
+  const TEntry* Find(const char* text) const;
+};
 
 // Fills and one-pixel lines hit exactly the pixels the raster canvas hits: no antialiasing,
 // right/bottom edges and line end points excluded. Coordinates are logical pixels; a painter
@@ -27,9 +42,12 @@ class TQtCanvas final : public Platform::TCanvas {
   // then draws the glyphs in Font()'s face, size, style and colour.
   void TextOut(int32_t x, int32_t y, std::string_view text) override;
   Platform::TRect ClipRect() const override;
+  // Texts found in `highlight` (kept by the caller for the canvas's life) are drawn selected.
+  void SetHighlight(const TTextHighlight* highlight) { Highlight = highlight; }
 
  private:
   void FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const QColor& color);
+  void DrawGlyphs(int32_t x, int32_t y, std::string_view text, const QColor& color);
 
   QPainter& Painter;
   Platform::TRect Clip;
@@ -39,6 +57,7 @@ class TQtCanvas final : public Platform::TCanvas {
   QFont TextFont;
   QColor TextColor;
   bool TextStateSet = false;
+  const TTextHighlight* Highlight = nullptr;
 };
 
 }  // namespace QuireQt

@@ -2,6 +2,8 @@
 
 #include <QFontInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QtMath>
@@ -16,6 +18,7 @@
 #include "qt/QtCanvas.h"
 #include "qt/QtControls.h"
 #include "qt/QtText.h"
+#include "view/Selection.h"
 #include "view/PageWidgets.h"
 
 namespace Quire {
@@ -41,7 +44,9 @@ void InstallMeasurerOnce() {
 }  // namespace
 
 THTMLScrollView::THTMLScrollView(QWidget* parent)
-    : TPaneScroller(parent), Components(std::make_unique<QuireQt::TQtComponents>()) {
+    : TPaneScroller(parent),
+      Components(std::make_unique<QuireQt::TQtComponents>()),
+      SelectionState(std::make_unique<TPageSelection>(*this)) {
   InitializeQuireUnit();
   InstallMeasurerOnce();
   resize(100, 100);
@@ -52,11 +57,13 @@ THTMLScrollView::THTMLScrollView(QWidget* parent)
 }
 
 THTMLScrollView::~THTMLScrollView() {
+  SelectionState.reset();
   Root.reset();
   Components.reset();
 }
 
 void THTMLScrollView::Reset() {
+  SelectionState->PageChanged();
   Root.reset();
   Components = std::make_unique<QuireQt::TQtComponents>();
 }
@@ -187,6 +194,7 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
       VertBar()->raise();
       HorzBar()->raise();
     }
+    SelectionState->LayoutChanged();
     if (PageScrolls) {
       UpdateScrollBars(Root->Extent.x, Root->Extent.y / Step() - 1);
       if (keepPosition) {
@@ -233,6 +241,11 @@ void THTMLScrollView::PaintBand(QPainter& painter, QPoint at, QSize logical, qre
   {
     QPainter p(&image);
     QuireQt::TQtCanvas canvas(p, QRect(QPoint(0, 0), logical));
+    QuireQt::TTextHighlight highlight;
+    if (SelectionState->HasSelection()) {
+      SelectionState->Highlight(highlight, pageY, pageY + logical.height());
+      if (!highlight.Entries.empty()) canvas.SetHighlight(&highlight);
+    }
     try {
       Root->PaintTo(canvas, Saturate(-pageX), Saturate(-pageY));
     } catch (...) {
@@ -240,6 +253,93 @@ void THTMLScrollView::PaintBand(QPainter& painter, QPoint at, QSize logical, qre
     }
   }
   painter.drawImage(at, image);
+}
+
+// --- reading the page -------------------------------------------------------------------------
+
+void THTMLScrollView::SetTextSelection(bool value) {
+  if (TextSelection == value) return;
+  TextSelection = value;
+  if (!value) SelectionState->Clear();
+}
+
+QString THTMLScrollView::selectedText() {
+  return SelectionState->SelectedText();
+}
+
+bool THTMLScrollView::hasSelectedText() const {
+  return SelectionState->HasSelection();
+}
+
+QString THTMLScrollView::toPlainText() {
+  return SelectionState->PlainText();
+}
+
+bool THTMLScrollView::find(const QString& text, QTextDocument::FindFlags flags) {
+  return SelectionState->Find(text, flags);
+}
+
+void THTMLScrollView::copy() {
+  SelectionState->Copy();
+}
+
+void THTMLScrollView::selectAll() {
+  SelectionState->SelectAll();
+}
+
+// Each handler selects first and then hands the event on as before, so the application sees it.
+void THTMLScrollView::mousePressEvent(QMouseEvent* event) {
+  if (TextSelection) SelectionState->Press(*event);
+  MouseDown(event);
+}
+
+void THTMLScrollView::mouseMoveEvent(QMouseEvent* event) {
+  if (TextSelection) SelectionState->Move(*event);
+  MouseMove(event);
+}
+
+void THTMLScrollView::mouseReleaseEvent(QMouseEvent* event) {
+  if (TextSelection) SelectionState->Release(*event);
+  TPaneScroller::mouseReleaseEvent(event);
+}
+
+void THTMLScrollView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!TextSelection) {
+    TPaneScroller::mouseDoubleClickEvent(event);
+    return;
+  }
+  SelectionState->DoubleClick(*event);
+  MouseDown(event);  // what the platform makes of a double click: a second press
+}
+
+namespace {
+
+bool IsSelectionKey(const QKeyEvent& event) {
+  return event.matches(QKeySequence::Copy) || event.matches(QKeySequence::SelectAll);
+}
+
+}  // namespace
+
+void THTMLScrollView::keyPressEvent(QKeyEvent* event) {
+  if (TextSelection && IsSelectionKey(*event)) {
+    if (event->matches(QKeySequence::Copy))
+      copy();
+    else
+      selectAll();
+    event->accept();
+    return;
+  }
+  TPaneScroller::keyPressEvent(event);
+}
+
+bool THTMLScrollView::event(QEvent* event) {
+  // The keys come to the view before a window's shortcuts take them.
+  if (event->type() == QEvent::ShortcutOverride && TextSelection &&
+      IsSelectionKey(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return TPaneScroller::event(event);
 }
 
 }  // namespace Quire

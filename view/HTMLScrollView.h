@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTextDocument>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@ class TQtComponents;
 namespace Quire {
 
 class THTMLScrollView;
+class TPageSelection;
 
 // Raised for a COMPONENT whose control cannot be found; the handler may store one in Component.
 using TComponentNotFoundEvent =
@@ -45,6 +47,21 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
 
   THTMLGroup* GetPageRoot() const { return Root.get(); }
 
+  // Selecting text with the mouse: press and drag, a double click for a word, Ctrl+A, Ctrl+C.
+  // Off (the default) the mouse does what it always did; on or off, every mouse event still
+  // reaches the application. The operations below work either way.
+  bool GetTextSelection() const { return TextSelection; }
+  void SetTextSelection(bool value);
+  TPageSelection& Selection() { return *SelectionState; }
+  bool PageIsUtf8() const { return false; }
+  QString selectedText();
+  bool hasSelectedText() const;
+  // The whole page's text: a space between words, a line end after a line or a block, a tab
+  // between table cells.
+  QString toPlainText();
+  // Selects the next match (across words) and scrolls it into view; false at the page's end.
+  bool find(const QString& text, QTextDocument::FindFlags flags = {});
+
   // In a form editor the editor owns the widgets dropped on the view and saves them as the view's
   // children: the page places them where they are instead of taking them into the viewport, and
   // keeps the bars above them.
@@ -67,7 +84,13 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   bool AutoFit = false;
   TComponentNotFoundEvent OnComponentNotFound;
 
+ public slots:
+  // The selection to the clipboard, as plain text and as mark-up of the page's tags.
+  void copy();
+  void selectAll();
+
  signals:
+  void selectionChanged();
   // Beside OnComponentNotFound, for Qt connections (direct ones: *component is an out value).
   void componentNotFound(const QString& componentName, QWidget** component);
 
@@ -75,8 +98,12 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   void Paint(QPainter& painter, const QRect& clip) override;
   void WMEraseBkgnd(QPainter& painter, const QRect& clip) override;
   void WMSize() override { FormatPage(true); }
-  void mousePressEvent(QMouseEvent* event) override { MouseDown(event); }
-  void mouseMoveEvent(QMouseEvent* event) override { MouseMove(event); }
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
   // The platform's own handling: the application sees the events (filters, parents).
   void MouseDown(QMouseEvent* event) { TPaneScroller::mousePressEvent(event); }
   void MouseMove(QMouseEvent* event) { TPaneScroller::mouseMoveEvent(event); }
@@ -93,6 +120,8 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   // The widgets the current page took, in the order it named them.
   std::vector<QPointer<QWidget>> PageWidgets;
   bool Designing = false;
+  bool TextSelection = false;
+  std::unique_ptr<TPageSelection> SelectionState;
 };
 
 }  // namespace Quire

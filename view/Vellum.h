@@ -29,6 +29,7 @@ class TVellum : public THTMLScrollView {
   Q_PROPERTY(QColor Color READ GetColor WRITE SetColorProperty RESET ResetColor)
   Q_PROPERTY(QFont Font READ font WRITE SetFontProperty DESIGNABLE false STORED false)
   Q_PROPERTY(QStringList HTML READ GetHTMLLines WRITE SetHTMLLines)
+  Q_PROPERTY(bool TextSelection READ GetTextSelection WRITE SetTextSelection DESIGNABLE true)
 
  public:
   explicit TVellum(QWidget* parent = nullptr);
@@ -63,6 +64,7 @@ class TVellum : public THTMLScrollView {
   QString LastError() const { return LastErrorText; }
 
  public slots:
+  void setTextSelection(bool value) { SetTextSelection(value); }
   void SetHTMLLines(const QStringList& lines);
   void SetColorProperty(const QColor& color);
   void SetFontProperty(const QFont& font);

@@ -1,0 +1,218 @@
+// Selecting, copying and finding the page's text in the view, with simulated mouse and keys.
+// Fixed metrics: "Hello" in Arial 10 is 50 x 20 and the root's padding puts it at (4, 4); a space
+// is 10 wide.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "platform/TextMeasure.h"
+#include "view/Selection.h"
+#include "view/Vellum.h"
+
+using namespace Quire;
+
+namespace {
+
+// The form counts the mouse events that reach it: the view hands them on.
+class TCountingForm : public QWidget {
+ public:
+  int Presses = 0, Moves = 0, Releases = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++Presses; }
+  void mouseMoveEvent(QMouseEvent*) override { ++Moves; }
+  void mouseReleaseEvent(QMouseEvent*) override { ++Releases; }
+};
+
+class SelectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::SetTextMeasurer(&Fixed);
+    Form = std::make_unique<TCountingForm>();
+    Form->resize(600, 500);
+    View = new TVellum(Form.get());
+    View->setFont(QFont("Arial", 10));
+    View->SetColor(QColor(255, 255, 255));
+    SetClientSize(300, 200);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  }
+  void TearDown() override {
+    Form.reset();
+    Platform::SetTextMeasurer(nullptr);
+  }
+  void SetClientSize(int w, int h) {
+    const int ext = View->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, View);
+    View->setGeometry(0, 0, w + ext, h + ext);
+  }
+  void Load(const QString& page) { View->SetHTML(QStringList{page}); }
+  QWidget* Client() { return View->Viewport(); }
+  void Drag(QPoint from, QPoint to) {
+    QTest::mousePress(Client(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(Client(), to);
+    QTest::mouseRelease(Client(), Qt::LeftButton, {}, to);
+  }
+  static QString ClipboardText() { return QApplication::clipboard()->mimeData()->text(); }
+  static QString ClipboardHtml() { return QApplication::clipboard()->mimeData()->html(); }
+
+  Platform::TFixedMetrics Fixed;
+  std::unique_ptr<TCountingForm> Form;
+  TVellum* View = nullptr;
+};
+
+TEST_F(SelectionTest, OffByDefaultAndTheMouseSelectsNothing) {
+  Load("Hello big world");
+  EXPECT_FALSE(View->property("TextSelection").toBool());
+  Drag({24, 10}, {134, 10});
+  EXPECT_FALSE(View->hasSelectedText());
+  EXPECT_EQ(Form->Presses, 1) << "the press reaches the application as before";
+  EXPECT_EQ(Form->Releases, 1);
+}
+
+TEST_F(SelectionTest, DragSelectsFromThePressPointToThePointer) {
+  Load("Hello big world");
+  View->setProperty("TextSelection", true);
+  // 20 px into "Hello" (after "He") to 30 px into "world" (after "wor").
+  Drag({24, 10}, {134, 10});
+  EXPECT_EQ(View->selectedText(), "llo big wor");
+  EXPECT_EQ(Form->Presses, 1) << "selecting still hands the events on";
+  EXPECT_GE(Form->Moves, 1);
+  EXPECT_EQ(Form->Releases, 1);
+  // Backwards, and a shift-click extends from the same anchor.
+  Drag({134, 10}, {74, 10});  // to 10 px into "big"
+  EXPECT_EQ(View->selectedText(), "ig wor");
+  QTest::mouseClick(Client(), Qt::LeftButton, Qt::ShiftModifier, {4, 10});
+  EXPECT_EQ(View->selectedText(), "Hello big wor");
+}
+
+TEST_F(SelectionTest, DoubleClickSelectsAWordAndKeysSelectAllAndCopy) {
+  Load("Hello, big world");
+  View->SetTextSelection(true);
+  QTest::mouseDClick(Client(), Qt::LeftButton, {}, {14, 10});
+  EXPECT_EQ(View->selectedText(), "Hello");
+  View->setFocus();
+  QTest::keyClick(View, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(View->selectedText(), "Hello, big world");
+  QApplication::clipboard()->clear();
+  QTest::keyClick(View, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ClipboardText(), "Hello, big world");
+}
+
+TEST_F(SelectionTest, DragAcrossTableCells) {
+  // Cells of 10-point words: "a1" "b1" / "a2" "b2"; rows 20 high from y 4.
+  Load("<TABLE><TR><TD>a1</TD><TD>b1</TD></TR><TR><TD>a2</TD><TD>b2</TD></TR></TABLE>");
+  View->SetTextSelection(true);
+  const TPageText& text = View->Selection().Text();
+  const TTextBox a1 = text.Box(0), b2 = text.Box(3);
+  Drag({a1.Left + 10, a1.Top + 5}, {b2.Left + b2.Width, b2.Top + 5});
+  EXPECT_EQ(View->selectedText(), "1\tb1\na2\tb2");
+}
+
+TEST_F(SelectionTest, SelectionSurvivesAResize) {
+  Load("aaaa bbbb cccc dddd");
+  View->SetTextSelection(true);
+  Drag({4 + 20, 10}, {154 + 20, 10});  // "dddd" starts at 4 + 3 * 50
+  ASSERT_EQ(View->selectedText(), "aa bbbb cccc dd");
+  SetClientSize(100, 200);  // two words a line now: "cccc" at (4, 24)
+  QApplication::processEvents();
+  EXPECT_EQ(View->selectedText(), "aa bbbb cccc dd");
+  // A new drag finds the words where the new layout put them.
+  Drag({4, 30}, {4 + 40, 30});
+  EXPECT_EQ(View->selectedText(), "cccc");
+}
+
+TEST_F(SelectionTest, DraggingBelowTheClientAreaScrollsThePage) {
+  QString page;
+  for (int i = 0; i < 100; ++i) page += QString("line%1<BR>").arg(i);
+  Load(page);
+  View->SetTextSelection(true);
+  QTest::mousePress(Client(), Qt::LeftButton, {}, {4, 10});
+  QTest::mouseMove(Client(), {50, 260});  // 60 px below the client area
+  QTest::qWait(200);
+  EXPECT_GT(View->VPos, 0);
+  QTest::mouseRelease(Client(), Qt::LeftButton, {}, {50, 260});
+  const int scrolled = View->VPos;
+  QTest::qWait(100);
+  EXPECT_EQ(View->VPos, scrolled) << "stops with the release";
+  EXPECT_TRUE(View->selectedText().startsWith("line0\nline1\n"));
+  EXPECT_GT(View->selectedText().count('\n'), 10);
+}
+
+TEST_F(SelectionTest, CopyPutsTextAndMarkupOnTheClipboard) {
+  struct Case {
+    const char* Page;
+    const char* Text;
+    const char* Html;
+  };
+  const Case cases[] = {
+      {"<P>A short <B>bold</B> paragraph.</P>", "A short bold paragraph.",
+       "<P>A short <B>bold</B> paragraph.</P>"},
+      {"<TABLE BORDER=1><TR><TH>Name</TH><TH>Age</TH></TR><TR><TD>Ann</TD><TD>42</TD></TR></TABLE>",
+       "Name\tAge\nAnn\t42",
+       "<TABLE BORDER=1><TR><TD>Name</TD><TD>Age</TD></TR><TR><TD>Ann</TD><TD>42</TD></TR></TABLE>"},
+      {"<H1>One</H1><H2>Two</H2><H3>Three</H3>", "One\nTwo\nThree", "<H1>One</H1><H2>Two</H2><H3>Three</H3>"},
+  };
+  for (const Case& c : cases) {
+    Load(c.Page);
+    View->selectAll();
+    View->copy();
+    EXPECT_EQ(ClipboardText(), c.Text) << c.Page;
+    EXPECT_TRUE(ClipboardHtml().contains(c.Html)) << ClipboardHtml().toStdString();
+    EXPECT_EQ(View->toPlainText(), c.Text);
+  }
+}
+
+TEST_F(SelectionTest, FindSelectsAndScrollsAndStopsAtTheEnd) {
+  QString page = "The cat<BR>";
+  for (int i = 0; i < 60; ++i) page += "filler<BR>";
+  page += "Concatenate cat";
+  Load(page);
+  ASSERT_TRUE(View->find("cat"));
+  EXPECT_EQ(View->selectedText(), "cat");
+  EXPECT_EQ(View->VPos, 0);
+  ASSERT_TRUE(View->find("cat"));
+  EXPECT_EQ(View->selectedText(), "cat") << "in Concatenate";
+  EXPECT_GT(View->VPos, 0) << "scrolled into view";
+  ASSERT_TRUE(View->find("cat", QTextDocument::FindWholeWords));
+  EXPECT_EQ(View->Selection().SelectionStart().Char, 0);
+  EXPECT_FALSE(View->find("cat"));
+  EXPECT_EQ(View->selectedText(), "cat") << "kept";
+  ASSERT_TRUE(View->find("CONCAT", QTextDocument::FindBackward));
+  EXPECT_EQ(View->selectedText(), "Concat");
+  EXPECT_FALSE(View->find("concat", QTextDocument::FindCaseSensitively | QTextDocument::FindBackward));
+  View->Selection().Select({}, {});
+  ASSERT_TRUE(View->find("filler conc")) << "across a line end";
+  EXPECT_EQ(View->selectedText(), "filler\nConc");
+  EXPECT_TRUE(View->find("The", QTextDocument::FindBackward));
+  EXPECT_EQ(View->VPos, 0);
+}
+
+TEST_F(SelectionTest, SelectedWordsArePaintedInTheHighlightColours) {
+  Load("Hello big world");
+  QPalette palette = View->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Highlight, QColor(0, 0, 200));
+    palette.setColor(group, QPalette::HighlightedText, QColor(255, 255, 0));
+  }
+  View->setPalette(palette);
+  const TPageText& text = View->Selection().Text();
+  View->Selection().Select({0, 2}, {1, 3});  // "llo big"
+  const QImage image = Client()->grab().toImage();
+  const QColor highlight(0, 0, 200), white(255, 255, 255);
+  auto at = [&](int x, int y) { return image.pixelColor(x, y); };
+  EXPECT_EQ(at(4 + 5, 6), white) << "He is not selected";
+  EXPECT_EQ(at(4 + 45, 6), highlight) << "o";
+  EXPECT_EQ(at(4 + 55, 6), highlight) << "the space after Hello";
+  EXPECT_EQ(at(text.Box(1).Left + 25, 6), highlight) << "big";
+  EXPECT_EQ(at(text.Box(1).Left + 35, 6), white) << "the space after the selection";
+  EXPECT_EQ(at(text.Box(2).Left + 5, 6), white);
+}
+
+}  // namespace

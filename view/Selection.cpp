@@ -1,0 +1,263 @@
+#include "view/Selection.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
+
+#include "layout/Label.h"
+#include "qt/QtCanvas.h"
+#include "qt/QtText.h"
+#include "view/HTMLScrollView.h"
+
+namespace Quire {
+
+namespace {
+
+constexpr int AutoScrollMs = 40;
+
+int64_t PageTop(const THTMLScrollView& view) {
+  return int64_t(view.VPos) * std::max(view.VStep, 1);
+}
+
+}  // namespace
+
+TPageSelection::TPageSelection(THTMLScrollView& view) : View(view), AutoScroll(new QTimer(&view)) {
+  AutoScroll->setInterval(AutoScrollMs);
+  QObject::connect(AutoScroll, &QTimer::timeout, &view, [this] { AutoScrollStep(); });
+}
+
+TPageSelection::~TPageSelection() = default;
+
+void TPageSelection::PageChanged() {
+  const bool had = HasSelection();
+  PageText.reset();
+  GeometryStale = true;
+  Anchor = Focus = {};
+  Placed = Drag = false;
+  AutoScroll->stop();
+  if (had) emit View.selectionChanged();
+}
+
+const TPageText& TPageSelection::Text() {
+  if (!PageText) {
+    PageText = std::make_unique<TPageText>(View.Root.get(), View.PageIsUtf8());
+    GeometryStale = false;
+  } else if (GeometryStale) {
+    PageText->UpdateGeometry();
+    GeometryStale = false;
+  }
+  return *PageText;
+}
+
+void TPageSelection::Select(TTextPos anchor, TTextPos focus) {
+  const TPageText& text = Text();
+  // Held to the text, so that a position from code cannot point past it.
+  auto hold = [&text](TTextPos p) { return text.PosAt(text.OffsetOf(p)); };
+  const TTextPos oldAnchor = Anchor, oldFocus = Focus;
+  Anchor = hold(anchor);
+  Focus = hold(focus);
+  Placed = true;
+  if (Anchor != oldAnchor || Focus != oldFocus) Changed(oldAnchor, oldFocus);
+}
+
+void TPageSelection::SelectAll() {
+  const TPageText& text = Text();
+  Select(text.Start(), text.End());
+}
+
+// Repaints the rows whose selection changed, or everything when the change is wide.
+void TPageSelection::Changed(TTextPos oldAnchor, TTextPos oldFocus) {
+  const TPageText& text = Text();
+  if (text.WordCount() > 0) {
+    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    auto rows = [&](TTextPos a, TTextPos b) {
+      if (b < a) std::swap(a, b);
+      if (a == b) return;
+      for (const TTextPos p : {a, b}) {
+        const int32_t w = std::clamp(p.Word, 0, text.WordCount() - 1);
+        top = std::min<int64_t>(top, text.Box(w).Top);
+        bottom = std::max<int64_t>(bottom, int64_t(text.Box(w).Top) + text.Box(w).Height);
+      }
+    };
+    // What changed lies between the old and the new ends on each side.
+    if (oldAnchor == Anchor) {
+      rows(oldFocus, Focus);
+    } else {
+      rows(std::min(oldAnchor, oldFocus), std::max(oldAnchor, oldFocus));
+      rows(std::min(Anchor, Focus), std::max(Anchor, Focus));
+    }
+    if (top <= bottom) {
+      const int64_t y0 = top - PageTop(View), y1 = bottom - PageTop(View);
+      const int64_t h = View.ClientHeight();
+      if (y1 > 0 && y0 < h) {
+        const int ya = int(std::max<int64_t>(y0, 0)), yb = int(std::min<int64_t>(y1, h));
+        View.Viewport()->update(0, ya, View.ClientWidth(), yb - ya);
+      }
+    }
+  }
+  emit View.selectionChanged();
+}
+
+QString TPageSelection::ToQString(std::string_view bytes) {
+  return Text().IsUtf8() ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QuireQt::FromCp1252(bytes);
+}
+
+QString TPageSelection::SelectedText() {
+  return ToQString(Text().Slice(Anchor, Focus));
+}
+
+QString TPageSelection::SelectedHtml() {
+  const std::string face = View.GetFontName();
+  return ToQString(Text().Html(Anchor, Focus, face, View.GetFontSize()));
+}
+
+QString TPageSelection::PlainText() {
+  return ToQString(Text().Text());
+}
+
+void TPageSelection::Copy() {
+  if (!HasSelection()) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
+  auto* mime = new QMimeData;
+  mime->setText(SelectedText());
+  mime->setHtml(SelectedHtml());
+  clipboard->setMimeData(mime);
+}
+
+bool TPageSelection::Find(const QString& needle, QTextDocument::FindFlags flags) {
+  const TPageText& text = Text();
+  const QList<uint> units = needle.toUcs4();
+  std::u32string codes(units.begin(), units.end());
+  uint32_t f = 0;
+  if (flags & QTextDocument::FindCaseSensitively) f |= ffCaseSensitive;
+  if (flags & QTextDocument::FindWholeWords) f |= ffWholeWords;
+  const bool backward = flags & QTextDocument::FindBackward;
+  if (backward) f |= ffBackward;
+  TTextPos from = backward ? (Placed ? SelectionStart() : text.End()) : (Placed ? SelectionEnd() : text.Start());
+  TTextPos start, end;
+  if (!text.Find(codes, from, f, start, end)) return false;
+  Select(start, end);
+  ScrollIntoView(end);
+  ScrollIntoView(start);
+  return true;
+}
+
+void TPageSelection::ScrollIntoView(TTextPos pos) {
+  const TPageText& text = Text();
+  if (text.WordCount() == 0) return;
+  const TTextBox& box = text.Box(std::clamp(pos.Word, 0, text.WordCount() - 1));
+  const int64_t top = PageTop(View), height = View.ClientHeight();
+  if (box.Top < top || int64_t(box.Top) + box.Height > top + height)
+    View.ScrollTo(int32_t(std::clamp<int64_t>(int64_t(box.Top) - height / 3, 0, INT32_MAX)));
+  const int64_t left = View.HPos, width = View.ClientWidth();
+  const int64_t x = int64_t(box.Left) + text.CharX(pos.Word, pos.Char);
+  if (x < left || x >= left + width) View.SetHPos(int32_t(std::clamp<int64_t>(x - width / 2, 0, INT32_MAX)));
+}
+
+TTextPos TPageSelection::PosAtClient(QPoint client) {
+  const int64_t x = int64_t(client.x()) + View.HPos, y = int64_t(client.y()) + PageTop(View);
+  return Text().HitTest(int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+                        int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
+}
+
+void TPageSelection::Press(const QMouseEvent& event) {
+  if (event.button() != Qt::LeftButton || !View.Root) return;
+  const TTextPos at = PosAtClient(event.position().toPoint());
+  if (event.modifiers() & Qt::ShiftModifier && Placed)
+    Select(Anchor, at);
+  else
+    Select(at, at);
+  Drag = true;
+  Pointer = event.position().toPoint();
+}
+
+void TPageSelection::DragTo(QPoint client) {
+  Pointer = client;
+  Select(Anchor, PosAtClient(client));
+  // Outside the client area the page follows the pointer.
+  if (View.ClientRect().contains(client))
+    AutoScroll->stop();
+  else if (!AutoScroll->isActive())
+    AutoScroll->start();
+}
+
+void TPageSelection::Move(const QMouseEvent& event) {
+  if (!Drag) return;
+  if (!(event.buttons() & Qt::LeftButton)) {
+    Drag = false;
+    AutoScroll->stop();
+    return;
+  }
+  DragTo(event.position().toPoint());
+}
+
+void TPageSelection::AutoScrollStep() {
+  if (!Drag) {
+    AutoScroll->stop();
+    return;
+  }
+  const QRect client = View.ClientRect();
+  // Faster the farther the pointer is: a tenth of the distance, at least a step.
+  auto speed = [](int64_t distance, int64_t least) { return std::max<int64_t>(least, distance / 2); };
+  const int64_t step = std::max(View.VStep, 1);
+  if (Pointer.y() < 0)
+    View.ScrollTo(int32_t(std::max<int64_t>(0, PageTop(View) - speed(-Pointer.y(), step))));
+  else if (Pointer.y() >= client.height())
+    View.ScrollTo(int32_t(std::min<int64_t>(INT32_MAX, PageTop(View) + speed(Pointer.y() - client.height() + 1, step))));
+  if (Pointer.x() < 0)
+    View.SetHPos(int32_t(std::max<int64_t>(0, View.HPos - speed(-Pointer.x(), 1))));
+  else if (Pointer.x() >= client.width())
+    View.SetHPos(int32_t(std::min<int64_t>(INT32_MAX, View.HPos + speed(Pointer.x() - client.width() + 1, 1))));
+  Select(Anchor, PosAtClient(Pointer));
+}
+
+void TPageSelection::Release(const QMouseEvent& event) {
+  if (event.button() != Qt::LeftButton || !Drag) return;
+  Drag = false;
+  AutoScroll->stop();
+  // X11's primary selection holds what was last selected with the mouse.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (HasSelection() && clipboard && clipboard->supportsSelection())
+    clipboard->setText(SelectedText(), QClipboard::Selection);
+}
+
+void TPageSelection::DoubleClick(const QMouseEvent& event) {
+  if (event.button() != Qt::LeftButton || !View.Root) return;
+  TTextPos start, end;
+  Text().WordAt(PosAtClient(event.position().toPoint()), start, end);
+  Select(start, end);
+  Drag = false;
+  AutoScroll->stop();
+}
+
+void TPageSelection::Highlight(QuireQt::TTextHighlight& highlight, int64_t top, int64_t bottom) {
+  if (!HasSelection()) return;
+  const TPageText& text = Text();
+  const TTextPos a = SelectionStart(), b = SelectionEnd();
+  auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  text.ForEachSelectedWord(a, b, clamp32(top), clamp32(bottom), [&](int32_t w, int32_t from, int32_t to) {
+    const TPageText::TWord& word = text.Word(w);
+    const bool toEnd = uint32_t(to) >= word.Chars;
+    int32_t gap = 0;
+    // The space to the next word of the same line is selected too.
+    if (toEnd && (w + 1 < b.Word || (w + 1 == b.Word && b.Char > 0))) {
+      const TTextBox &box = text.Box(w), &next = text.Box(w + 1);
+      const int64_t right = int64_t(box.Left) + box.Width;
+      if (next.Top == box.Top && next.Left > right && text.Word(w + 1).Label->Parent == word.Label->Parent)
+        gap = clamp32(next.Left - right);
+    }
+    highlight.Entries.push_back({word.Label->Caption.data(), from > 0 ? text.CharX(w, from) : 0,
+                                 toEnd ? -1 : text.CharX(w, to), gap});
+  });
+  std::sort(highlight.Entries.begin(), highlight.Entries.end(),
+            [](const auto& x, const auto& y) { return std::less<const char*>()(x.Text, y.Text); });
+  const QPalette::ColorGroup group = View.hasFocus() ? QPalette::Active : QPalette::Inactive;
+  highlight.Background = View.palette().color(group, QPalette::Highlight);
+  highlight.Foreground = View.palette().color(group, QPalette::HighlightedText);
+}
+
+}  // namespace Quire

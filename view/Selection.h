@@ -1,0 +1,88 @@
+// The reading side of a page view: the page's text in reading order, a selection made with the
+// mouse or from code, copying it to the clipboard as plain text and mark-up, and finding text.
+// The selection is held as places in the text (word and character), so it outlives a new layout;
+// a new page drops it.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QTextDocument>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "layout/PageText.h"
+
+class QMouseEvent;
+class QTimer;
+
+namespace QuireQt {
+struct TTextHighlight;
+}
+
+namespace Quire {
+
+class THTMLScrollView;
+
+class TPageSelection {
+ public:
+  explicit TPageSelection(THTMLScrollView& view);
+  ~TPageSelection();
+  TPageSelection(const TPageSelection&) = delete;
+  TPageSelection& operator=(const TPageSelection&) = delete;
+
+  // The page is about to be freed (a new load): the text and the selection go with it.
+  void PageChanged();
+  // The page was laid out again: the words' boxes are read anew when next needed.
+  void LayoutChanged() { GeometryStale = true; }
+  // The text of the current page (an empty one without a page), with its boxes up to date.
+  const TPageText& Text();
+
+  bool HasSelection() const { return Anchor != Focus; }
+  TTextPos SelectionStart() const { return std::min(Anchor, Focus); }
+  TTextPos SelectionEnd() const { return std::max(Anchor, Focus); }
+  TTextPos Caret() const { return Focus; }
+  void Select(TTextPos anchor, TTextPos focus);
+  void SelectAll();
+  void Clear() { Select(Focus, Focus); }
+
+  QString SelectedText();
+  QString SelectedHtml();
+  QString PlainText();
+  // Page bytes as the characters they stand for.
+  QString ToQString(std::string_view bytes);
+  // The selection to the clipboard (plain text and mark-up); nothing when nothing is selected.
+  void Copy();
+  // Selects the next match from the selection (its end forwards, its start backwards) and
+  // scrolls it into view; false, the selection unchanged, when there is none up to the page's end.
+  bool Find(const QString& text, QTextDocument::FindFlags flags);
+  // Scrolls so that the word at `pos` shows in the client area.
+  void ScrollIntoView(TTextPos pos);
+
+  // Mouse handling while selecting is on; the view passes every event on afterwards.
+  void Press(const QMouseEvent& event);
+  void Move(const QMouseEvent& event);
+  void Release(const QMouseEvent& event);
+  void DoubleClick(const QMouseEvent& event);
+  bool Dragging() const { return Drag; }
+
+  // The selected words that may show in page rows top .. bottom, for the canvas to paint.
+  void Highlight(QuireQt::TTextHighlight& highlight, int64_t top, int64_t bottom);
+
+ private:
+  TTextPos PosAtClient(QPoint client);
+  void DragTo(QPoint client);
+  void AutoScrollStep();
+  void Changed(TTextPos oldAnchor, TTextPos oldFocus);
+
+  THTMLScrollView& View;
+  std::unique_ptr<TPageText> PageText;
+  bool GeometryStale = true;
+  TTextPos Anchor, Focus;
+  bool Placed = false;  // a click or a selection has set the caret on this page
+  bool Drag = false;
+  QPoint Pointer;        // the last drag position, client coordinates
+  QTimer* AutoScroll;    // owned by the view
+};
+
+}  // namespace Quire
