@@ -5,6 +5,7 @@
 #   - only the public headers are there, and every header they include is there too;
 #   - examples/app builds against the package alone with C++17 and with C++20 (find_package with
 #     the project's version; a later major version is refused), and with pkg-config;
+#   - examples/forms (the Designer form through uic and QUiLoader) runs with the installed plugin;
 #   - an install into Qt's own prefix (under DESTDIR) puts the designer plugin into the folder
 #     that qtpaths6 says Qt reads plugins from;
 # then builds a static Quire5 (BUILD_SHARED_LIBS=OFF, only the library) and links the example
@@ -87,6 +88,14 @@ pc_app() {  # name, prefix, extra pkg-config args...: the application at C++17, 
 build_app cmake-cxx17 "$prefix"
 build_app cmake-cxx20 "$prefix" -DCMAKE_CXX_STANDARD=20
 pc_app pkgconfig-shared "$prefix"
+# The Designer form through uic, and through QUiLoader with the installed plugin on the plugin path.
+if [ -f "$prefix/lib/qt6/plugins/designer/libdQuire5.so" ]; then
+  quiet "$tmp/forms.log" cmake -S examples/forms -B "$tmp/forms" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix"
+  quiet "$tmp/forms.log" cmake --build "$tmp/forms" -j "$jobs"
+  quiet "$tmp/forms.run" env QT_PLUGIN_PATH="$prefix/lib/qt6/plugins" "$tmp/forms/vellum-form" --selftest
+  echo "ok: examples/forms through uic and QUiLoader against the installed package and plugin"
+fi
 if cmake -S examples/app -B "$tmp/too-new" -DCMAKE_PREFIX_PATH="$prefix" \
     -DVELLUM_WANTED_VERSION="$((${version%%.*} + 1)).0" > "$tmp/too-new.log" 2>&1; then
   fail "find_package(Vellum) accepted a later major version than $version"

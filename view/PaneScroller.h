@@ -79,6 +79,9 @@ class TPaneScroller : public QWidget {
   void SetVScrollVisible(bool value);
   bool GetTracking() const { return Tracking; }
   void SetTracking(bool value);
+  // The names uic writes for these properties of a form.
+  Q_INVOKABLE void setVScrollVisible(bool value) { SetVScrollVisible(value); }
+  Q_INVOKABLE void setTracking(bool value) { SetTracking(value); }
   // TabStop: whether Tab reaches the control (focus policy strong or click).
   bool GetTabStop() const;
   void SetTabStop(bool value);

@@ -68,6 +68,10 @@ class TVellum : public THTMLScrollView {
   void SetHTMLLines(const QStringList& lines);
   void SetColorProperty(const QColor& color);
   void SetFontProperty(const QFont& font);
+  // The names uic writes for the properties of a form (setHTML beside SetHTML). Like every
+  // property write they never raise: the error is kept (see LastError).
+  void setHTML(const QStringList& lines) { SetHTMLLines(lines); }
+  void setColor(const QColor& color) { SetColorProperty(color); }
 
  protected:
   void HTMLChanged();
