@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "builder/HTMLParser.h"
+#include "builder/PagePipeline.h"
+#include "headless/HeadlessView.h"
 #include "layout/Group.h"
 #include "parser/Parser.h"
-#include "platform/headless/HeadlessView.h"
 
 namespace {
 
@@ -96,11 +96,8 @@ int64_t CountLabels(const Quire::THTMLGroup& group) {
 }
 
 void Build(TFixture& f) {
-  f.View.Root = Quire::CreateRootElement<Quire::THTMLGroup>();
-  f.View.Root->Padding = Platform::TPoint{4, 4};
-  Quire::THTMLParser builder(f.View);
-  const int32_t count = f.Document->GetCount();
-  for (int32_t i = 0; i < count; ++i) builder.ProcessTag(f.Document->GetItem(i));
+  f.View.Root = Quire::NewPageRoot(f.View.Color);
+  Quire::BuildDocument(f.View, *f.Document);
 }
 
 void Run(benchmark::State& state, bool extremes) {

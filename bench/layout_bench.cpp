@@ -12,9 +12,9 @@
 #include <new>
 #include <string>
 
+#include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
-#include "platform/headless/RasterCanvas.h"
 
 // Live heap bytes as requested, counted by the replaced global allocation functions. Each block
 // keeps its size in a header in front of it (the header is not counted). The two that do the

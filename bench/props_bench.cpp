@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "headless/Controls.h"
 #include "layout/Group.h"
 #include "layout/VCLControl.h"
-#include "platform/headless/Controls.h"
 
 namespace {
 

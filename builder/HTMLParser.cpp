@@ -10,6 +10,7 @@
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "layout/TextExtent.h"
+#include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 
 namespace Quire {
@@ -39,14 +40,6 @@ const THTMLTagTable TagTable[18] = {
 
 namespace {
 
-// Line-break gaps accumulate over many tags; keep the sum inside 32 bits.
-int32_t AddSaturated(int32_t a, int32_t b) {
-  int64_t sum = int64_t(a) + int64_t(b);
-  if (sum > INT32_MAX) return INT32_MAX;
-  if (sum < INT32_MIN) return INT32_MIN;
-  return int32_t(sum);
-}
-
 template <class T>
 void GrowForOneMore(std::vector<T>& list) {
   if (list.size() == list.capacity()) list.reserve(list.size() * 2 + 8);
@@ -60,12 +53,12 @@ void THTMLParserState::ForceNewLine(int32_t extra, bool force) {
     THTMLElement& last = Group->GetElement(Group->GetElementCount() - 1);
     if (last.AsGroup() != nullptr) {
       if (last.LineBreak < 0) last.LineBreak = 0;
-      last.LineBreak = AddSaturated(last.LineBreak, extra);
+      last.LineBreak = Platform::SatAdd(last.LineBreak, extra);
     } else if (last.LineBreak < 0) {
       // After a word the first call only ends its line.
       last.LineBreak = 0;
     } else {
-      last.LineBreak = AddSaturated(last.LineBreak, extra);
+      last.LineBreak = Platform::SatAdd(last.LineBreak, extra);
     }
   } else if (force) {
     // An empty run carries the gap of a break at the start of a group.

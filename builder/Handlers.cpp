@@ -9,6 +9,7 @@
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "layout/TextExtent.h"
+#include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 
 namespace Quire {
@@ -19,13 +20,8 @@ using Parser::THTMLTag;
 
 namespace {
 
-// Pixel values from mark-up are held here where they enter the layout, so that no sum of a
-// few of them can leave 32 bits.
-constexpr int32_t MaxPixels = 1000000;
-
-int32_t ClampPixels(int32_t value) {
-  return std::clamp(value, -MaxPixels, MaxPixels);
-}
+using Platform::ClampPixels;
+using Platform::MaxPixels;
 
 TSizeInfo ClampSize(TSizeInfo size) {
   if (size.SizeType == Parser::stPixel) size.Size = ClampPixels(size.Size);
@@ -55,7 +51,7 @@ int32_t BreakGap(int32_t height) {
     --q;
   }
   if (r > 50 || (r == 50 && (q & 1) != 0)) ++q;
-  return int32_t(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
+  return Platform::ClampToInt32(q);
 }
 
 }  // namespace

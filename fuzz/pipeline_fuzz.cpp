@@ -14,13 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "headless/Controls.h"
+#include "headless/HeadlessView.h"
+#include "headless/RasterCanvas.h"
 #include "layout/Group.h"
 #include "layout/VCLControl.h"
 #include "platform/Classes.h"
 #include "platform/Exception.h"
-#include "platform/headless/Controls.h"
-#include "platform/headless/HeadlessView.h"
-#include "platform/headless/RasterCanvas.h"
+#include "platform/Strings.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ void Check(bool ok) {
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (c != prefix[i]) return false;
+    if (Platform::UpChar(s[i]) != prefix[i]) return false;
   }
   return true;
 }

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "headless/Controls.h"
 #include "layout/Group.h"
 #include "layout/VCLControl.h"
 #include "platform/Exception.h"
-#include "platform/headless/Controls.h"
 
 namespace {
 

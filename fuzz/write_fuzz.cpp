@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "builder/HTMLParser.h"
+#include "builder/PagePipeline.h"
+#include "headless/Controls.h"
+#include "headless/HeadlessView.h"
 #include "layout/Group.h"
 #include "layout/Label.h"
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
 #include "platform/Exception.h"
-#include "platform/headless/Controls.h"
-#include "platform/headless/HeadlessView.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ struct TPage {
 
   TPage() {
     View.Parent = &Sample.Form;
-    View.Root = Quire::CreateRootElement<Quire::THTMLGroup>();
-    View.Root->Padding = Platform::TPoint{4, 4};
-    View.Root->WidthInfo = Parser::SizeInfo(100, Parser::stPercent);
+    View.Root = Quire::NewPageRoot(View.Color);
   }
   ~TPage() { View.Reset(); }
 };
@@ -75,10 +74,8 @@ std::string Fingerprint(Quire::THTMLGroup& root) {
 
 void LayOut(Quire::THTMLGroup& root) {
   root.CalcExtremes(true);
-  root.DoLayout(Platform::TPoint{0, 0}, true);
-  root.DoLayout(Platform::TPoint{640, 480}, true);
-  root.AdjustAlignment();
-  root.AdjustWindowedElements(0, 0);
+  Quire::FormatPage(root, Platform::TPoint{640, 480}, true, Platform::TPoint{0, 0});
+  Quire::FormatPage(root, Platform::TPoint{640, 480}, false, Platform::TPoint{0, 0});
 }
 
 void Build(TPage& page, std::string_view text, const uint8_t* lengths, size_t count, bool separateFlush) {

@@ -1,9 +1,12 @@
 #include "layout/Element.h"
 
-#include "layout/Rounding.h"
+#include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 
 namespace Quire {
+
+using Platform::ClampToInt32;
+using Platform::SatAdd;
 
 int32_t THTMLBorder::HorzBorder() const {
   return SatAdd(LeftWidth, RightWidth);

@@ -4,22 +4,23 @@
 #include <typeinfo>
 
 #include "layout/Label.h"
-#include "layout/Rounding.h"
 #include "layout/Table.h"
 #include "layout/TextExtent.h"
+#include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
 
 namespace Quire {
 
+using Platform::ClampToInt32;
+using Platform::RoundHalfEven;
+using Platform::SatAdd;
+
 namespace {
 
-// Pixel sizes from attributes are held to this where they enter the layout.
-constexpr int32_t MaxAttributePixels = 1000000;
-
+// Pixel sizes from attributes are held to the pixel bound where they enter the layout.
 TSizeInfo BoundedSize(TSizeInfo size) {
-  if (size.SizeType == Parser::stPixel)
-    size.Size = std::clamp(size.Size, -MaxAttributePixels, MaxAttributePixels);
+  if (size.SizeType == Parser::stPixel) size.Size = Platform::ClampPixels(size.Size);
   return size;
 }
 

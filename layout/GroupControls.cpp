@@ -1,18 +1,15 @@
 // Moving the embedded controls to their places on the page after a layout.
 #include <cstdint>
-#include <limits>
 
 #include "layout/Group.h"
 #include "layout/VCLControl.h"
+#include "platform/Arithmetic.h"
 
 namespace Quire {
 
-namespace {
+using Platform::ClampToInt32;
 
-int32_t Saturate(int64_t v) {
-  constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-  return v < lo ? int32_t(lo) : v > hi ? int32_t(hi) : int32_t(v);
-}
+namespace {
 
 // (x, y): the content origin of the group's parent, in int64 so that no sum of positions
 // overflows on the way down; `shown`: every ancestor of the group is visible.
@@ -28,10 +25,10 @@ void Adjust(const THTMLGroup& group, int64_t x, int64_t y, bool shown) {
       Platform::TControl* control = element->Control;
       if (!control) continue;
       const int64_t top = cy + element->Top;
-      control->SetLeft(Saturate(cx + element->Left));
+      control->SetLeft(ClampToInt32(cx + element->Left));
       // The true top goes to Tag; the scrolling window derives Top from it by the same rule.
       control->SetTop(ClampChildTop(top));
-      control->SetTag(Saturate(top));
+      control->SetTag(ClampToInt32(top));
       control->SetVisible(shown);
     }
   }

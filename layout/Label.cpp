@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <ostream>
 
-#include "layout/Rounding.h"
 #include "layout/TextExtent.h"
+#include "platform/Arithmetic.h"
 
 namespace Quire {
+
+using Platform::ClampToInt32;
+using Platform::SatAdd;
 
 // --- TCaption -------------------------------------------------------------------------------
 

@@ -2,10 +2,13 @@
 // cell placement. Sums are taken in 64 bits and clamped where they are stored.
 #include <algorithm>
 
-#include "layout/Rounding.h"
 #include "layout/Table.h"
+#include "platform/Arithmetic.h"
 
 namespace Quire {
+
+using Platform::ClampToInt32;
+using Platform::RoundHalfEven;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "parser/Parser.h"
+#include "platform/Strings.h"
 #include "platform/TypInfo.h"
 
 namespace Quire {
@@ -24,11 +25,11 @@ void SetSetProperty(TPersistent* instance, const TPropInfo& info, const Variant&
   const Platform::TTypeData* data = Platform::GetTypeData(info.PropType);
   const Platform::TTypeInfo* elementType = data ? data->CompType : nullptr;
   const std::string text = value.ToText();
-  std::string_view rest = Parser::Trim(text);
+  std::string_view rest = Platform::Trim(text);
   uint32_t mask = 0;
   while (!rest.empty()) {
     const size_t comma = rest.find(',');
-    const std::string_view part = Parser::Trim(rest.substr(0, comma));
+    const std::string_view part = Platform::Trim(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     if (part.empty()) continue;
     const int ordinal = Platform::GetEnumValue(elementType, part);

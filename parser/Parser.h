@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Encoding.h"
+#include "platform/Strings.h"
 
 namespace Parser {
 
@@ -29,10 +30,9 @@ inline TSizeInfo SizeInfo(int32_t size, TSizeType sizeType) {
   return TSizeInfo{sizeType, size};
 }
 
-// Upper-cases a to z only.
-std::string UpperCase(std::string_view s);
-// Removes every character with a code from 0 to 32 at both ends.
-std::string_view Trim(std::string_view s);
+// The unit's string conventions are the platform's (a to z upper-cased, codes 0 to 32 trimmed).
+using Platform::Trim;
+using Platform::UpperCase;
 // The integer conversion of the readers: optional leading spaces, then a signed decimal within
 // 32 bits or "$" and one to eight hex digits taken as a 32-bit pattern. False on failure.
 bool StrToIntChecked(std::string_view s, int32_t& result);

@@ -1,24 +1,10 @@
-// The string conventions of the unit: upper-casing, trimming and the integer conversion.
+// The integer conversion of the unit.
 #include <cstdint>
 
 #include "parser/Parser.h"
 #include "parser/StringsInternal.h"
 
 namespace Parser {
-
-std::string UpperCase(std::string_view s) {
-  std::string result(s);
-  for (char& c : result) c = Internal::UpChar(c);
-  return result;
-}
-
-std::string_view Trim(std::string_view s) {
-  size_t first = 0;
-  size_t last = s.size();
-  while (first < last && Internal::IsTrimmed(s[first])) ++first;
-  while (last > first && Internal::IsTrimmed(s[last - 1])) --last;
-  return s.substr(first, last - first);
-}
 
 bool StrToIntChecked(std::string_view s, int32_t& result) {
   size_t i = 0;

@@ -3,16 +3,12 @@
 
 #include <string_view>
 
+#include "platform/Strings.h"
+
 namespace Parser::Internal {
 
-inline char UpChar(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-// Codes 0 to 32; bytes above 0x7F are ordinary characters.
-inline bool IsTrimmed(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
+using Platform::IsTrimmed;
+using Platform::UpChar;
 
 inline int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

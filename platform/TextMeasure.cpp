@@ -2,15 +2,11 @@
 
 #include <limits>
 
+#include "platform/Arithmetic.h"
+
 namespace Platform {
 
 namespace {
-
-int32_t Clamp(int64_t v) {
-  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return int32_t(v);
-}
 
 TFixedMetrics DefaultMetrics;
 TTextMeasurer* Current = nullptr;
@@ -27,7 +23,7 @@ TPoint TFixedMetrics::TextExtent(std::string_view text, const TFont& font) {
   const int64_t w = width > std::numeric_limits<int64_t>::max()   ? std::numeric_limits<int64_t>::max()
                     : width < std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::min()
                                                                   : int64_t(width);
-  return {Clamp(w), Clamp(2 * size)};
+  return {ClampToInt32(w), ClampToInt32(2 * size)};
 }
 
 TTextMeasurer& TextMeasurer() {

@@ -6,10 +6,6 @@ namespace Platform {
 
 namespace {
 
-char UpCase(char c) {
-  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
 const char* KindName(TTypeKind kind) {
   switch (kind) {
     case TTypeKind::tkInteger:
@@ -64,13 +60,6 @@ bool WholeNumber(const Variant& value, int64_t& out) {
 }
 
 }  // namespace
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpCase(a[i]) != UpCase(b[i])) return false;
-  return true;
-}
 
 const TTypeInfo& TypeInfoInteger() {
   static const TTypeInfo info{TTypeKind::tkInteger, "Integer", {}, {}};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/Strings.h"
 #include "platform/Variant.h"
 
 namespace Platform {
@@ -99,8 +100,6 @@ class EPropertyError : public Exception {
   using Exception::Exception;
 };
 
-// Names compared as the framework does: only the letters a to z and A to Z fold.
-bool SameText(std::string_view a, std::string_view b);
 // The names of a set's elements in ordinal order joined by "," (inside "[" "]" with brackets):
 // what GetPropValue gives for a set with preferStrings. `setType` is the set's own type.
 std::string SetToText(const TTypeInfo& setType, int64_t mask, bool brackets);

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/Exception.h"
-#include "platform/TypInfo.h"
+#include "platform/Strings.h"
 
 namespace Platform {
 
@@ -38,13 +38,6 @@ const char* VarTypeName(TVarType type) {
       return "Double";
   }
   return "Unknown";
-}
-
-std::string_view Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
 }
 
 void RaiseVariantCast(TVarType from, std::string_view to) {

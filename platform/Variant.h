@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/Strings.h"
+
 namespace Platform {
 
 enum class TVarType : uint8_t { varEmpty, varString, varInteger, varBoolean, varDouble };
@@ -39,8 +41,6 @@ class Variant {
 const char* VarTypeName(TVarType type);
 // Raises EVariantTypeCastError "Could not convert variant of type (From) into type (To)".
 [[noreturn]] void RaiseVariantCast(TVarType from, std::string_view to);
-// `text` without the blanks and control characters (codes 0 to 32) at both ends.
-std::string_view Trim(std::string_view text);
 // Whole-text readers (blanks around allowed): a decimal integer, or hexadecimal after "$" or
 // "0x"; a finite real. False when the text is not such a number or does not fit.
 bool TextToInteger(std::string_view text, int64_t& out);

@@ -9,9 +9,10 @@
 #include <limits>
 #include <string_view>
 
-#include "parser/Parser.h"
+#include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 #include "platform/Font.h"
+#include "platform/Strings.h"
 #include "platform/TypInfo.h"
 #include "qt/QtText.h"
 
@@ -166,12 +167,12 @@ class TQtClassProps {
     for (int i = 0; i < meta->propertyCount(); ++i) AddMeta(meta->property(i));
     for (size_t i = 0; i < Slots.size(); ++i) {
       Slots[i].Info.Index = int(i);
-      ByName.emplace(Parser::UpperCase(Slots[i].Info.Name), i);  // the first of equal names wins
+      ByName.emplace(Platform::UpperCase(Slots[i].Info.Name), i);  // the first of equal names wins
     }
   }
 
   const TQtSlot* Find(std::string_view name) const {
-    auto it = ByName.find(Parser::UpperCase(name));
+    auto it = ByName.find(Platform::UpperCase(name));
     return it == ByName.end() ? nullptr : &Slots[it->second];
   }
   // The slot of an info this table handed out; null for a stranger's.
@@ -520,8 +521,7 @@ class TQtPublished {
     QObject* obj = Obj.data();
     if (!slot || !obj) return;
     if (slot->Extra != TExtra::None) {
-      SetGeometryPart(*static_cast<QWidget*>(obj), slot->Extra,
-                      int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+      SetGeometryPart(*static_cast<QWidget*>(obj), slot->Extra, Platform::ClampToInt32(value));
       return;
     }
     QVariant v;
@@ -610,7 +610,7 @@ class TQtPublished {
         if (value.IsText()) {
           // Any key, aliases too, without regard to case.
           const std::string text = value.ToText();
-          const std::string_view key = Parser::Trim(text);
+          const std::string_view key = Platform::Trim(text);
           const QMetaEnum meta = slot->Meta.enumerator();
           for (int i = 0; i < meta.keyCount(); ++i)
             if (Platform::SameText(meta.key(i), key)) {

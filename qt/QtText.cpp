@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/Exception.h"
+#include "platform/Strings.h"
 
 namespace QuireQt {
 namespace {
@@ -119,8 +120,7 @@ const std::string& FaceFor(const std::string& face) {
   static std::unordered_set<std::string> seen;  // upper-cased: faces match without regard to case
   static std::string key;
   key.assign(face);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  for (char& c : key) c = Platform::UpChar(c);
   if (seen.count(key)) return face;
   if (seen.size() >= kMaxFaceNames) return none;
   seen.insert(key);

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "builder/HTMLParser.h"
+#include "builder/PagePipeline.h"
 #include "layout/Unit.h"
-#include "parser/Parser.h"
+#include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtCanvas.h"
@@ -23,11 +23,9 @@
 
 namespace Quire {
 
-namespace {
+using Platform::ClampToInt32;
 
-int32_t Saturate(int64_t v) {
-  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
-}
+namespace {
 
 // The service in force when the library loads: the built-in fixed metrics.
 Platform::TTextMeasurer* const BuiltInMeasurer = &Platform::TextMeasurer();
@@ -145,23 +143,9 @@ void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> st
 void THTMLScrollView::BuildFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
   // Adapters go with the page whose elements refer to them.
   Reset();
-  Root = CreateRootElement<THTMLGroup>();
-  Root->Padding = {4, 4};
-  Root->WidthInfo = {Parser::stPercent, 100};
-  Root->HeightInfo = {Parser::stPercent, 100};
-  std::unique_ptr<Parser::TParsedHTML> document;
-  {
-    const std::vector<std::string> lines = Platform::SplitLines(stream ? stream->ReadRest() : std::string());
-    document = Parser::ParseHTML(lines);
-  }
-  Root->BgColor = (QuireQt::TColorOf(Color()) & 0x00FFFFFF) | 0xFF000000;
-  {
-    // A handler's error leaves from here; the builder, the document and the stream go with it.
-    THTMLParser builder(*this);
-    const int32_t count = document->GetCount();
-    for (int32_t i = 0; i < count; ++i) builder.ProcessTag(document->GetItem(i));
-  }
-  document.reset();
+  Root = NewPageRoot(QuireQt::TColorOf(Color()));
+  // A handler's error leaves from here; the builder, the document and the stream go with it.
+  BuildPage(*this, Platform::SplitLines(stream ? stream->ReadRest() : std::string()));
   VPos = 0;
   HPos = 0;
   try {
@@ -182,14 +166,10 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
       UpdateScrollBars(0, 0);
       return;
     }
-    const int32_t y = Saturate(int64_t(VPos) * Step());
+    const int32_t y = ClampToInt32(int64_t(VPos) * Step());
     const int32_t x = HPos;
-    if (!AutoFit)
-      Root->DoLayout({ClientWidth(), ClientHeight()}, true);
-    else
-      Root->DoLayout({0, 0}, true);
-    Root->AdjustAlignment();
-    Root->AdjustWindowedElements(Saturate(-int64_t(HPos)), Saturate(-int64_t(VPos) * Step()));
+    Quire::FormatPage(*Root, {ClientWidth(), ClientHeight()}, AutoFit,
+                      {ClampToInt32(-int64_t(HPos)), ClampToInt32(-int64_t(VPos) * Step())});
     if (Designing) {
       VertBar()->raise();
       HorzBar()->raise();
@@ -247,7 +227,7 @@ void THTMLScrollView::PaintBand(QPainter& painter, QPoint at, QSize logical, qre
       if (!highlight.Entries.empty()) canvas.SetHighlight(&highlight);
     }
     try {
-      Root->PaintTo(canvas, Saturate(-pageX), Saturate(-pageY));
+      Root->PaintTo(canvas, ClampToInt32(-pageX), ClampToInt32(-pageY));
     } catch (...) {
       // A paint handler cannot report; what was drawn stays.
     }

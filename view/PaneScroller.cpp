@@ -11,15 +11,14 @@
 #include <algorithm>
 
 #include "layout/VCLControl.h"
+#include "platform/Arithmetic.h"
 #include "qt/QtControls.h"
 
 namespace Quire {
 
-namespace {
+using Platform::ClampToInt32;
 
-int32_t Saturate(int64_t v) {
-  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
-}
+namespace {
 
 bool IsArrowKey(int key) {
   return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
@@ -170,7 +169,7 @@ void TPaneScroller::SetBarInfo(bool vertical, const TScrollInfo* full, bool posO
     }
     const int64_t span = int64_t(info.Max) - info.Min + 1;
     if (info.Page < 0) info.Page = 0;
-    if (info.Page > span) info.Page = Saturate(span);
+    if (info.Page > span) info.Page = ClampToInt32(span);
   }
   info.Pos = std::clamp(pos, info.Min, info.LastPos());
   MirrorBar(vertical);
@@ -183,7 +182,7 @@ void TPaneScroller::UpdateScrollBars(int32_t width, int32_t lastStep) {
   TScrollInfo v{0, LastVStep, ClientHeight() / Step(), VPos};
   SetBarInfo(true, &v, false, VPos);
   if (!VScrollVisible) VBar->setVisible(false);
-  TScrollInfo h{0, Saturate(int64_t(PageWidth) - 1), ClientWidth(), HPos};
+  TScrollInfo h{0, ClampToInt32(int64_t(PageWidth) - 1), ClientWidth(), HPos};
   SetBarInfo(false, &h, false, HPos);
 }
 
@@ -193,7 +192,7 @@ void TPaneScroller::SetVPos(int32_t newPos) {
   SetBarInfo(true, nullptr, true, newPos);
   VPos = VInfo.Pos;
   if (VPos == old) return;
-  const int32_t dy = Saturate((int64_t(old) - VPos) * Step());
+  const int32_t dy = ClampToInt32((int64_t(old) - VPos) * Step());
   ScrollClient(0, dy);
   ScrollChildren(0, dy);
   if (OnVScroll) OnVScroll(this);
@@ -205,7 +204,7 @@ void TPaneScroller::SetHPos(int32_t newPos) {
   SetBarInfo(false, nullptr, true, newPos);
   HPos = HInfo.Pos;
   if (HPos == old) return;
-  const int32_t dx = Saturate(int64_t(old) - HPos);
+  const int32_t dx = ClampToInt32(int64_t(old) - HPos);
   ScrollClient(dx, 0);
   ScrollChildren(dx, 0);
 }
@@ -268,23 +267,23 @@ void TPaneScroller::ScrollChildren(int32_t dx, int32_t dy) {
     if (!w) continue;
     int32_t left = w->x(), top = w->y();
     if (dy != 0) {
-      const int32_t tag = Saturate(int64_t(QuireQt::WidgetTag(w)) + dy);
+      const int32_t tag = ClampToInt32(int64_t(QuireQt::WidgetTag(w)) + dy);
       QuireQt::SetWidgetTag(w, tag);
       top = ClampChildTop(tag);
     }
-    if (dx != 0) left = Saturate(int64_t(left) + dx);
+    if (dx != 0) left = ClampToInt32(int64_t(left) + dx);
     w->move(left, top);
   }
 }
 
 void TPaneScroller::WMHScroll(int32_t code, int32_t thumbPos) {
   int64_t pos;
-  if (ScrollTarget(code, thumbPos, HPos, Step(), PageWidth, pos)) SetHPos(Saturate(pos));
+  if (ScrollTarget(code, thumbPos, HPos, Step(), PageWidth, pos)) SetHPos(ClampToInt32(pos));
 }
 
 void TPaneScroller::WMVScroll(int32_t code, int32_t thumbPos) {
   int64_t pos;
-  if (ScrollTarget(code, thumbPos, VPos, 1, LastVStep, pos)) SetVPos(Saturate(pos));
+  if (ScrollTarget(code, thumbPos, VPos, 1, LastVStep, pos)) SetVPos(ClampToInt32(pos));
 }
 
 void TPaneScroller::WMScroll(bool vertical, int32_t code, int32_t thumbPos) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "builder/PagePipeline.h"
 #include "layout/Group.h"
 #include "qt/QtText.h"
 
@@ -73,7 +74,7 @@ void TVellum::ReloadPage() {
 
 void TVellum::RefreshPage() {
   if (Root) {
-    Root->BgColor = (QuireQt::TColorOf(Color()) & 0x00FFFFFF) | 0xFF000000;
+    Root->BgColor = PageBackground(QuireQt::TColorOf(Color()));
     VPos = 0;
     HPos = 0;
     Root->CalcExtremes(true);

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "headless/HeadlessView.h"
 #include "layout/Group.h"
 #include "layout/Label.h"
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
 #include "platform/Classes.h"
-#include "platform/headless/HeadlessView.h"
 
 namespace BuilderTest {
 

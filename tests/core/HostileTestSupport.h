@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
+#include "headless/Controls.h"
+#include "headless/HeadlessView.h"
+#include "headless/RasterCanvas.h"
 #include "layout/Group.h"
 #include "platform/Controls.h"
-#include "platform/headless/Controls.h"
-#include "platform/headless/HeadlessView.h"
-#include "platform/headless/RasterCanvas.h"
 
 namespace HostileTest {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "builder/HTMLParser.h"
+#include "headless/HeadlessView.h"
 #include "layout/Label.h"
 #include "parser/Parser.h"
-#include "platform/headless/HeadlessView.h"
 
 namespace {
 long long Allocations = 0;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "BuilderTestSupport.h"
+#include "headless/Controls.h"
 #include "layout/FontCache.h"
 #include "platform/Exception.h"
-#include "platform/headless/Controls.h"
 
 namespace BuilderTest {
 namespace {

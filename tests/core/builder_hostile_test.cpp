@@ -7,7 +7,7 @@
 
 #include "BuilderTestSupport.h"
 #include "builder/HTMLParser.h"
-#include "platform/headless/Controls.h"
+#include "headless/Controls.h"
 
 namespace BuilderTest {
 namespace {

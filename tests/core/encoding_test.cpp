@@ -12,7 +12,7 @@
 #include "parser/Parser.h"
 #include "platform/Encoding.h"
 #include "platform/TextMeasure.h"
-#include "platform/headless/RasterCanvas.h"
+#include "headless/RasterCanvas.h"
 
 namespace {
 

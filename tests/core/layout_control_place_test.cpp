@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/layout_fixture.h"
+#include "headless/Controls.h"
+#include "headless/HeadlessView.h"
 #include "layout/VCLControl.h"
-#include "platform/headless/Controls.h"
-#include "platform/headless/HeadlessView.h"
 
 namespace {
 

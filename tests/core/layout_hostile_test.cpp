@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "core/layout_fixture.h"
+#include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
-#include "platform/headless/RasterCanvas.h"
 
 namespace {
 

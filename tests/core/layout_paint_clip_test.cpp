@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/layout_fixture.h"
+#include "headless/HeadlessView.h"
+#include "headless/RasterCanvas.h"
 #include "layout/Label.h"
-#include "platform/headless/HeadlessView.h"
-#include "platform/headless/RasterCanvas.h"
 
 namespace {
 

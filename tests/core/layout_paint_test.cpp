@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/layout_fixture.h"
+#include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "platform/Exception.h"
-#include "platform/headless/RasterCanvas.h"
 
 namespace {
 

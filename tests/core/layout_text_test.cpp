@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/layout_fixture.h"
+#include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "layout/TextExtent.h"
-#include "platform/headless/RasterCanvas.h"
 
 namespace {
 

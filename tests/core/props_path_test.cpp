@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "headless/Controls.h"
 #include "layout/VCLControl.h"
-#include "platform/headless/Controls.h"
 
 namespace {
 

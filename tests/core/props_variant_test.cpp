@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
+#include "headless/Controls.h"
 #include "platform/Font.h"
 #include "platform/TypInfo.h"
 #include "platform/Variant.h"
-#include "platform/headless/Controls.h"
 
 namespace {
 

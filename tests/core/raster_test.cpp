@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/headless/RasterCanvas.h"
+#include "headless/RasterCanvas.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "headless/Controls.h"
 #include "layout/Group.h"
 #include "layout/VCLControl.h"
-#include "platform/headless/Controls.h"
 
 namespace {
 

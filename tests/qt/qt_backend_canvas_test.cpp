@@ -7,8 +7,8 @@
 #include <climits>
 #include <functional>
 
+#include "headless/RasterCanvas.h"
 #include "platform/TextMeasure.h"
-#include "platform/headless/RasterCanvas.h"
 #include "qt/QtCanvas.h"
 #include "qt/QtText.h"
 

@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "headless/Controls.h"
 #include "layout/VCLControl.h"
 #include "platform/Exception.h"
 #include "platform/TypInfo.h"
-#include "platform/headless/Controls.h"
 #include "qt/QtControls.h"
 #include "qt/QtText.h"
 

@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <string_view>
 
-#include "parser/Parser.h"
 #include "platform/Classes.h"
 #include "platform/Exception.h"
+#include "platform/Strings.h"
 #include "qt/QtText.h"
 
 namespace VellumTool {
@@ -92,7 +92,7 @@ const TDemoControl DemoControls[] = {
 
 QWidget* TDemoForm::CreateControl(const std::string& name) {
   // The event gives the name upper-cased; compare in upper case all the same.
-  const std::string upper = Parser::UpperCase(name);
+  const std::string upper = Platform::UpperCase(name);
   if (upper.starts_with("TIMER")) {
     // An object of the form that is not a widget: the page cannot embed it.
     auto* timer = new QObject(this);

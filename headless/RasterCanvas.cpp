@@ -1,4 +1,4 @@
-#include "platform/headless/RasterCanvas.h"
+#include "headless/RasterCanvas.h"
 
 #include <algorithm>
 

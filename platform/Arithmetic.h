@@ -1,12 +1,14 @@
-// Integer helpers shared by the layout code: rounding of shares and saturating size arithmetic.
-// Sizes are 32-bit; sums are taken in 64 bits and clamped where they are stored.
+// Integer helpers of every layer: 32-bit clamping, saturating sums, rounding halves to even and
+// the bound on pixel values read from mark-up. Sizes are 32-bit; sums are taken in 64 bits and
+// clamped where they are stored.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-namespace Quire {
+namespace Platform {
 
 inline constexpr int32_t ClampToInt32(int64_t v) {
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -29,4 +31,12 @@ inline constexpr int32_t SatSub(int32_t a, int32_t b) {
   return ClampToInt32(int64_t(a) - b);
 }
 
-}  // namespace Quire
+// Pixel values from mark-up are held to this where they enter the layout, so that no sum of a
+// few of them can leave 32 bits.
+inline constexpr int32_t MaxPixels = 1000000;
+
+inline constexpr int32_t ClampPixels(int32_t v) {
+  return std::clamp(v, -MaxPixels, MaxPixels);
+}
+
+}  // namespace Platform

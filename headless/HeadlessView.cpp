@@ -1,11 +1,10 @@
-#include "platform/headless/HeadlessView.h"
+#include "headless/HeadlessView.h"
 
-#include "builder/HTMLParser.h"
+#include "builder/PagePipeline.h"
+#include "headless/Controls.h"
 #include "layout/Unit.h"
-#include "parser/Parser.h"
 #include "platform/Classes.h"
 #include "platform/Exception.h"
-#include "platform/headless/Controls.h"
 
 namespace Headless {
 
@@ -37,17 +36,8 @@ void THeadlessView::LoadPage(const std::vector<std::string>& lines) {
 
 void THeadlessView::BuildPage(const std::vector<std::string>& lines) {
   Root.reset();
-  Root = Quire::CreateRootElement<Quire::THTMLGroup>();
-  Root->Padding = Platform::TPoint{4, 4};
-  Root->WidthInfo = Parser::SizeInfo(100, Parser::stPercent);
-  Root->HeightInfo = Parser::SizeInfo(100, Parser::stPercent);
-  std::unique_ptr<Parser::TParsedHTML> document = Parser::ParseHTML(lines, Encoding);
-  Root->BgColor = (Color & 0x00FFFFFFu) | 0xFF000000u;
-  {
-    Quire::THTMLParser builder(*this, document->GetEncoding());
-    const int32_t count = document->GetCount();
-    for (int32_t i = 0; i < count; ++i) builder.ProcessTag(document->GetItem(i));
-  }
+  Root = Quire::NewPageRoot(Color);
+  Quire::BuildPage(*this, lines, Encoding);
 }
 
 void THeadlessView::LoadText(std::string_view text) {
@@ -57,13 +47,7 @@ void THeadlessView::LoadText(std::string_view text) {
 void THeadlessView::FormatPage() {
   if (!Root) return;
   try {
-    if (AutoFit) {
-      Root->DoLayout(Platform::TPoint{0, 0}, true);
-    } else {
-      Root->DoLayout(Platform::TPoint{ClientWidth, ClientHeight}, true);
-    }
-    Root->AdjustAlignment();
-    Root->AdjustWindowedElements(0, 0);
+    Quire::FormatPage(*Root, Platform::TPoint{ClientWidth, ClientHeight}, AutoFit, Platform::TPoint{0, 0});
   } catch (...) {
     // Formatting never raises to the caller.
   }

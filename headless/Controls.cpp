@@ -1,4 +1,4 @@
-#include "platform/headless/Controls.h"
+#include "headless/Controls.h"
 
 #include <functional>
 #include <type_traits>
