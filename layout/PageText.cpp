@@ -6,12 +6,14 @@
 
 #include "layout/FontCache.h"
 #include "layout/Label.h"
-#include "layout/Rounding.h"
 #include "layout/Table.h"
 #include "layout/TextExtent.h"
 #include "layout/VCLControl.h"
+#include "platform/Arithmetic.h"
 
 namespace Quire {
+
+using Platform::ClampToInt32;
 
 namespace {
 

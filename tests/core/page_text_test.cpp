@@ -8,7 +8,7 @@
 
 #include "BuilderTestSupport.h"
 #include "layout/PageText.h"
-#include "platform/headless/Controls.h"
+#include "headless/Controls.h"
 
 namespace {
 
