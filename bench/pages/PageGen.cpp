@@ -74,8 +74,19 @@ class TWriter {
   }
 
  private:
-  // Skewed toward the front of the vocabulary, as real text repeats its common words.
+  // Skewed toward the front of the vocabulary, as real text repeats its common words; or, for a
+  // page of unique words, the next number spelled in syllables (at least two, so that words are
+  // of the usual length), never the same text twice.
   const std::string& PickWord() {
+    if (Recipe.UniqueWords) {
+      static constexpr std::array<const char*, 16> syllables = {"an", "ver",  "lum",  "qui", "re", "fo",
+                                                                "li", "o",    "scri", "be",  "co", "dex",
+                                                                "ga", "ther", "ka",   "mar"};
+      Unique.clear();
+      uint64_t n = NextUnique++;
+      for (int s = 0; s < 2 || n; ++s, n /= syllables.size()) Unique += syllables[n % syllables.size()];
+      return Unique;
+    }
     const auto& v = Vocabulary();
     const uint32_t n = uint32_t(v.size());
     const uint64_t a = R.Below(n), b = R.Below(n);
@@ -310,6 +321,8 @@ class TWriter {
   const TPageRecipe& Recipe;
   TRandom R;
   std::string Page;
+  std::string Unique;
+  uint64_t NextUnique = 0;
 };
 
 }  // namespace
@@ -332,6 +345,8 @@ const std::vector<TPageRecipe>& StandardPages() {
       v.push_back({"nest" + std::to_string(depth) + "-100k", TPageKind::Nested, 100 * KB, depth, 3});
     v.push_back({"table-1m", TPageKind::Table, MB, 0, 4});
     v.push_back({"para-1m", TPageKind::Paragraph, MB, 0, 5});
+    v.push_back({"unique-1m", TPageKind::FlatMix, MB, 0, 6, true});
+    v.push_back({"unique-4m", TPageKind::FlatMix, 4 * MB, 0, 6, true});
     return v;
   }();
   return pages;

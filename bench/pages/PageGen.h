@@ -24,6 +24,9 @@ struct TPageRecipe {
   size_t Bytes = 0;  // the page ends with the first block that reaches this size
   int Depth = 0;     // TPageKind::Nested only
   uint32_t Seed = 1;
+  // Every word of the page is written once only (a counter spelled in syllables) instead of
+  // drawn from the shared vocabulary: no width learnt on one word helps with another.
+  bool UniqueWords = false;
 };
 
 // The page, lines ended by CR LF.

@@ -1,8 +1,11 @@
 // One generated page through one engine per process: Qt's QTextDocument or the Vellum component,
 // with the same face and base size. Each of `--runs` runs times a load and layout at width 800,
 // a layout again at 600, a paint of an 800 x 600 area at mid page (after one paint to warm the
-// glyph caches, at width 800 again) and the freeing of the page. Prints one JSON line with the
-// medians and the process's peak resident memory (VmHWM).
+// glyph caches, at width 800 again) and the freeing of the page. The first run is the one a user
+// meets (nothing of the page measured or cached yet in the process); the later ones are warm.
+// Prints one JSON line with the first run's figures, the medians of the warm runs, and the
+// process's resident memory before the first load, at its peak after the first run and at the end
+// (VmHWM).
 //
 //   vellum_peer_bench --engine qtextdocument|vellum --page NAME [--runs N] [--html FILE]
 #include <QAbstractTextDocumentLayout>
@@ -172,12 +175,16 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   std::vector<TRun> results;
-  long baseKb = 0;
+  long baseKb = 0, firstPeakKb = 0;
+  auto record = [&](TRun run) {
+    results.push_back(run);
+    if (results.size() == 1) firstPeakKb = StatusKb("VmHWM");
+  };
   if (engine == "qtextdocument") {
     const QString html = QString::fromLatin1(page.data(), qsizetype(page.size()));
     page = std::string();
     baseKb = StatusKb("VmHWM");
-    for (int i = 0; i < runs; ++i) results.push_back(RunQTextDocument(html));
+    for (int i = 0; i < runs; ++i) record(RunQTextDocument(html));
   } else {
     // The form is just the view's size: its back buffer counts in the peak like the view's own.
     QWidget form;
@@ -189,18 +196,20 @@ int main(int argc, char** argv) {
     page = std::string();
     QApplication::processEvents();
     baseKb = StatusKb("VmHWM");
-    for (int i = 0; i < runs; ++i) results.push_back(RunVellum(lines, form, ext));
+    for (int i = 0; i < runs; ++i) record(RunVellum(lines, form, ext));
   }
-  auto median = [&](double TRun::*field) {
+  auto warm = [&](double TRun::*field) {
     std::vector<double> v;
-    for (const TRun& r : results) v.push_back(r.*field);
-    return Median(v);
+    for (size_t i = 1; i < results.size(); ++i) v.push_back(results[i].*field);
+    return v.empty() ? -1.0 : Median(v);
   };
+  const TRun& first = results.front();
   std::printf(
       "{\"engine\":\"%s\",\"page\":\"%s\",\"runs\":%d,\"loadMs\":%.3f,\"relayoutMs\":%.3f,\"paintMs\":%.3f,"
-      "\"freeMs\":%.3f,\"pageHeight\":%d,\"baseKb\":%ld,\"peakKb\":%ld}\n",
-      engine.c_str(), htmlFile.empty() ? pageName.c_str() : htmlFile.c_str(), runs, median(&TRun::Load),
-      median(&TRun::Relayout), median(&TRun::Paint), median(&TRun::Free), results.back().PageHeight, baseKb,
-      StatusKb("VmHWM"));
+      "\"freeMs\":%.3f,\"warmLoadMs\":%.3f,\"warmRelayoutMs\":%.3f,\"warmPaintMs\":%.3f,\"warmFreeMs\":%.3f,"
+      "\"pageHeight\":%d,\"baseKb\":%ld,\"firstPeakKb\":%ld,\"peakKb\":%ld}\n",
+      engine.c_str(), htmlFile.empty() ? pageName.c_str() : htmlFile.c_str(), runs, first.Load,
+      first.Relayout, first.Paint, first.Free, warm(&TRun::Load), warm(&TRun::Relayout), warm(&TRun::Paint),
+      warm(&TRun::Free), first.PageHeight, baseKb, firstPeakKb, StatusKb("VmHWM"));
   return 0;
 }

@@ -1,0 +1,155 @@
+// One generated page through FLTK's help view in one process, timed as vellum_peer_bench times
+// the other engines: a load and layout at width 800, a layout again at 600, a paint of an
+// 800 x 600 area at mid page into an off-screen pixmap, the freeing of the page. The first run is
+// the headline; the later ones are warm. Prints the same JSON line as vellum_peer_bench. Needs an
+// X display (run.sh gives it a virtual one when there is none).
+//
+//   vellum_fltk_bench --page NAME [--runs N]
+#include <FL/Fl.H>
+#include <FL/Fl_Help_View.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pages/PageGen.h"
+
+namespace {
+
+constexpr int kWidth = 800, kNarrow = 600, kHeight = 600, kBaseSize = 14;
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double Time(F&& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+long StatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const size_t len = std::strlen(field);
+  while (std::getline(in, line))
+    if (line.compare(0, len, field) == 0) return std::strtol(line.c_str() + len + 1, nullptr, 10);
+  return -1;
+}
+
+// The help view's draw() is private; its parent group may draw it, into whatever is current.
+class THolder : public Fl_Group {
+ public:
+  using Fl_Group::Fl_Group;
+  void PaintChild(Fl_Widget& child) { draw_child(child); }
+};
+
+struct TRun {
+  double Load = 0, Relayout = 0, Paint = 0, Free = 0;
+  int PageHeight = 0;
+};
+
+// The view's own frame and scroll bar take room: the text gets the width the others get.
+int OuterWidth(int text) {
+  return text + Fl::scrollbar_size() + 2 * Fl::box_dx(FL_DOWN_BOX);
+}
+
+TRun RunFltk(const std::string& html, THolder& holder) {
+  TRun run;
+  Fl_Help_View* view = nullptr;
+  run.Load = Time([&] {
+    holder.begin();
+    view = new Fl_Help_View(0, 0, OuterWidth(kWidth), kHeight);
+    holder.end();
+    view->textfont(FL_HELVETICA);
+    view->textsize(kBaseSize);
+    view->value(html.c_str());
+  });
+  run.Relayout = Time([&] { view->resize(0, 0, OuterWidth(kNarrow), kHeight); });
+  view->resize(0, 0, OuterWidth(kWidth), kHeight);
+  run.PageHeight = view->size();
+  view->topline(std::max(0, run.PageHeight / 2 - kHeight / 2));
+  Fl_Offscreen pixmap = fl_create_offscreen(OuterWidth(kWidth), kHeight);
+  auto paint = [&] {
+    fl_begin_offscreen(pixmap);
+    holder.PaintChild(*view);
+    fl_end_offscreen();
+    XSync(fl_display, False);  // the drawing is done by the display server: wait for it
+  };
+  paint();
+  run.Paint = Time(paint);
+  fl_delete_offscreen(pixmap);
+  run.Free = Time([&] {
+    holder.remove(view);
+    delete view;
+  });
+  return run;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: vellum_fltk_bench --page NAME [--runs N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string pageName;
+  int runs = 5;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage();
+    if (arg == "--page")
+      pageName = argv[++i];
+    else if (arg == "--runs")
+      runs = std::max(1, std::atoi(argv[++i]));
+    else
+      return Usage();
+  }
+  const PageGen::TPageRecipe* recipe = PageGen::FindPage(pageName);
+  if (!recipe) return Usage();
+  const std::string html = PageGen::MakePage(*recipe);
+
+  fl_open_display();
+  Fl_Window window(OuterWidth(kWidth), kHeight);
+  THolder holder(0, 0, OuterWidth(kWidth), kHeight);
+  holder.end();
+  window.end();
+  window.show();
+  Fl::check();
+  const long baseKb = StatusKb("VmHWM");
+  long firstPeakKb = 0;
+  std::vector<TRun> results;
+  for (int i = 0; i < runs; ++i) {
+    results.push_back(RunFltk(html, holder));
+    if (i == 0) firstPeakKb = StatusKb("VmHWM");
+  }
+  auto warm = [&](double TRun::*field) {
+    std::vector<double> v;
+    for (size_t i = 1; i < results.size(); ++i) v.push_back(results[i].*field);
+    return Median(v);
+  };
+  const TRun& first = results.front();
+  std::printf(
+      "{\"engine\":\"fltk\",\"page\":\"%s\",\"runs\":%d,\"loadMs\":%.3f,\"relayoutMs\":%.3f,\"paintMs\":%.3f,"
+      "\"freeMs\":%.3f,\"warmLoadMs\":%.3f,\"warmRelayoutMs\":%.3f,\"warmPaintMs\":%.3f,\"warmFreeMs\":%.3f,"
+      "\"pageHeight\":%d,\"baseKb\":%ld,\"firstPeakKb\":%ld,\"peakKb\":%ld}\n",
+      pageName.c_str(), runs, first.Load, first.Relayout, first.Paint, first.Free, warm(&TRun::Load),
+      warm(&TRun::Relayout), warm(&TRun::Paint), warm(&TRun::Free), first.PageHeight, baseKb, firstPeakKb,
+      StatusKb("VmHWM"));
+  return 0;
+}
