@@ -299,8 +299,8 @@ bool THTMLGroup::PaintIndexCurrent() const {
 namespace {
 
 // Where a word label paints: the canvas draws the text's measured box at (Left, Top), which is
-// the extent less padding and border, so within the extent unless those are negative. False for
-// any other kind of element.
+// the extent less padding and border, so within the extent unless those are negative; glyphs may
+// reach past that box as far as the drawing backend says. False for any other kind of element.
 inline bool LabelPaintBox(const THTMLElement& child, TPaintBox& box) {
   if (typeid(child) != typeid(THTMLLabel)) return false;
   const THTMLBorder& e = child.Border;
@@ -309,7 +309,14 @@ inline bool LabelPaintBox(const THTMLElement& child, TPaintBox& box) {
     box = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     return true;
   }
-  const TBox64 b = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
+  TBox64 b = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
+  if (Platform::TTextInk* ink = Platform::TextInk()) {
+    const THTMLLabel& label = static_cast<const THTMLLabel&>(child);
+    if (label.Font) {
+      const Platform::TInkOverhang o = ink->Overhang(label.Caption, *label.Font, child.Extent);
+      b = {b.Left - o.Left, b.Top - o.Top, b.Right + o.Right, b.Bottom + o.Bottom};
+    }
+  }
   box = {ClampToInt32(b.Left), ClampToInt32(b.Top), ClampToInt32(b.Right), ClampToInt32(b.Bottom)};
   return true;
 }

@@ -32,4 +32,27 @@ TTextMeasurer& TextMeasurer();
 void SetTextMeasurer(TTextMeasurer* measurer);
 uint64_t MeasurerGeneration();
 
+// How far the drawing of a text may reach past the box of its measured extent, on each side
+// (every figure >= 0).
+struct TInkOverhang {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// Where a drawing backend's glyphs land beyond the measured box: glyphs overhang their advance
+// (a hooked "f", an italic), and a backend may draw with other advances than the service
+// measures (the fixed metrics measured, the screen's glyphs drawn). Painting passes by what
+// cannot reach the area being painted, and asks this where a text can reach.
+class TTextInk {
+ public:
+  virtual ~TTextInk() = default;
+  // `box` is the size of the box the text is drawn at (its measured extent, or more).
+  virtual TInkOverhang Overhang(std::string_view text, const TFont& font, TPoint box) = 0;
+};
+
+// The backend's, or null (the default): text paints within its box, as the raster canvas draws.
+TTextInk* TextInk();
+// Installs `ink` (not owned; it must outlive its use). Bumps MeasurerGeneration when it changes:
+// what painting knows of where words reach is kept with what was measured.
+void SetTextInk(TTextInk* ink);
+
 }  // namespace Platform

@@ -15,6 +15,8 @@ TQtCanvas::TQtCanvas(QPainter& painter, QRect clipInCanvasCoords) : Painter(pain
   SavedAntialiasing = Painter.testRenderHint(QPainter::Antialiasing);
   Painter.setRenderHint(QPainter::Antialiasing, false);
   Painter.setBackgroundMode(Qt::TransparentMode);
+  // Paint indexes are built from where the installed ink says words reach.
+  Platform::SetTextInk(&QtTextInk());
 }
 
 TQtCanvas::~TQtCanvas() {
@@ -66,20 +68,29 @@ void TQtCanvas::LineTo(int32_t x, int32_t y) {
 }
 
 const TTextHighlight::TEntry* TTextHighlight::Find(const char* text) const {
-  auto it = std::lower_bound(Entries.begin(), Entries.end(), text,
-                             [](const TEntry& e, const char* t) { return std::less<const char*>()(e.Text, t); });
+  auto it = std::lower_bound(Entries.begin(), Entries.end(), text, [](const TEntry& e, const char* t) {
+    return std::less<const char*>()(e.Text, t);
+  });
   return it != Entries.end() && it->Text == text ? &*it : nullptr;
 }
 
 void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
-  if (text.empty() || x >= Clip.Right || y >= Clip.Bottom) return;
+  if (text.empty()) return;
   Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
-  // The height needs no measuring of the text: rows above the clip are skipped cheaply.
+  TQtTextInk& ink = QtTextInk();
+  // What is left, above and below the clip needs no measuring of the text; the early exits
+  // reckon with glyphs that reach past the box, so that painting an area gives exactly what
+  // painting everything gives there.
   const int64_t height = measurer.TextExtent({}, CanvasFont).y;
-  if (int64_t(y) + height <= Clip.Top) return;
+  const Platform::TInkOverhang rows = ink.Overhang({}, CanvasFont, {0, int32_t(height)});
+  if (int64_t(x) - rows.Left >= Clip.Right || int64_t(y) - rows.Top >= Clip.Bottom ||
+      int64_t(y) + height + rows.Bottom <= Clip.Top)
+    return;
   const TTextHighlight::TEntry* selected = Highlight ? Highlight->Find(text.data()) : nullptr;
   const Platform::TPoint extent = measurer.TextExtent(text, CanvasFont);
-  if (int64_t(x) + extent.x + (selected ? selected->Gap : 0) <= Clip.Left) return;
+  const int64_t reach =
+      std::max<int64_t>(ink.Overhang(text, CanvasFont, extent).Right, selected ? selected->Gap : 0);
+  if (int64_t(x) + extent.x + reach <= Clip.Left) return;
   const int64_t right = int64_t(x) + extent.x, bottom = int64_t(y) + extent.y;
   if (!selected) {
     FillClipped(x, y, right, bottom, QColorOf(BrushColor));
@@ -99,8 +110,8 @@ void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (from >= to) return;
   FillClipped(x + from, y, x + to, bottom, Highlight->Background);
   Painter.save();
-  Painter.setClipRect(QRect(int(std::clamp<int64_t>(x + from, INT32_MIN / 2, INT32_MAX / 2)), y, int(to - from),
-                            int(extent.y)),
+  Painter.setClipRect(QRect(int(std::clamp<int64_t>(x + from, INT32_MIN / 2, INT32_MAX / 2)), y,
+                            int(to - from), int(extent.y)),
                       Qt::IntersectClip);
   DrawGlyphs(x, y, text, Highlight->Foreground);
   Painter.restore();

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +66,54 @@ struct TTextHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// Where a font's glyphs can reach around the pen, in pixels: every figure holds for any glyph of
+// the face, so a text drawn at (x, y) with an advance of w inks only within
+// [x - Left, y + Top, x + w + Right, y + Bottom).
+struct TQtInk {
+  int32_t Left = 0;    // past the pen to the left (>= 0)
+  int32_t Right = 0;   // past the advance to the right (>= 0)
+  int32_t Top = 0;     // the highest ink row, from the top of the text's box (the line's top)
+  int32_t Bottom = 0;  // below the lowest ink row, from the same top
+};
+
+int16_t BigEndian16(const QByteArray& table, int offset) {
+  return int16_t(uint16_t(uint8_t(table[offset]) << 8 | uint8_t(table[offset + 1])));
+}
+
+// From the face's own tables (the bounding box of all its glyphs, the smallest side bearings);
+// a face without them gets a margin of its whole size each way. Two pixels more on every side
+// for hinting and antialiasing, and room for the slant and the thickening Qt adds when it makes
+// up an italic or bold the face does not have.
+TQtInk InkOf(const QFont& font, const QFontMetrics& metrics) {
+  const QRawFont raw = QRawFont::fromFont(font);
+  const double px = raw.isValid() ? raw.pixelSize() : double(metrics.height());
+  const QByteArray head = raw.isValid() ? raw.fontTable("head") : QByteArray();
+  const QByteArray hhea = raw.isValid() ? raw.fontTable("hhea") : QByteArray();
+  const uint16_t unitsPerEm = head.size() >= 54 ? uint16_t(BigEndian16(head, 18)) : 0;
+  double left, right, above, below;
+  if (unitsPerEm > 0 && hhea.size() >= 36) {
+    const double scale = px / unitsPerEm;
+    left = std::max(0, -std::min<int>(BigEndian16(hhea, 12), BigEndian16(head, 36))) * scale;
+    right = std::max(0, -int(BigEndian16(hhea, 14))) * scale;
+    above = std::max(0, int(BigEndian16(head, 42))) * scale;
+    below = std::max(0, -int(BigEndian16(head, 38))) * scale;
+  } else {
+    left = right = px;
+    above = metrics.ascent() + px;
+    below = metrics.descent() + px;
+  }
+  double slack = 2;
+  if (font.bold()) slack += std::ceil(px / 16);
+  const double slant = font.italic() ? std::ceil(px / 4) : 0;
+  below = std::max(below, double(metrics.underlinePos() + metrics.lineWidth()));
+  TQtInk ink;
+  ink.Left = int32_t(std::ceil(left + slack + slant));
+  ink.Right = int32_t(std::ceil(right + slack + slant));
+  ink.Top = int32_t(metrics.ascent() - std::ceil(above + slack));
+  ink.Bottom = int32_t(metrics.ascent() + std::ceil(below + slack));
+  return ink;
+}
+
 // A QFont with its metrics, shared by every engine font of the same face, size and style: a
 // canvas assigns label fonts word after word, and each change drops the font's handle.
 struct TQtFontEntry {
@@ -77,8 +127,18 @@ struct TQtFontEntry {
   TQtFontEntry(const TQtFontEntry&) = delete;
   TQtFontEntry& operator=(const TQtFontEntry&) = delete;
 
+  const TQtInk& Ink() const {
+    if (!InkKnown) {
+      InkBounds = InkOf(Font, Metrics);
+      InkKnown = true;
+    }
+    return InkBounds;
+  }
+
   QFont Font;
   QFontMetrics Metrics;
+  mutable bool InkKnown = false;
+  mutable TQtInk InkBounds;
   mutable std::unordered_map<std::string, int, TTextHash, std::equal_to<>> Widths;
   mutable std::unordered_map<std::string, QStaticText, TTextHash, std::equal_to<>> Texts;
 };
@@ -243,9 +303,31 @@ const QStaticText& StaticTextOf(std::string_view text, const Platform::TFont& fo
   return entry.Texts.emplace(std::string(text), std::move(prepared)).first->second;
 }
 
+Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platform::TFont& font,
+                                            Platform::TPoint box) {
+  const TQtInk& ink = EntryOf(font).Ink();
+  // Glyphs are drawn with Qt's advances: under another measuring service the drawn text may be
+  // wider than its box.
+  TQtTextMeasurer& qt = QtTextMeasurer();
+  const int64_t drawn = text.empty()                       ? 0
+                        : &Platform::TextMeasurer() == &qt ? box.x
+                                                           : qt.TextExtent(text, font).x;
+  Platform::TInkOverhang o;
+  o.Left = ink.Left;
+  o.Top = std::max(0, -ink.Top);
+  o.Right = int32_t(std::clamp<int64_t>(drawn + ink.Right - box.x, 0, INT32_MAX));
+  o.Bottom = int32_t(std::clamp<int64_t>(int64_t(ink.Bottom) - box.y, 0, INT32_MAX));
+  return o;
+}
+
 TQtTextMeasurer& QtTextMeasurer() {
   static TQtTextMeasurer measurer;
   return measurer;
+}
+
+TQtTextInk& QtTextInk() {
+  static TQtTextInk ink;
+  return ink;
 }
 
 void InstallQtTextMeasurer() {
@@ -253,6 +335,7 @@ void InstallQtTextMeasurer() {
     throw Platform::Exception("Qt text measuring needs a QGuiApplication");
   TQtTextMeasurer& measurer = QtTextMeasurer();
   if (&Platform::TextMeasurer() != &measurer) Platform::SetTextMeasurer(&measurer);
+  Platform::SetTextInk(&QtTextInk());
 }
 
 }  // namespace QuireQt

@@ -53,7 +53,17 @@ class TQtTextMeasurer final : public Platform::TTextMeasurer {
   Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) override;
 };
 
-// Makes the Qt measurer the process-wide service. Idempotent. Needs a QGuiApplication and
+// Where QPainter's glyphs reach past a text's box: the face's widest side bearings and glyph
+// heights, and under another measuring service (the fixed metrics) the difference between Qt's
+// advance of the text and the box.
+class TQtTextInk final : public Platform::TTextInk {
+ public:
+  Platform::TInkOverhang Overhang(std::string_view text, const Platform::TFont& font,
+                                  Platform::TPoint box) override;
+};
+TQtTextInk& QtTextInk();
+
+// Makes the Qt measurer the process-wide service, and the Qt ink the word on where text paints. Idempotent. Needs a QGuiApplication and
 // raises Platform::Exception without one (font metrics cannot exist before it).
 void InstallQtTextMeasurer();
 // The measurer InstallQtTextMeasurer installs (for callers that swap services and back).

@@ -58,6 +58,8 @@ void ChooseMetrics(const TPageOptions& options) {
     Platform::SetTextMeasurer(&fixed);
   else
     QuireQt::InstallQtTextMeasurer();
+  // The pictures are drawn by QPainter, whose glyphs reach where they reach whatever measured them.
+  Platform::SetTextInk(&QuireQt::QtTextInk());
 }
 
 void ApplyViewOptions(Quire::TVellum& view, const TPageOptions& options) {

@@ -1,0 +1,104 @@
+// Painting any area of the view gives exactly the pixels that painting everything gives there,
+// also where glyphs reach past the boxes of their words: a hooked or slanted letter beyond its
+// advance, and, under the fixed metrics, screen glyphs wider than the cells they are measured in
+// ("WWWW" measures 4 x 10 pixels but is drawn about half as wide again).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <memory>
+#include <string>
+
+#include "platform/Classes.h"
+#include "platform/TextMeasure.h"
+#include "qt/QtText.h"
+#include "view/HTMLScrollView.h"
+
+namespace {
+
+class TTestView : public Quire::THTMLScrollView {
+ public:
+  using THTMLScrollView::THTMLScrollView;
+  void PaintInto(QPainter& painter, const QRect& clip) { THTMLScrollView::Paint(painter, clip); }
+};
+
+constexpr int W = 260, H = 150;
+
+// Words that overhang on both sides sit at the page's left edge, inside lines and at line ends,
+// in a group of many children (so that painting passes runs of them by).
+std::string Page() {
+  std::string page =
+      "<BODY LEFTMARGIN=0 TOPMARGIN=0><FONT SIZE=7>ff</FONT> <FONT SIZE=7><I>ff fjord</I> WWWW</FONT> "
+      "Wolf<BR>";
+  for (int i = 0; i < 24; ++i)
+    page += i % 3 ? "<I>ff</I> WWWW fj " : "<FONT SIZE=5><I>fff</I></FONT> <B>WW</B> ";
+  return page + "<BR><FONT SIZE=7><I>jff</I></FONT>";
+}
+
+enum class TMetrics { Real, Fixed };
+
+class PartialPaintTest : public ::testing::TestWithParam<TMetrics> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == TMetrics::Real)
+      QuireQt::InstallQtTextMeasurer();
+    else
+      Platform::SetTextMeasurer(&fixed);
+    form = std::make_unique<QWidget>();
+    view = new TTestView(form.get());
+    view->setFont(QFont("Arial", 10));
+    const int ext = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setGeometry(0, 0, W + ext, H + ext);
+    auto stream = std::make_unique<Platform::TMemoryStream>();
+    stream->Write(Page());
+    stream->SetPosition(0);
+    view->LoadFromStream(std::move(stream));
+  }
+  void TearDown() override {
+    form.reset();
+    Platform::SetTextMeasurer(nullptr);
+  }
+
+  QImage Paint(const QRect& area) {
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    view->PaintInto(painter, area);
+    return image;
+  }
+
+  Platform::TFixedMetrics fixed;
+  std::unique_ptr<QWidget> form;
+  TTestView* view = nullptr;
+};
+
+// Narrow strips with their edges at every column and every row: each edge of an area falls
+// inside some glyph's overhang somewhere.
+TEST_P(PartialPaintTest, EveryStripEqualsTheSameAreaOfTheWholePaint) {
+  const QImage whole = Paint(QRect(0, 0, W, H));
+  int inked = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) inked += whole.pixel(x, y) != whole.pixel(W - 1, H - 1);
+  ASSERT_GT(inked, 500) << "the page drew almost nothing";
+
+  std::vector<QRect> strips;
+  for (int x = 0; x < W; ++x) strips.emplace_back(x, 0, 5, H);
+  for (int y = 0; y < H; ++y) strips.emplace_back(0, y, W, 3);
+  int wrong = 0;
+  for (const QRect& strip : strips) {
+    const QRect area = strip & QRect(0, 0, W, H);
+    const QImage part = Paint(area);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (part.pixel(x, y) != whole.pixel(x, y) && wrong++ < 3)
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ") of the area at (" << area.x() << ", " << area.y()
+                        << ") " << area.width() << " x " << area.height();
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Metrics, PartialPaintTest, ::testing::Values(TMetrics::Real, TMetrics::Fixed));
+
+}  // namespace
