@@ -1,6 +1,7 @@
 #include "Json.h"
 
 #include <array>
+#include <cerrno>
 
 namespace Json {
 
@@ -94,6 +95,7 @@ void TWriter::BeginObject() {
 void TWriter::EndObject() {
   Out += '}';
   HasMember.pop_back();
+  Spill();
 }
 
 void TWriter::BeginArray() {
@@ -105,6 +107,7 @@ void TWriter::BeginArray() {
 void TWriter::EndArray() {
   Out += ']';
   HasMember.pop_back();
+  Spill();
 }
 
 void TWriter::Key(std::string_view name) {
@@ -137,6 +140,17 @@ void TWriter::Bool(bool value) {
 void TWriter::Null() {
   BeforeValue();
   Out += "null";
+}
+
+void TWriter::WriteOut() {
+  if (!Error && std::fwrite(Out.data(), 1, Out.size(), Sink) != Out.size()) Error = errno ? errno : EIO;
+  Out.clear();
+}
+
+bool TWriter::Flush() {
+  Out += '\n';
+  if (Sink) WriteOut();
+  return !Error;
 }
 
 }  // namespace Json

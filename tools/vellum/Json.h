@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ void AppendString(std::string& out, std::string_view bytes);
 //   TWriter w; w.BeginObject(); w.Key("a"); w.Int(1); w.EndObject();  // {"a":1}
 class TWriter {
  public:
+  TWriter() = default;
+  // The text goes out to `sink` in blocks as it grows, so that a large document is never held
+  // whole (a dump of a page of millions of elements is gigabytes of text); Flush writes the rest.
+  explicit TWriter(std::FILE* sink) : Sink(sink) {}
+
   void BeginObject();
   void EndObject();
   void BeginArray();
@@ -47,9 +53,19 @@ class TWriter {
 
   const std::string& Text() const { return Out; }
   std::string Take() { return std::move(Out); }
+  // Ends the text with a line end and writes what is held to the sink. False when this or an
+  // earlier write failed; `Error` holds its errno then.
+  bool Flush();
+  int Error = 0;
 
  private:
   void BeforeValue();
+  void Spill() {
+    if (Sink && Out.size() >= SpillBytes) WriteOut();
+  }
+  void WriteOut();
+  static constexpr size_t SpillBytes = size_t(1) << 16;
+  std::FILE* Sink = nullptr;
   std::string Out;
   // One entry per open object or array: true once it holds a member.
   std::vector<bool> HasMember;

@@ -82,10 +82,10 @@ void WriteSizeInfo(Json::TWriter& w, const Parser::TSizeInfo& size) {
 }
 
 bool PrintJson(Json::TWriter& writer, const char* what) {
-  std::string out = writer.Take();
-  out += '\n';
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "vellum: cannot write %s: %s\n", what, std::strerror(errno));
+  const bool written = writer.Flush();
+  if (!written || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "vellum: cannot write %s: %s\n", what,
+                 std::strerror(written ? errno : writer.Error));
     return false;
   }
   return true;
@@ -159,7 +159,7 @@ int RunParse(int argc, char** argv) {
   const auto document = Parser::ParseHTML(Platform::SplitLines(bytes));
   bytes = std::string();  // the document holds what is needed
 
-  Json::TWriter writer;
+  Json::TWriter writer(stdout);
   VellumTool::WriteParsedDocument(writer, *document);
   return VellumTool::PrintJson(writer, "the output") ? 0 : 1;
 }

@@ -203,7 +203,7 @@ int RunDump(int argc, char** argv) {
   // Fixed metrics by default: figures that can be worked out by hand.
   if (const int status = StartPageRun(TVerbKind::Dump, true, argc, argv, run)) return status;
   if (!LoadPage(*run.Form, run.Bytes)) return 1;
-  Json::TWriter writer;
+  Json::TWriter writer(stdout);
   WritePageDump(writer, run.Form->View());
   return PrintJson(writer, "the dump to standard output") ? 0 : 1;
 }
