@@ -121,8 +121,10 @@ TRun RunVellum(const Platform::TStringList& lines, QWidget& form, int barExtent)
   view->SetVPos(view->GetVScrollMax() / 2);
   QApplication::processEvents();
   const QRect client = view->ClientRect();
-  view->repaint(client);
-  run.Paint = Time([&] { view->repaint(client); });
+  // The viewport child paints the page.
+  QWidget& viewport = *view->Viewport();
+  viewport.repaint(client);
+  run.Paint = Time([&] { viewport.repaint(client); });
   run.Free = Time([&] { delete view; });
   QApplication::processEvents();
   return run;
