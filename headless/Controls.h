@@ -11,6 +11,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Font.h"
+#include "platform/Published.h"
 #include "platform/TypInfo.h"
 
 namespace Headless {
@@ -59,26 +60,14 @@ class TPropClass {
   std::vector<TPropInfo> Infos;  // built once; FindPublishedProp hands out pointers into it
 };
 
-// Forwards the published-property accessors of TPersistent to the class's registry.
+// The published properties of a headless class come from its registry.
 template <class Base>
-class TPublished : public Base {
+class TPublished : public Platform::TPublishedBy<Base, TPropClass> {
  public:
   virtual const TPropClass& PropClass() const = 0;
 
-  const TPropInfo* FindPublishedProp(std::string_view name) const override { return PropClass().Find(name); }
-  int64_t GetOrdPropValue(const TPropInfo& info) const override { return PropClass().GetOrd(*this, info); }
-  void SetOrdPropValue(const TPropInfo& info, int64_t value) override {
-    PropClass().SetOrd(*this, info, value);
-  }
-  Variant GetPropVariant(const TPropInfo& info, bool preferStrings) const override {
-    return PropClass().GetVariant(*this, info, preferStrings);
-  }
-  void SetPropVariant(const TPropInfo& info, const Variant& value) override {
-    PropClass().SetVariant(*this, info, value);
-  }
-  TPersistent* GetObjectPropValue(const TPropInfo& info) const override {
-    return PropClass().GetObject(*this, info);
-  }
+ protected:
+  const TPropClass& PropTable() const final { return PropClass(); }
 };
 
 // Name and Tag, published by every component.

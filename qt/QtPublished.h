@@ -1,0 +1,49 @@
+// The published properties of one Qt object as a property table: its class's table read and
+// written on the object. A destroyed object reads as 0 / empty and ignores writes.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/TypInfo.h"
+#include "qt/QtTypeInfo.h"
+
+namespace QuireQt {
+
+class TQtFontAdapter;
+
+// A widget's Left, Top, Width or Height (0 for any other part).
+int32_t GeometryPart(const QWidget& w, TExtra part);
+// Moves or resizes the widget; any other part is ignored.
+void SetGeometryPart(QWidget& w, TExtra part, int32_t value);
+
+// The published properties of one object, through its class's table. The object property Font
+// is `font`, the widget's font adapter (null for an object that is not a widget).
+class TQtPublished {
+ public:
+  TQtPublished(QObject* object, TQtFontAdapter* font)
+      : Obj(object), Props(&ClassPropsOf(object)), Font(font) {}
+
+  QObject* Object() const { return Obj.data(); }
+
+  const TPropInfo* Find(std::string_view name) const;
+  int64_t GetOrd(const Platform::TPersistent&, const TPropInfo& info) const;
+  void SetOrd(Platform::TPersistent&, const TPropInfo& info, int64_t value) const;
+  Platform::Variant GetVariant(const Platform::TPersistent& self, const TPropInfo& info,
+                               bool preferStrings) const;
+  void SetVariant(Platform::TPersistent& self, const TPropInfo& info, const Platform::Variant& value) const;
+  Platform::TPersistent* GetObject(const Platform::TPersistent&, const TPropInfo& info) const;
+
+ private:
+  static void Write(const TQtSlot& slot, QObject* obj, QVariant v, const Platform::Variant& original);
+
+  QPointer<QObject> Obj;
+  const TQtClassProps* Props;
+  TQtFontAdapter* Font;
+};
+
+}  // namespace QuireQt
