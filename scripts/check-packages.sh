@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that scripts/bootstrap.sh names every Debian package the build reads from, so that a
 # bare machine gets them. It configures the project with CMake's trace of every file it runs,
-# adds the programs and libraries the build resolved (the cache's found paths, the absolute
-# paths in build.ninja, the test command's second compiler), maps each file to the package that
+# adds the programs and libraries the build uses (the toolchain, the absolute paths of the
+# build rules, the other programs the test command runs), maps each file to the package that
 # owns it (dpkg -S), and fails naming every package that neither the list nor the Depends or
 # Pre-Depends of a listed package (recursively, as installed: the bootstrap installs without
 # recommends) provide. Needs no network.
@@ -58,11 +58,10 @@ else
     for f in "$build/build.ninja" "$build/CMakeFiles/rules.ninja"; do
       [ -f "$f" ] && grep -oE '(^|[ =:"])/(usr|lib|bin|opt|etc)/[^ :;$"]+' "$f" | sed 's/^[ =:"]//'
     done
-    # The sanitizer build of the test command uses clang and its runtime.
-    if command -v clang++ > /dev/null; then
-      command -v clang++
-      clang++ -print-file-name=libclang_rt.asan-x86_64.a
-    fi
+    # The rest of the test command: the sanitizer build's clang and its runtime, and the
+    # programs the install check runs.
+    for tool in clang++ pkg-config qtpaths6; do command -v "$tool" || true; done
+    if command -v clang++ > /dev/null; then clang++ -print-file-name=libclang_rt.asan-x86_64.a; fi
   } | sort -u > "$tmp/all-paths"
   # Only what the machine provides: not the sources, not what the configure step wrote.
   : > "$tmp/paths"
