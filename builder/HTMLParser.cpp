@@ -10,6 +10,7 @@
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "layout/TextExtent.h"
+#include "layout/VCLControl.h"
 #include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 
@@ -82,7 +83,8 @@ THTMLParser::THTMLParser(THTMLViewHost& view, Platform::TTextEncoding encoding)
   bottom->TableBase = 0;
   bottom->BorderColorGiven = false;
   bottom->Font =
-      FontCache->GetFont(View.GetFontName(), View.GetFontSize(), Platform::TFontStyles{}, 0, Encoding);
+      FontCache->GetFont(View.GetFontName(), View.GetFontSize(), Platform::TFontStyles{}, View.GetFontColor(),
+                         Encoding);
   States.push_back(std::move(bottom));
   // The bottom state is never registered by name, so no closing tag can ever remove it.
   Impl->Extra.push_back(TImpl::TStateExtra{1, nullptr});
@@ -159,6 +161,7 @@ void THTMLParser::AddTextRuns(std::string_view text) {
 }
 
 void THTMLParser::ProcessTag(const THTMLTag& item) {
+  ++ItemsProcessed;
   if (item.Params() == nullptr) {
     // Text and script items alike; errors here are not the handlers' and pass unchanged.
     AddTextRuns(item.Tag());
@@ -170,8 +173,31 @@ void THTMLParser::ProcessTag(const THTMLTag& item) {
   try {
     (this->*handler)(item);
   } catch (...) {
-    std::throw_with_nested(Platform::Exception("Parser Exception [" + item.Tag() + "]"));
+    RaiseTagError(item);
   }
+}
+
+// Called inside the handler's catch: the handler's error becomes the nested one.
+void THTMLParser::RaiseTagError(const THTMLTag& item) {
+  EParserError error("Parser Exception [" + item.Tag() + "]");
+  error.ItemIndex = ItemsProcessed - 1;
+  const bool prop = item.Tag() == "PROP";
+  // As the handlers read them: COMPONENT's first NAME, PROP's last NAME and VALUE.
+  for (const Parser::THTMLParam& p : *item.Params()) {
+    if (p.Key() == "NAME" && prop) {
+      error.Property = p.lValue();
+    } else if (p.Key() == "NAME" && error.Widget.empty()) {
+      error.Widget = p.lValue();
+    } else if (p.Key() == "VALUE" && prop) {
+      error.Value = p.lValue();
+    }
+  }
+  if (prop) {
+    error.Widget.clear();
+    if (const THTMLVCLControl* open = TopState().OpenControl; open && open->Control)
+      error.Widget = open->Control->GetName();
+  }
+  std::throw_with_nested(std::move(error));
 }
 
 void THTMLParser::ProcessPending(bool asTag) {

@@ -12,6 +12,7 @@
 #include "layout/Group.h"
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
+#include "platform/Exception.h"
 #include "parser/Parser.h"
 #include "platform/Font.h"
 
@@ -60,6 +61,18 @@ class THTMLParserState {
   bool BorderColorGiven = false;
 };
 
+// The builder's one error. The message is exactly "Parser Exception [TAG]" and the handler's
+// error is nested in it; beside it travels what a page author needs to find and fix the tag.
+class EParserError : public Platform::Exception {
+ public:
+  using Exception::Exception;
+  int32_t ItemIndex = -1;  // the failing item: how many items the builder was given before it
+  std::string Widget;      // COMPONENT: the name asked for; PROP: the open COMPONENT's widget
+  std::string Property;    // PROP: NAME, as written
+  std::string Value;       // PROP: VALUE, as written
+  std::string Place;       // where the tag stands in the mark-up, when the caller knows it
+};
+
 class THTMLParser;
 using THTMLTagHandler = void (THTMLParser::*)(const Parser::THTMLTag& tag);
 
@@ -81,7 +94,7 @@ class THTMLParser {
   THTMLParserState& TopState();
   void PushState(std::string_view name);
   void PopState(std::string_view closeName);  // "/" followed by the tag name
-  // Raises Platform::Exception("Parser Exception [" + tag + "]") with the handler's error nested.
+  // Raises EParserError("Parser Exception [" + tag + "]") with the handler's error nested.
   void ProcessTag(const Parser::THTMLTag& item);
   // The streaming entry: mark-up in pieces of any size. When the first piece starts with the
   // UTF-8 byte order mark, before anything was processed, the page is UTF-8 and the mark dropped.
@@ -117,6 +130,7 @@ class THTMLParser {
   bool Written = false;
   Platform::TTextEncoding Encoding;
   std::string Pending;
+  int32_t ItemsProcessed = 0;
   // Implementation details (open-state index per tag name, group depth, ...) are the
   // builder's own; see ParserImpl.h.
   struct TImpl;
@@ -125,6 +139,7 @@ class THTMLParser {
   static const THTMLTagTable* FindTagRow(std::string_view name);
   void AddTextRuns(std::string_view text);
   void ProcessPending(bool asTag);
+  [[noreturn]] void RaiseTagError(const Parser::THTMLTag& item);
   // Nesting level of the top state's group, and the group a handler makes the top's own.
   int32_t TopDepth() const;
   void SetTopGroup(THTMLGroup* group, int32_t depth);

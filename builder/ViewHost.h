@@ -19,6 +19,8 @@ class THTMLViewHost {
   // Face name and size in points of the view's font.
   virtual std::string GetFontName() const = 0;
   virtual int32_t GetFontSize() const = 0;
+  // Colour of the view's font, the colour of text the page does not colour itself.
+  virtual Platform::TColor GetFontColor() const { return 0; }
   // The component called `name` (without regard to case) among those of the view's parent
   // control, or null. Raises Platform::Exception when the view has no parent control.
   virtual Platform::TComponent* FindComponent(const std::string& name) = 0;

@@ -31,9 +31,12 @@ size_t FindUpper(std::string_view line, size_t pos, std::string_view upper) {
 
 class TScanner {
  public:
-  explicit TScanner(TParsedHTML& document) : Document(document) {}
+  // `wanted`: the item whose place in the lines is sought (LocateItem); null while parsing.
+  TScanner(TParsedHTML& document, TItemSource* wanted = nullptr, int32_t wantedIndex = -1)
+      : Document(document), Wanted(wanted), WantedIndex(wantedIndex) {}
 
   void ScanLine(std::string_view line) {
+    ++LineNo;
     StartLine();
     size_t pos = 0;
     while (pos < line.size()) {
@@ -57,9 +60,9 @@ class TScanner {
   void Finish() {
     // An unended tag is still a tag; the body of an unended comment or script becomes text.
     if (State == TState::Tag)
-      Document.AddTag(Pending);
+      AddTag();
     else
-      Document.AddText(Pending);
+      AddText();
     Pending.clear();
   }
 
@@ -70,7 +73,7 @@ class TScanner {
   // inside a script a CR LF.
   void StartLine() {
     if (State == TState::Text && !Pending.empty()) {
-      Document.AddText(Pending);
+      AddText();
       Pending.clear();
     } else if (State == TState::Script) {
       Pending += "\r\n";
@@ -80,14 +83,16 @@ class TScanner {
   }
 
   size_t ScanText(std::string_view line, size_t pos) {
+    if (Pending.empty()) MarkStart(pos);
     const size_t open = line.find('<', pos);
     if (open == std::string_view::npos) {
       Pending.append(line.substr(pos));
       return line.size();
     }
     Pending.append(line.substr(pos, open - pos));
-    Document.AddText(Pending);
+    AddText();
     Pending.clear();
+    MarkStart(open);
     if (line.substr(open, CommentOpen.size()) == CommentOpen) {
       State = TState::Comment;
       return open + CommentOpen.size();
@@ -108,7 +113,7 @@ class TScanner {
       return line.size();
     }
     Pending.append(line.substr(pos, close - pos));
-    Document.AddTag(Pending);
+    AddTag();
     Pending.clear();
     State = TState::Text;
     return close + 1;
@@ -132,15 +137,48 @@ class TScanner {
       return line.size();
     }
     Pending.append(line.substr(pos, close - pos));
-    Document.AddScript(Pending);
+    Added(Document.GetCount(), [&] { Document.AddScript(Pending); }, "<SCRIPT>");
     Pending.clear();
     State = TState::Text;
     return close + ScriptClose.size();
   }
 
+  void MarkStart(size_t pos) {
+    if (!Wanted) return;
+    StartLineNo = LineNo;
+    StartColumn = ColumnOffset + int32_t(pos) + 1;
+  }
+  void AddText() {
+    Added(Document.GetCount(), [&] { Document.AddText(Pending); }, "");
+  }
+  void AddTag() {
+    Added(Document.GetCount(), [&] { Document.AddTag(Pending); }, "<");
+  }
+  // Runs `add`; when it made the item sought, keeps where that item started and its text.
+  template <class F>
+  void Added(int32_t before, F&& add, std::string_view opening) {
+    add();
+    if (!Wanted || before != WantedIndex || Document.GetCount() == before) return;
+    Wanted->Line = StartLineNo;
+    Wanted->Column = StartColumn;
+    Wanted->Text.assign(opening);
+    Wanted->Text += Trim(Pending);
+    if (opening == "<") Wanted->Text += '>';
+  }
+
   TParsedHTML& Document;
   TState State = TState::Text;
   std::string Pending;
+
+ public:
+  int32_t ColumnOffset = 0;  // bytes of the line before what ScanLine is given
+
+ private:
+  TItemSource* Wanted;
+  int32_t WantedIndex;
+  int32_t LineNo = 0;
+  int32_t StartLineNo = 0;
+  int32_t StartColumn = 0;
 };
 
 }  // namespace
@@ -161,6 +199,24 @@ std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
   }
   scanner.Finish();
   return document;
+}
+
+bool LocateItem(const std::vector<std::string>& lines, int32_t index, TItemSource& source) {
+  source = TItemSource{};
+  if (index < 0) return false;
+  TParsedHTML document;
+  TScanner scanner(document, &source, index);
+  // The byte order mark is no item, as in ParseHTML; columns still count it.
+  size_t skip = !lines.empty() && lines.front().starts_with(Platform::Utf8ByteOrderMark)
+                    ? Platform::Utf8ByteOrderMark.size()
+                    : 0;
+  for (const std::string& line : lines) {
+    scanner.ColumnOffset = int32_t(skip);
+    scanner.ScanLine(std::string_view(line).substr(skip));
+    skip = 0;
+  }
+  scanner.Finish();
+  return source.Line > 0;
 }
 
 }  // namespace Parser

@@ -191,6 +191,18 @@ class TParsedHTML {
 std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
                                        Platform::TTextEncoding encoding = Platform::teWindows1252);
 
+// Where an item of a parsed page stands in its lines: the line and column (from 1, in bytes) of
+// its first character ("<" for a tag), and its text as written there ("<" ... ">" for a tag;
+// a tag over several lines has a space for each line end).
+struct TItemSource {
+  int32_t Line = 0;
+  int32_t Column = 0;
+  std::string Text;
+};
+// Scans `lines` again to find item `index` of ParseHTML(lines); false when there is none. Meant
+// for error reports: it costs a parse.
+bool LocateItem(const std::vector<std::string>& lines, int32_t index, TItemSource& source);
+
 // The tokens of a text between runs of a one-character separator; a separator of any other
 // length never matches, and the whole text is one token.
 class TTokenizer {

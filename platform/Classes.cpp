@@ -2,6 +2,7 @@
 #include "platform/Classes.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Exception.h"
 
@@ -99,7 +100,18 @@ void TStringList::LoadFromStream(TMemoryStream& stream) {
   SetText(stream.ReadRest());
 }
 
+void TStringList::EndUpdate() {
+  if (UpdateCount == 0 || --UpdateCount > 0) return;
+  // Cleared first: the handler may start a batch of its own, or raise.
+  if (!std::exchange(ChangedWhileUpdating, false)) return;
+  Changed();
+}
+
 void TStringList::Changed() {
+  if (UpdateCount > 0) {
+    ChangedWhileUpdating = true;
+    return;
+  }
   if (OnChange) OnChange(*this);
 }
 

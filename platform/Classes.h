@@ -32,8 +32,14 @@ class TMemoryStream {
 
 class TStringList {
  public:
-  // Runs after every change of the lines (clearing an empty list is none).
+  // Runs after every change of the lines (clearing an empty list is none); between BeginUpdate
+  // and EndUpdate it is held back and runs once at the outermost EndUpdate if anything changed.
   std::function<void(TStringList& sender)> OnChange;
+
+  // Batch edits: calls nest; an EndUpdate without its BeginUpdate does nothing.
+  void BeginUpdate() { ++UpdateCount; }
+  void EndUpdate();
+  bool Updating() const { return UpdateCount > 0; }
 
   int Count() const { return int(Lines.size()); }
   const std::string& Get(int index) const;  // raises EListError outside the list
@@ -51,6 +57,8 @@ class TStringList {
  private:
   void Changed();
   std::vector<std::string> Lines;
+  int UpdateCount = 0;
+  bool ChangedWhileUpdating = false;
 };
 
 }  // namespace Platform

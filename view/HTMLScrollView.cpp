@@ -6,10 +6,12 @@
 #include <QMouseEvent>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QStyle>
 #include <QtMath>
 #include <algorithm>
 #include <exception>
 
+#include "builder/HTMLParser.h"
 #include "builder/PagePipeline.h"
 #include "layout/Unit.h"
 #include "platform/Arithmetic.h"
@@ -18,8 +20,9 @@
 #include "qt/QtCanvas.h"
 #include "qt/QtControls.h"
 #include "qt/QtText.h"
-#include "view/Selection.h"
+#include "view/LoadError.h"
 #include "view/PageWidgets.h"
+#include "view/Selection.h"
 
 namespace Quire {
 
@@ -73,6 +76,30 @@ std::string THTMLScrollView::GetFontName() const {
 int32_t THTMLScrollView::GetFontSize() const {
   const int size = font().pointSize();
   return size > 0 ? size : QFontInfo(font()).pointSize();
+}
+
+Platform::TColor THTMLScrollView::GetFontColor() const {
+  return QuireQt::TColorOf(palette().color(QPalette::Text)) & 0x00FFFFFF;
+}
+
+QSize THTMLScrollView::BarsSize() const {
+  const int ext = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return QSize(GetVScrollVisible() ? ext : 0, ext);
+}
+
+QSize THTMLScrollView::minimumSizeHint() const {
+  const QSize bars = BarsSize();
+  // A bar's own hint is its smallest useful length: both arrows and a thumb.
+  return QSize(HorzBar()->sizeHint().width() + bars.width(),
+               (GetVScrollVisible() ? VertBar()->sizeHint().height() : 0) + bars.height());
+}
+
+QSize THTMLScrollView::sizeHint() const {
+  const QSize bars = BarsSize();
+  if (!Root) return QSize(256, 192) + bars;
+  const int line = fontMetrics().height();
+  const QSize natural(std::max(Root->MaxExtent.x, 0), std::max(Root->Extent.y, 0));
+  return (natural.boundedTo(QSize(36 * line, 24 * line)) + bars).expandedTo(minimumSizeHint());
 }
 
 Platform::TComponent* THTMLScrollView::FindComponent(const std::string& name) {
@@ -131,21 +158,41 @@ void THTMLScrollView::HideDroppedWidgets(const std::vector<QPointer<QWidget>>& p
 void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
   std::vector<QPointer<QWidget>> previous = std::move(PageWidgets);
   PageWidgets.clear();
+  const int32_t oldH = HPos, oldV = VPos;
   try {
     BuildFromStream(std::move(stream));
   } catch (...) {
     HideDroppedWidgets(previous);
+    ReportFailure(std::current_exception());
     throw;
   }
   HideDroppedWidgets(previous);
+  LastErrorText.clear();
+  LastErrorDetailText.clear();
+  // The new page shows from its top-left corner.
+  if (HPos != oldH || VPos != oldV) NotifyScrolled();
+  emit loaded();
+}
+
+void THTMLScrollView::ReportFailure(const std::exception_ptr& error) {
+  ++Failures;
+  LastErrorText = LoadErrorMessage(error);
+  LastErrorDetailText = LoadErrorDetail(error);
+  emit loadFailed(LastErrorText, LastErrorDetailText);
 }
 
 void THTMLScrollView::BuildFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
   // Adapters go with the page whose elements refer to them.
   Reset();
   Root = NewPageRoot(QuireQt::TColorOf(Color()));
-  // A handler's error leaves from here; the builder, the document and the stream go with it.
-  BuildPage(*this, Platform::SplitLines(stream ? stream->ReadRest() : std::string()));
+  const std::vector<std::string> lines = Platform::SplitLines(stream ? stream->ReadRest() : std::string());
+  try {
+    // A handler's error leaves from here; the builder, the document and the stream go with it.
+    BuildPage(*this, lines);
+  } catch (EParserError& error) {
+    error.Place = PlaceOfItem(lines, error.ItemIndex);
+    throw;
+  }
   VPos = 0;
   HPos = 0;
   try {
@@ -175,6 +222,12 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
       HorzBar()->raise();
     }
     SelectionState->LayoutChanged();
+    const QSize pageSize(Root->Extent.x, Root->Extent.y);
+    if (pageSize != LastPageSize) {
+      LastPageSize = pageSize;
+      updateGeometry();  // the natural size may have changed with it
+      emit pageSizeChanged(pageSize);
+    }
     if (PageScrolls) {
       UpdateScrollBars(Root->Extent.x, Root->Extent.y / Step() - 1);
       if (keepPosition) {

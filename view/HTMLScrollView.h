@@ -5,7 +5,9 @@
 #include <QPointer>
 #include <QString>
 #include <QTextDocument>
+#include <QSize>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +47,12 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   // Frees the page, then the adapters its elements refer to.
   void Reset();
 
+  // The last failed load (or refresh): its message ("Parser Exception [TAG]") and its detail
+  // (where in the mark-up, which widget, property and value, the nested causes), one per line.
+  // Both are cleared by the next successful load.
+  QString LastError() const { return LastErrorText; }
+  QString LastErrorDetail() const { return LastErrorDetailText; }
+
   THTMLGroup* GetPageRoot() const { return Root.get(); }
 
   // Selecting text with the mouse: press and drag, a double click for a word, Ctrl+A, Ctrl+C.
@@ -61,6 +69,11 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   QString toPlainText();
   // Selects the next match (across words) and scrolls it into view; false at the page's end.
   bool find(const QString& text, QTextDocument::FindFlags flags = {});
+  // The page's natural size (its widest line, its height) with the bars, held to the bounds a
+  // scroll area keeps (36 x 24 lines of the font); without a page a fixed default.
+  QSize sizeHint() const override;
+  // Room for the two bars.
+  QSize minimumSizeHint() const override;
 
   // In a form editor the editor owns the widgets dropped on the view and saves them as the view's
   // children: the page places them where they are instead of taking them into the viewport, and
@@ -72,6 +85,9 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   THTMLGroup* GetRoot() override { return Root.get(); }
   std::string GetFontName() const override;
   int32_t GetFontSize() const override;
+  // Text the page does not colour takes the palette's text colour, as the unset Color takes
+  // its base colour.
+  Platform::TColor GetFontColor() const override;
   Platform::TComponent* FindComponent(const std::string& name) override;
   void SetPageScrolls(bool value) override { PageScrolls = value; }
   void SetAutoFit(bool value) override { AutoFit = value; }
@@ -93,8 +109,18 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   void selectionChanged();
   // Beside OnComponentNotFound, for Qt connections (direct ones: *component is an out value).
   void componentNotFound(const QString& componentName, QWidget** component);
+  // A page was loaded (built, measured and laid out).
+  void loaded();
+  // A load failed; emitted before a C++ caller gets the exception.
+  void loadFailed(const QString& message, const QString& detail);
+  // The page's size changed after a layout (its width and height in pixels).
+  void pageSizeChanged(QSize size);
 
  protected:
+  // Keeps a failed load's (or refresh's) error for LastError() and emits loadFailed.
+  void ReportFailure(const std::exception_ptr& error);
+  // How many failures were reported so far: tells a caller whether its error was reported.
+  uint64_t FailureCount() const { return Failures; }
   void Paint(QPainter& painter, const QRect& clip) override;
   void WMEraseBkgnd(QPainter& painter, const QRect& clip) override;
   void WMSize() override { FormatPage(true); }
@@ -109,6 +135,7 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   void MouseMove(QMouseEvent* event) { TPaneScroller::mouseMoveEvent(event); }
 
  private:
+  QSize BarsSize() const;
   void BuildFromStream(std::unique_ptr<Platform::TMemoryStream> stream);
   void HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous);
   // Takes a found or supplied widget into the viewport when it may be taken (a warning when not).
@@ -122,6 +149,10 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   bool Designing = false;
   bool TextSelection = false;
   std::unique_ptr<TPageSelection> SelectionState;
+  QString LastErrorText;
+  QString LastErrorDetailText;
+  uint64_t Failures = 0;
+  QSize LastPageSize{-1, -1};
 };
 
 }  // namespace Quire

@@ -196,6 +196,11 @@ void TPaneScroller::SetVPos(int32_t newPos) {
   ScrollClient(0, dy);
   ScrollChildren(0, dy);
   if (OnVScroll) OnVScroll(this);
+  NotifyScrolled();
+}
+
+void TPaneScroller::NotifyScrolled() {
+  emit scrolled(HPos, Saturate(int64_t(VPos) * Step()));
 }
 
 void TPaneScroller::SetHPos(int32_t newPos) {
@@ -207,6 +212,7 @@ void TPaneScroller::SetHPos(int32_t newPos) {
   const int32_t dx = ClampToInt32(int64_t(old) - HPos);
   ScrollClient(dx, 0);
   ScrollChildren(dx, 0);
+  NotifyScrolled();
 }
 
 void TPaneScroller::ScrollTo(int32_t y) {

@@ -111,6 +111,12 @@ class TPaneScroller : public QWidget {
   // Runs after every change of the vertical position (nothing in the engine sets it).
   std::function<void(TPaneScroller*)> OnVScroll;
 
+ signals:
+  // The position changed: the page point (x, y), in pixels, now shows at the client's top left.
+  void scrolled(int x, int y);
+
+ public:
+
   bool Tracking = true;
   bool VScrollVisible = true;
   int32_t VStep = 0;
@@ -142,6 +148,10 @@ class TPaneScroller : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   bool event(QEvent* event) override;
+
+ protected:
+  // Emits scrolled for the current position.
+  void NotifyScrolled();
 
  private:
   void WMScroll(bool vertical, int32_t code, int32_t thumbPos);

@@ -1,6 +1,7 @@
 #include "view/Vellum.h"
 
 #include <QEvent>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace Quire {
 
 TVellum::TVellum(QWidget* parent) : THTMLScrollView(parent) {
   Lines.OnChange = [this](Platform::TStringList&) { HTMLChanged(); };
+  // Tab and a click give the page the keyboard, so a page of text scrolls by keys.
+  SetTabStop(true);
 }
 
 TVellum::~TVellum() {
@@ -20,27 +23,36 @@ TVellum::~TVellum() {
 
 namespace {
 
-// Runs `assign` on `lines` without its change notification.
-template <class F>
-void Quietly(Platform::TStringList& lines, F&& assign) {
-  auto saved = std::move(lines.OnChange);
-  lines.OnChange = nullptr;
-  try {
-    assign();
-  } catch (...) {
-    lines.OnChange = std::move(saved);
-    throw;
+// Holds the list's change notification back for its lifetime, also when an edit raises.
+class TUpdateBlock {
+ public:
+  explicit TUpdateBlock(Platform::TStringList& lines) : Lines(lines) { Lines.BeginUpdate(); }
+  ~TUpdateBlock() noexcept(false) {
+    // Unwinding: the batch ends without its notification.
+    if (std::uncaught_exceptions() > Pending) {
+      auto saved = std::move(Lines.OnChange);
+      Lines.OnChange = nullptr;
+      Lines.EndUpdate();
+      Lines.OnChange = std::move(saved);
+      return;
+    }
+    Lines.EndUpdate();
   }
-  lines.OnChange = std::move(saved);
-}
+  TUpdateBlock(const TUpdateBlock&) = delete;
+  TUpdateBlock& operator=(const TUpdateBlock&) = delete;
+
+ private:
+  Platform::TStringList& Lines;
+  int Pending = std::uncaught_exceptions();
+};
 
 }  // namespace
 
-// The list's own assignment would reload, and so would the explicit reload after it: one
-// assignment reloads once.
+// One assignment is one change of the lines: one reload, or none yet inside a batch the
+// application opened with BeginUpdate.
 void TVellum::ReplaceLines(std::vector<std::string> lines) {
-  Quietly(Lines, [&] { Lines.SetStrings(std::move(lines)); });
-  ReloadPage();
+  TUpdateBlock batch(Lines);
+  Lines.SetStrings(std::move(lines));
 }
 
 void TVellum::SetHTML(const Platform::TStringList& value) {
@@ -66,6 +78,7 @@ void TVellum::HTMLChanged() {
 }
 
 void TVellum::ReloadPage() {
+  BuiltTextColor = palette().color(QPalette::Text);
   auto stream = std::make_unique<Platform::TMemoryStream>();
   Lines.SaveToStream(*stream);
   stream->SetPosition(0);
@@ -73,6 +86,7 @@ void TVellum::ReloadPage() {
 }
 
 void TVellum::RefreshPage() {
+  const int32_t oldH = HPos, oldV = VPos;
   if (Root) {
     Root->BgColor = PageBackground(QuireQt::TColorOf(Color()));
     VPos = 0;
@@ -80,6 +94,7 @@ void TVellum::RefreshPage() {
     Root->CalcExtremes(true);
   }
   FormatPage(false);
+  if (HPos != oldH || VPos != oldV) NotifyScrolled();
   repaint();
 }
 
@@ -119,14 +134,12 @@ void TVellum::RaiseEventError() {
 
 template <class F>
 void TVellum::Guarded(F&& work) {
+  const uint64_t reported = FailureCount();
   try {
     work();
-    LastErrorText.clear();
-  } catch (const std::exception& e) {
-    LastErrorText = QuireQt::FromCp1252(e.what());
-    EventError = std::current_exception();
   } catch (...) {
-    LastErrorText = QStringLiteral("unknown error");
+    // A failed load has reported itself; anything else (a failed refresh) is reported here.
+    if (FailureCount() == reported) ReportFailure(std::current_exception());
     EventError = std::current_exception();
   }
 }
@@ -154,8 +167,12 @@ void TVellum::changeEvent(QEvent* event) {
       Guarded([this] { CMFontChanged(); });
       break;
     case QEvent::PaletteChange:
-      // An unset colour follows the palette.
-      if (!ColorIsSet()) Guarded([this] { CMColorChanged(); });
+      // Unset colours follow the palette: the text colour is in the page's fonts, so a new one
+      // builds the page again; a new base colour only refreshes it.
+      if (GetPageRoot() && palette().color(QPalette::Text) != BuiltTextColor)
+        Guarded([this] { ReloadPage(); });
+      else if (!ColorIsSet())
+        Guarded([this] { CMColorChanged(); });
       break;
     default:
       break;

@@ -3,8 +3,11 @@
 //
 // Errors: the C++ operations (SetHTML, HTML().Add ..., ReloadPage, Loaded, SetFont, SetColor)
 // raise the page's load error ("Parser Exception [TAG]") to their caller. Changes that arrive
-// through Qt's property system or as Qt events (setProperty, .ui files, setFont, a palette or
-// parent font change) cannot carry an exception through Qt; their error is kept in LastError().
+// through Qt's property system, slots or as Qt events (setProperty, .ui files, setFont, a palette
+// or parent font change) never let an exception through Qt. Every failed load, whichever way it
+// came, emits loadFailed and is kept in LastError() / LastErrorDetail() until the next good load.
+//
+// Batch edits: HTML().BeginUpdate() ... HTML().EndUpdate() reloads once, at the outermost end.
 //
 // Forms built from .ui files: the HTML property is written before the form's other widgets
 // exist, so a page set through the property before the widget is first shown is loaded again
@@ -59,10 +62,6 @@ class TVellum : public THTMLScrollView {
 
   void SetOnComponentNotFound(TComponentNotFoundEvent handler) { OnComponentNotFound = std::move(handler); }
 
-  // The message of the last error that a Qt property write or a Qt event could not raise;
-  // empty when the last such change succeeded.
-  QString LastError() const { return LastErrorText; }
-
  public slots:
   void setTextSelection(bool value) { SetTextSelection(value); }
   void SetHTMLLines(const QStringList& lines);
@@ -89,8 +88,9 @@ class TVellum : public THTMLScrollView {
   void RaiseEventError();
 
   Platform::TStringList Lines;
-  QString LastErrorText;
   std::exception_ptr EventError;
+  // The palette's text colour the page was built with.
+  QColor BuiltTextColor;
   bool LoadPending = false;
   bool EverShown = false;
 };

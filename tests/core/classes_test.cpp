@@ -80,6 +80,36 @@ TEST_F(StringListTest, EachChangeNotifiesOnce) {
   EXPECT_EQ(Changes, 5);
 }
 
+TEST_F(StringListTest, ABatchNotifiesOnceAtTheOutermostEnd) {
+  List.BeginUpdate();
+  List.BeginUpdate();
+  for (int i = 0; i < 100; ++i) List.Add("line");
+  List.SetStrings({"a", "b"});
+  List.EndUpdate();
+  EXPECT_EQ(Changes, 0) << "still inside the outer batch";
+  EXPECT_TRUE(List.Updating());
+  List.Add("c");
+  List.EndUpdate();
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(List.Strings(), (TLines{"a", "b", "c"}));
+  EXPECT_FALSE(List.Updating());
+
+  // A batch that changed nothing notifies nobody; an unmatched end is ignored.
+  List.BeginUpdate();
+  List.EndUpdate();
+  List.EndUpdate();
+  EXPECT_EQ(Changes, 1);
+  List.Add("d");
+  EXPECT_EQ(Changes, 2) << "notifies at once again";
+
+  // A handler that raises leaves the list out of its batch all the same.
+  List.OnChange = [](TStringList&) { throw Exception("boom"); };
+  List.BeginUpdate();
+  List.Add("e");
+  EXPECT_THROW(List.EndUpdate(), Exception);
+  EXPECT_FALSE(List.Updating());
+}
+
 TEST_F(StringListTest, TextRoundTripsThroughAStream) {
   List.SetStrings({"<B>", "", "x\xB7"});
   EXPECT_EQ(List.GetText(), "<B>\r\n\r\nx\xB7\r\n");

@@ -291,3 +291,34 @@ TEST(Tokenizer, NextTokenAfterTheLastIsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocateItemTest, FindsWhereAnItemStandsInTheLines) {
+  struct TCase {
+    std::vector<std::string> Lines;
+    int32_t Index;
+    int32_t Line, Column;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {{"ab <B>", "  <FONT", "SIZE=3>x"}, 2, 2, 3, "<FONT SIZE=3>"},  // a tag over two lines
+      {{"ab <B>", "  <FONT", "SIZE=3>x"}, 3, 3, 8, "x"},
+      {{"<!-- <B> -->", "<P>"}, 0, 2, 1, "<P>"},  // comments make no items
+      {{"<SCRIPT>a</SCRIPT> <HR>"}, 1, 1, 20, "<HR>"},
+  };
+  for (const TCase& c : cases) {
+    Parser::TItemSource source;
+    ASSERT_TRUE(Parser::LocateItem(c.Lines, c.Index, source)) << c.Text;
+    EXPECT_EQ(source.Line, c.Line) << c.Text;
+    EXPECT_EQ(source.Column, c.Column) << c.Text;
+    EXPECT_EQ(source.Text, c.Text);
+    // The same item as the parse gives.
+    EXPECT_LT(c.Index, Parser::ParseHTML(c.Lines)->GetCount());
+  }
+  Parser::TItemSource none;
+  EXPECT_FALSE(Parser::LocateItem({"<B>"}, 1, none));
+  EXPECT_FALSE(Parser::LocateItem({"<B>"}, -1, none));
+}
+
+}  // namespace

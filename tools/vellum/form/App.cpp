@@ -77,12 +77,21 @@ std::unique_ptr<TDemoForm> MakeForm(const TPageOptions& options) {
   return form;
 }
 
+void PrintLoadErrorDetail(const Quire::TVellum& view) {
+  // Under the message: where in the page, which widget, property and value, the causes.
+  const QString detail = view.LastErrorDetail();
+  if (detail.isEmpty()) return;
+  for (const QString& line : detail.split(QLatin1Char('\n')))
+    std::fprintf(stderr, "  %s\n", line.toLocal8Bit().constData());
+}
+
 bool LoadPage(TDemoForm& form, const std::string& bytes) {
   try {
     form.LoadPage(bytes);
     return true;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    PrintLoadErrorDetail(form.View());
   } catch (...) {
     std::fprintf(stderr, "vellum: the page failed to load\n");
   }

@@ -27,6 +27,8 @@ std::unique_ptr<TDemoForm> MakeForm(const TPageOptions& options);
 
 // Loads the page into the form; on a load error prints its message and returns false.
 bool LoadPage(TDemoForm& form, const std::string& bytes);
+// Prints the detail of the view's last failed load on standard error, one indented line each.
+void PrintLoadErrorDetail(const Quire::TVellum& view);
 
 // What a verb that formats a page off screen (dump, render) starts from: its options, the
 // page file, the application and the form, shown and sized, with the measuring installed.

@@ -102,8 +102,11 @@ bool TViewWindow::Reload() {
     Form->LoadPage(bytes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
-    State->setText(QStringLiteral("<span style='color:#B00000'>%1</span>")
-                       .arg(QuireQt::FromCp1252(e.what()).toHtmlEscaped()));
+    PrintLoadErrorDetail(view);
+    // The message, and where in the page (the first line of the detail).
+    const QString place = view.LastErrorDetail().section(QLatin1Char('\n'), 0, 0);
+    State->setText(QStringLiteral("<span style='color:#B00000'>%1</span> %2")
+                       .arg(QuireQt::FromCp1252(e.what()).toHtmlEscaped(), place.toHtmlEscaped()));
     return false;
   }
   // Keep the reader's place across edits.

@@ -1,0 +1,206 @@
+// The component as a Qt widget: load errors that never cross the event loop, its signals, batch
+// edits of the lines, the palette, size hints and the keyboard focus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "layout/Label.h"
+#include "platform/Exception.h"
+#include "platform/TextMeasure.h"
+#include "view/Vellum.h"
+
+using namespace Quire;
+
+namespace {
+
+class VellumWidgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::SetTextMeasurer(&fixed);
+    form = std::make_unique<QWidget>();
+    form->resize(500, 400);
+    vellum = new TVellum(form.get());
+    vellum->setFont(QFont("Arial", 10));
+    ext = vellum->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vellum);
+    vellum->setGeometry(0, 100, 300 + ext, 200 + ext);
+  }
+  void TearDown() override {
+    form.reset();
+    Platform::SetTextMeasurer(nullptr);
+  }
+  void Show() {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::processEvents();
+  }
+  const THTMLLabel* FirstLabel() const {
+    return dynamic_cast<const THTMLLabel*>(&vellum->GetPageRoot()->GetElement(0));
+  }
+
+  Platform::TFixedMetrics fixed;
+  std::unique_ptr<QWidget> form;
+  TVellum* vellum = nullptr;
+  int ext = 0;
+};
+
+TEST_F(VellumWidgetTest, AFailingPageInASlotIsSignalledAndTheApplicationGoesOn) {
+  auto* timer = new QTimer(form.get());
+  timer->setObjectName("Timer1");
+  auto* button = new QPushButton("Load", form.get());
+  button->setGeometry(0, 0, 80, 30);
+  const QStringList bad{"<P>fine</P>", "  <COMPONENT NAME=Timer1 USEFONT>"};
+  QObject::connect(button, &QPushButton::clicked, vellum, [&] { vellum->SetHTMLLines(bad); });
+  QSignalSpy failed(vellum, &THTMLScrollView::loadFailed);
+  QSignalSpy loaded(vellum, &THTMLScrollView::loaded);
+  Show();
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_EQ(failed.size(), 2) << "one signal per failed load, and still running";
+  EXPECT_EQ(failed[0][0].toString(), "Parser Exception [COMPONENT]");
+  const QString detail = failed[0][1].toString();
+  EXPECT_EQ(vellum->LastError(), "Parser Exception [COMPONENT]");
+  EXPECT_EQ(vellum->LastErrorDetail(), detail);
+  // Where the tag is, what it says, which widget, and why.
+  EXPECT_TRUE(detail.contains("line 2, column 3")) << detail.toStdString();
+  EXPECT_TRUE(detail.contains("<COMPONENT NAME=Timer1 USEFONT>")) << detail.toStdString();
+  EXPECT_TRUE(detail.contains("widget: Timer1")) << detail.toStdString();
+  EXPECT_TRUE(detail.contains("cause: Invalid class typecast")) << detail.toStdString();
+
+  // The next good load clears the error, whichever way it comes.
+  EXPECT_THROW(vellum->HTML().Add("more"), Platform::Exception) << "a C++ change still raises";
+  EXPECT_EQ(failed.size(), 3);
+  vellum->SetHTML(QStringList{"good"});
+  EXPECT_TRUE(vellum->LastError().isEmpty());
+  EXPECT_TRUE(vellum->LastErrorDetail().isEmpty());
+  EXPECT_EQ(loaded.size(), 1);
+}
+
+TEST_F(VellumWidgetTest, PropFailuresNameTheWidgetPropertyAndValue) {
+  auto* edit = new QLineEdit(form.get());
+  edit->setObjectName("Edit1");
+  QSignalSpy failed(vellum, &THTMLScrollView::loadFailed);
+  vellum->setProperty("HTML", QStringList{"<COMPONENT NAME=edit1><PROP NAME=maxLength VALUE=lots></COMPONENT>"});
+  ASSERT_EQ(failed.size(), 1);
+  EXPECT_EQ(failed[0][0].toString(), "Parser Exception [PROP]");
+  const QString detail = failed[0][1].toString();
+  for (const char* fact : {"line 1, column 23", "<PROP NAME=maxLength VALUE=lots>", "widget: Edit1",
+                           "property: maxLength", "value: lots", "cause: "})
+    EXPECT_TRUE(detail.contains(QLatin1String(fact))) << fact << "\n" << detail.toStdString();
+}
+
+TEST_F(VellumWidgetTest, ABatchOfEditsReloadsOnce) {
+  QSignalSpy loaded(vellum, &THTMLScrollView::loaded);
+  vellum->HTML().BeginUpdate();
+  for (int i = 0; i < 1000; ++i) vellum->HTML().Add("word<BR>");
+  vellum->SetHTML(QStringList{"first", "second"});  // inside the batch: one change among others
+  vellum->HTML().BeginUpdate();
+  vellum->HTML().Add("third");
+  vellum->HTML().EndUpdate();
+  EXPECT_EQ(loaded.size(), 0);
+  vellum->HTML().EndUpdate();
+  EXPECT_EQ(loaded.size(), 1);
+  EXPECT_EQ(vellum->HTML().Count(), 3);
+  EXPECT_EQ(vellum->GetPageRoot()->GetElementCount(), 3);
+  // Outside a batch every change reloads at once, an assignment once.
+  vellum->SetHTML(QStringList{"x"});
+  vellum->HTML().Add("y");
+  EXPECT_EQ(loaded.size(), 3);
+}
+
+TEST_F(VellumWidgetTest, UnsetColoursFollowThePaletteAndPagesKeepTheirOwn) {
+  QPalette dark = vellum->palette();
+  dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+  dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+  vellum->SetHTML(QStringList{"Hello <FONT COLOR=#FF0000>red</FONT>"});
+  ASSERT_NE(FirstLabel(), nullptr);
+  EXPECT_EQ(FirstLabel()->Font->GetColor(), 0x000000u) << "the default palette's text";
+
+  // A palette change alone brings both colours of the page.
+  vellum->setPalette(dark);
+  ASSERT_NE(FirstLabel(), nullptr);
+  EXPECT_EQ(FirstLabel()->Font->GetColor(), 0xEEEEEEu);
+  EXPECT_EQ(vellum->GetPageRoot()->BgColor, 0xFF202020u);
+  const auto* red = dynamic_cast<const THTMLLabel*>(&vellum->GetPageRoot()->GetElement(1));
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(red->Font->GetColor(), 0x0000FFu) << "a colour the page gives is kept";
+
+  // What reaches the screen: light text on the dark ground.
+  Show();
+  const QImage shot = vellum->grab(vellum->ClientRect()).toImage();
+  bool light = false;
+  for (int y = 4; y < 24 && !light; ++y)
+    for (int x = 4; x < 54 && !light; ++x) light = qGray(shot.pixel(x, y)) > 0x80;
+  EXPECT_TRUE(light);
+  EXPECT_EQ(shot.pixelColor(250, 150), QColor(0x20, 0x20, 0x20));
+}
+
+TEST_F(VellumWidgetTest, SignalsTellLoadsScrollsAndPageSizes) {
+  QSignalSpy scrolled(vellum, &TPaneScroller::scrolled);
+  QSignalSpy sized(vellum, &THTMLScrollView::pageSizeChanged);
+  Show();
+  QStringList lines;
+  for (int i = 0; i < 30; ++i) lines << "word<BR>";
+  vellum->SetHTML(lines);
+  ASSERT_GE(sized.size(), 1);
+  const QSize page = sized.last()[0].toSize();
+  EXPECT_EQ(page, QSize(vellum->GetPageRoot()->Extent.x, vellum->GetPageRoot()->Extent.y));
+  EXPECT_GT(page.height(), 200);
+  const int sizes = sized.size();
+  vellum->RefreshPage();
+  EXPECT_EQ(sized.size(), sizes) << "the same size is not told again";
+
+  vellum->SetVPos(3);
+  ASSERT_EQ(scrolled.size(), 1);
+  EXPECT_EQ(scrolled[0][0].toInt(), 0);
+  EXPECT_EQ(scrolled[0][1].toInt(), 30) << "pixels, not steps";
+  vellum->SetVPos(3);
+  EXPECT_EQ(scrolled.size(), 1) << "no move, no signal";
+  vellum->ReloadPage();  // back to the top-left corner
+  ASSERT_EQ(scrolled.size(), 2);
+  EXPECT_EQ(scrolled[1][1].toInt(), 0);
+}
+
+TEST_F(VellumWidgetTest, SizeHintsFollowThePageWithinBounds) {
+  TVellum empty;
+  EXPECT_GT(empty.sizeHint().width(), 0);
+  EXPECT_GT(empty.minimumSizeHint().height(), ext);
+  EXPECT_TRUE(empty.sizeHint().expandedTo(empty.minimumSizeHint()) == empty.sizeHint());
+
+  // "Hello world" at 10 points: 110 pixels and 4 of padding each side; one line of 20.
+  vellum->SetHTML(QStringList{"Hello world"});
+  EXPECT_EQ(vellum->sizeHint().width(), 4 + 110 + 4 + ext);
+  EXPECT_GE(vellum->sizeHint().height(), vellum->minimumSizeHint().height());
+  // A very long line is held to a scroll area's bound.
+  vellum->SetHTML(QStringList{QString("<P NOWRAP>") + QString("x").repeated(5000)});
+  EXPECT_EQ(vellum->sizeHint().width(), 36 * vellum->fontMetrics().height() + ext);
+}
+
+TEST_F(VellumWidgetTest, TabAndClickGiveThePageTheKeys) {
+  auto* edit = new QLineEdit(form.get());
+  edit->setGeometry(0, 0, 100, 20);
+  QStringList lines;
+  for (int i = 0; i < 40; ++i) lines << "word<BR>";
+  vellum->SetHTML(lines);
+  Show();
+  form->activateWindow();
+  edit->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_TRUE(vellum->hasFocus());
+  QTest::keyClick(vellum, Qt::Key_Down);
+  EXPECT_EQ(vellum->GetVScrollPos(), 1);
+
+  edit->setFocus();
+  QTest::mouseClick(vellum->Viewport(), Qt::LeftButton, {}, QPoint(150, 100));
+  EXPECT_TRUE(vellum->hasFocus());
+}
+
+}  // namespace
