@@ -1,6 +1,8 @@
 #include "view/HTMLScrollView.h"
 
+#include <QApplication>
 #include <QFontInfo>
+#include <QResizeEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -55,6 +57,118 @@ THTMLScrollView::THTMLScrollView(QWidget* parent)
   PageScrolls = true;
   AutoFit = false;
   SetTabStop(false);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+}
+
+// --- the page's widgets after they are placed ---------------------------------------------------
+
+// Dynamic properties beside a page widget.
+namespace {
+constexpr const char* kSizedByPage = "_vellum_sizedByPage";  // took its size hint from the page
+constexpr const char* kHiddenByApp = "_vellum_hiddenByApp";  // the application hid it
+}  // namespace
+
+class THTMLScrollView::TPlacing {
+ public:
+  explicit TPlacing(THTMLScrollView& view) : View(view) { ++View.Placing; }
+  ~TPlacing() { --View.Placing; }
+  TPlacing(const TPlacing&) = delete;
+  TPlacing& operator=(const TPlacing&) = delete;
+
+ private:
+  THTMLScrollView& View;
+};
+
+bool THTMLScrollView::IsPageWidget(const QObject* object) const {
+  return std::find(PageWidgets.begin(), PageWidgets.end(), object) != PageWidgets.end();
+}
+
+bool THTMLScrollView::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Resize && type != QEvent::Show && type != QEvent::Hide) return false;
+  if (Placing > 0 || !IsPageWidget(watched)) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  switch (type) {
+    case QEvent::Resize: {
+      const auto* resize = static_cast<QResizeEvent*>(event);
+      // A resize put off until the first show carries no old size: nothing changed then.
+      if (!resize->oldSize().isValid() || resize->oldSize() == resize->size()) return false;
+      widget->setProperty(kSizedByPage, QVariant());  // the application sizes it from now on
+      break;
+    }
+    case QEvent::Hide:
+      // Hidden by a hidden parent is not hidden by the application.
+      if (!widget->isHidden()) return false;
+      widget->setProperty(kHiddenByApp, true);
+      break;
+    default:  // Show
+      if (!widget->property(kHiddenByApp).toBool()) return false;
+      widget->setProperty(kHiddenByApp, QVariant());
+      break;
+  }
+  ScheduleReflow();
+  return false;
+}
+
+void THTMLScrollView::ViewportLayoutRequest() {
+  if (Placing > 0) return;
+  bool changed = false;
+  for (const QPointer<QWidget>& widget : PageWidgets) {
+    if (!widget || !widget->property(kSizedByPage).toBool()) continue;
+    const QSize hint = widget->sizeHint();
+    if (!hint.isValid() || hint == widget->size()) continue;
+    TPlacing placing(*this);
+    widget->resize(hint);
+    changed = true;
+  }
+  if (changed) ScheduleReflow();
+}
+
+void THTMLScrollView::ScheduleReflow() {
+  if (ReflowPending) return;
+  ReflowPending = true;
+  QMetaObject::invokeMethod(this, [this] { Reflow(); }, Qt::QueuedConnection);
+}
+
+void THTMLScrollView::Reflow() {
+  ReflowPending = false;
+  if (!Root) return;
+  {
+    TPlacing placing(*this);
+    try {
+      Root->CalcExtremes(true);
+    } catch (...) {
+      // As after a load: the page keeps the sizes it reached.
+    }
+    FormatPage(true);
+  }
+  Viewport()->update();
+}
+
+// The page shows its widgets when it places them; one the application hid stays hidden.
+void THTMLScrollView::RehideAppHidden() {
+  for (const QPointer<QWidget>& widget : PageWidgets)
+    if (widget && widget->property(kHiddenByApp).toBool()) widget->hide();
+}
+
+void THTMLScrollView::FocusChanged(QWidget* focused) {
+  if (!focused || focused == this || !isAncestorOf(focused)) return;
+  // The page widget that holds the focus (it may be a part of a compound widget).
+  QWidget* widget = focused;
+  while (widget && widget->parentWidget() != Viewport() && widget->parentWidget() != this)
+    widget = widget->parentWidget();
+  if (!widget || !IsPageWidget(widget)) return;
+  const int32_t step = Step();
+  const int64_t top = QuireQt::WidgetTag(widget), bottom = top + widget->height();
+  const int64_t left = widget->x(), right = left + widget->width();
+  // The least scroll that shows it; a widget taller or wider than the client shows its top-left.
+  int64_t dy = 0, dx = 0;
+  if (bottom > ClientHeight()) dy = (bottom - ClientHeight() + step - 1) / step;
+  if (top - dy * step < 0) dy = top >= 0 ? top / step : -((-top + step - 1) / step);
+  if (right > ClientWidth()) dx = right - ClientWidth();
+  if (left - dx < 0) dx = left;
+  if (dy != 0) SetVPos(ClampToInt32(int64_t(VPos) + dy));
+  if (dx != 0) SetHPos(ClampToInt32(int64_t(HPos) + dx));
 }
 
 THTMLScrollView::~THTMLScrollView() {
@@ -121,6 +235,13 @@ bool THTMLScrollView::TakeForPage(QWidget& widget, const std::string& name, bool
     return false;
   }
   if (!(Designing && widget.parentWidget() == this)) TakeIntoViewport(widget, *Viewport());
+  // As a layout would: a widget never sized by the application takes its size hint before the
+  // page reads its size, and follows its hint from then on.
+  if (!widget.testAttribute(Qt::WA_Resized) && widget.sizeHint().isValid()) {
+    widget.resize(widget.sizeHint());
+    widget.setProperty(kSizedByPage, true);
+  }
+  widget.installEventFilter(this);
   PageWidgets.push_back(&widget);
   return true;
 }
@@ -159,6 +280,7 @@ void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> st
   std::vector<QPointer<QWidget>> previous = std::move(PageWidgets);
   PageWidgets.clear();
   const int32_t oldH = HPos, oldV = VPos;
+  TPlacing placing(*this);
   try {
     BuildFromStream(std::move(stream));
   } catch (...) {
@@ -215,8 +337,12 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
     }
     const int32_t y = ClampToInt32(int64_t(VPos) * Step());
     const int32_t x = HPos;
-    Quire::FormatPage(*Root, {ClientWidth(), ClientHeight()}, AutoFit,
-                      {ClampToInt32(-int64_t(HPos)), ClampToInt32(-int64_t(VPos) * Step())});
+    {
+      TPlacing placing(*this);
+      Quire::FormatPage(*Root, {ClientWidth(), ClientHeight()}, AutoFit,
+                        {ClampToInt32(-int64_t(HPos)), ClampToInt32(-int64_t(VPos) * Step())});
+      RehideAppHidden();
+    }
     if (Designing) {
       VertBar()->raise();
       HorzBar()->raise();

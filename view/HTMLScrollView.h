@@ -4,8 +4,8 @@
 
 #include <QPointer>
 #include <QString>
-#include <QTextDocument>
 #include <QSize>
+#include <QTextDocument>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -122,6 +122,9 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   // How many failures were reported so far: tells a caller whether its error was reported.
   uint64_t FailureCount() const { return Failures; }
   void Paint(QPainter& painter, const QRect& clip) override;
+  // The page's widgets: a resize, a show or hide by the application, a new size hint.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void ViewportLayoutRequest() override;
   void WMEraseBkgnd(QPainter& painter, const QRect& clip) override;
   void WMSize() override { FormatPage(true); }
   void mousePressEvent(QMouseEvent* event) override;
@@ -135,6 +138,16 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   void MouseMove(QMouseEvent* event) { TPaneScroller::mouseMoveEvent(event); }
 
  private:
+  // Until it goes, changes of the page's widgets are the page's own doing.
+  class TPlacing;
+  // Measures and lays the page out again at the next turn of the event loop (once, however
+  // many widgets changed), keeping the scroll position.
+  void ScheduleReflow();
+  void Reflow();
+  // Scrolls by the least amount that shows the page widget holding `focused`.
+  void FocusChanged(QWidget* focused);
+  bool IsPageWidget(const QObject* object) const;
+  void RehideAppHidden();
   QSize BarsSize() const;
   void BuildFromStream(std::unique_ptr<Platform::TMemoryStream> stream);
   void HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous);
@@ -153,6 +166,8 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   QString LastErrorDetailText;
   uint64_t Failures = 0;
   QSize LastPageSize{-1, -1};
+  int Placing = 0;
+  bool ReflowPending = false;
 };
 
 }  // namespace Quire

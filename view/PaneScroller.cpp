@@ -43,6 +43,11 @@ class TPaneViewport final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override { Owner->ViewportPaintEvent(event); }
+  bool event(QEvent* event) override {
+    // A child's size hint changed (updateGeometry posts this to a parent without a layout).
+    if (event->type() == QEvent::LayoutRequest) Owner->ViewportLayoutRequest();
+    return QWidget::event(event);
+  }
 
  private:
   TPaneScroller* Owner;
@@ -200,7 +205,7 @@ void TPaneScroller::SetVPos(int32_t newPos) {
 }
 
 void TPaneScroller::NotifyScrolled() {
-  emit scrolled(HPos, Saturate(int64_t(VPos) * Step()));
+  emit scrolled(HPos, ClampToInt32(int64_t(VPos) * Step()));
 }
 
 void TPaneScroller::SetHPos(int32_t newPos) {

@@ -143,6 +143,8 @@ class TPaneScroller : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   // The viewport's paint event: erases and paints each rectangle of its region.
   virtual void ViewportPaintEvent(QPaintEvent* event);
+  // A child of the viewport has a new size hint.
+  virtual void ViewportLayoutRequest() {}
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -197,3 +197,106 @@ TEST_F(PageWidgetsTest, ASecondPageHidesTheWidgetsItDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the passes that measure the page: every reflow measures each word once.
+class TCountingMetrics final : public Platform::TTextMeasurer {
+ public:
+  Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) override {
+    ++Calls;
+    return Fixed.TextExtent(text, font);
+  }
+  Platform::TFixedMetrics Fixed;
+  int Calls = 0;
+};
+
+TEST_F(PageWidgetsTest, AnUnresizedWidgetIsMeasuredAtItsSizeHint) {
+  auto* button = new QPushButton("A rather long caption", form.get());
+  button->setObjectName("Go");
+  ASSERT_FALSE(button->testAttribute(Qt::WA_Resized));
+  vellum->SetHTML(QStringList{"<COMPONENT NAME=Go></COMPONENT> next"});
+  EXPECT_EQ(button->size(), button->sizeHint());
+  const auto& next = vellum->GetPageRoot()->GetElement(1);
+  EXPECT_GE(next.Left, button->sizeHint().width()) << "the next word does not overlap it";
+
+  // It follows its size hint as a layout would: a longer caption re-formats the page.
+  Show();
+  button->setText("A caption longer than the one before");
+  QApplication::processEvents();  // the new hint
+  QApplication::processEvents();  // the pass it asks for
+  EXPECT_EQ(button->size(), button->sizeHint());
+  EXPECT_GE(vellum->GetPageRoot()->GetElement(1).Left, button->width());
+}
+
+TEST_F(PageWidgetsTest, ChangesOfAPlacedWidgetReformatOncePerTurn) {
+  TCountingMetrics metrics;
+  Platform::SetTextMeasurer(&metrics);
+  auto* edit = new QLineEdit(form.get());
+  edit->setObjectName("Edit1");
+  edit->resize(100, 20);
+  auto* other = new QLineEdit(form.get());
+  other->setObjectName("Edit2");
+  other->resize(100, 20);
+  vellum->SetHTML(QStringList{"a <COMPONENT NAME=Edit1></COMPONENT> b <COMPONENT NAME=Edit2></COMPONENT> c"});
+  Show();
+  QApplication::processEvents();
+  metrics.Calls = 0;
+  THTMLGroup* root = vellum->GetPageRoot();
+  const int32_t bLeft = root->GetElement(2).Left;
+
+  // Three changes by the application in one turn: one pass, no parse.
+  edit->resize(150, 20);
+  edit->resize(160, 20);
+  other->resize(50, 20);
+  EXPECT_EQ(metrics.Calls, 0) << "nothing before the event loop turns";
+  QApplication::processEvents();
+  EXPECT_EQ(vellum->GetPageRoot(), root) << "laid out again, not rebuilt";
+  EXPECT_EQ(root->GetElement(2).Left, bLeft + 60);
+  const int perPass = metrics.Calls;
+  EXPECT_GT(perPass, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(metrics.Calls, perPass) << "one pass";
+
+  // Hidden by the application: it stays hidden through the next layout.
+  other->hide();
+  QApplication::processEvents();
+  EXPECT_FALSE(other->isVisible());
+  vellum->RefreshPage();
+  EXPECT_FALSE(other->isVisible());
+  other->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(other->isVisible());
+  Platform::SetTextMeasurer(&fixed);
+}
+
+TEST_F(PageWidgetsTest, FocusScrollsAWidgetBelowTheFoldIntoView) {
+  auto* first = new QLineEdit(form.get());
+  first->setObjectName("First");
+  first->resize(100, 20);
+  auto* below = new QLineEdit(form.get());
+  below->setObjectName("Below");
+  below->resize(100, 20);
+  QStringList lines{"<COMPONENT NAME=First></COMPONENT><BR>"};
+  for (int i = 0; i < 30; ++i) lines << "line<BR>";
+  lines << "<COMPONENT NAME=Below></COMPONENT><BR>more<BR>and more";
+  vellum->SetHTML(lines);
+  Show();
+  form->activateWindow();
+  first->setFocus();
+  QApplication::processEvents();
+  const int32_t pageTop = QuireQt::WidgetTag(below);
+  ASSERT_GT(pageTop, vellum->ClientHeight());
+  QTest::keyClick(first, Qt::Key_Tab);
+  ASSERT_TRUE(below->hasFocus());
+  // Shown whole, by the least number of steps: its bottom within the last step of the client.
+  EXPECT_GE(below->y(), 0);
+  EXPECT_LE(below->y() + below->height(), vellum->ClientHeight());
+  EXPECT_GT(below->y() + below->height(), vellum->ClientHeight() - vellum->VStep);
+  // Back up to the first: scrolled so that its top shows.
+  QTest::keyClick(below, Qt::Key_Backtab);
+  ASSERT_TRUE(first->hasFocus());
+  EXPECT_EQ(first->y(), 4);
+}
+
+}  // namespace
