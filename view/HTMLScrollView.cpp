@@ -387,7 +387,34 @@ void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
   Painting = false;
 }
 
+namespace {
+
+// The smallest number of logical pixels that is a whole number of device pixels (2 at 1.5, 4 at
+// 1.25 and 1.75); 1 for a ratio without a small one.
+int32_t DeviceLattice(qreal dpr) {
+  for (int32_t q = 1; q <= 16; ++q) {
+    const qreal device = q * dpr;
+    if (qAbs(device - qRound64(device)) < 1e-9) return q;
+  }
+  return 1;
+}
+
+int32_t FloorTo(int32_t v, int32_t q) {
+  const int32_t r = v % q;
+  return r < 0 ? v - r - q : v - r;
+}
+
+}  // namespace
+
+// At a fractional device pixel ratio a logical edge can fall inside a device pixel, and the
+// rounding of a fill depends on where the image starts. Every band therefore starts on a point
+// that is a whole device pixel (the lattice of the ratio), so a strip painted after a scroll is
+// drawn exactly as the same place is drawn by a full repaint.
 void THTMLScrollView::PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr) {
+  const int32_t q = DeviceLattice(dpr);
+  const QPoint origin(FloorTo(at.x(), q), FloorTo(at.y(), q));
+  logical += QSize(at.x() - origin.x(), at.y() - origin.y());
+  at = origin;
   QImage image(QSize(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr)), QImage::Format_RGB32);
   if (image.isNull()) return;  // out of memory: the area stays as it was
   image.setDevicePixelRatio(dpr);
