@@ -94,11 +94,19 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   bool HasComponentNotFound() const override;
   void ComponentNotFound(const std::string& componentName, Platform::TControl*& component) override;
 
+  bool GetPageScrolls() const { return PageScrolls; }
+  bool GetAutoFit() const { return AutoFit; }
+  const TComponentNotFoundEvent& GetOnComponentNotFound() const { return OnComponentNotFound; }
+  void SetOnComponentNotFound(TComponentNotFoundEvent handler) { OnComponentNotFound = std::move(handler); }
+
+ protected:
   std::unique_ptr<THTMLGroup> Root;
   bool Painting = false;
   bool PageScrolls = true;
   bool AutoFit = false;
   TComponentNotFoundEvent OnComponentNotFound;
+
+ public:
 
  public slots:
   // The selection to the clipboard, as plain text and as mark-up of the page's tags.

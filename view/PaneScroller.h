@@ -116,7 +116,15 @@ class TPaneScroller : public QWidget {
   void scrolled(int x, int y);
 
  public:
+  // The scrolling state, read here; only the setters above change it.
+  int32_t GetVStep() const { return VStep; }
+  int32_t GetVPos() const { return VPos; }
+  int32_t GetHPos() const { return HPos; }
+  int32_t GetPageWidth() const { return PageWidth; }
+  int32_t GetLastVStep() const { return LastVStep; }
 
+ protected:
+  // Fields of the scrolling window, open to the classes built on it.
   bool Tracking = true;
   bool VScrollVisible = true;
   int32_t VStep = 0;
@@ -125,7 +133,6 @@ class TPaneScroller : public QWidget {
   int32_t PageWidth = 0;
   int32_t LastVStep = 0;
 
- protected:
   // The window's creation step: VStep 10, both positions 0, bars for the client size.
   virtual void CreateWnd();
   // The area `clip` (client coordinates) of the client area is to be painted.

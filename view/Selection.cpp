@@ -19,7 +19,7 @@ namespace {
 constexpr int AutoScrollMs = 40;
 
 int64_t PageTop(const THTMLScrollView& view) {
-  return int64_t(view.VPos) * std::max(view.VStep, 1);
+  return int64_t(view.GetVPos()) * std::max(view.GetVStep(), 1);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void TPageSelection::PageChanged() {
 
 const TPageText& TPageSelection::Text() {
   if (!PageText) {
-    PageText = std::make_unique<TPageText>(View.Root.get(), View.PageIsUtf8());
+    PageText = std::make_unique<TPageText>(View.GetPageRoot(), View.PageIsUtf8());
     GeometryStale = false;
   } else if (GeometryStale) {
     PageText->UpdateGeometry();
@@ -153,19 +153,19 @@ void TPageSelection::ScrollIntoView(TTextPos pos) {
   const int64_t top = PageTop(View), height = View.ClientHeight();
   if (box.Top < top || int64_t(box.Top) + box.Height > top + height)
     View.ScrollTo(int32_t(std::clamp<int64_t>(int64_t(box.Top) - height / 3, 0, INT32_MAX)));
-  const int64_t left = View.HPos, width = View.ClientWidth();
+  const int64_t left = View.GetHPos(), width = View.ClientWidth();
   const int64_t x = int64_t(box.Left) + text.CharX(pos.Word, pos.Char);
   if (x < left || x >= left + width) View.SetHPos(int32_t(std::clamp<int64_t>(x - width / 2, 0, INT32_MAX)));
 }
 
 TTextPos TPageSelection::PosAtClient(QPoint client) {
-  const int64_t x = int64_t(client.x()) + View.HPos, y = int64_t(client.y()) + PageTop(View);
+  const int64_t x = int64_t(client.x()) + View.GetHPos(), y = int64_t(client.y()) + PageTop(View);
   return Text().HitTest(int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
                         int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
 }
 
 void TPageSelection::Press(const QMouseEvent& event) {
-  if (event.button() != Qt::LeftButton || !View.Root) return;
+  if (event.button() != Qt::LeftButton || !View.GetPageRoot()) return;
   const TTextPos at = PosAtClient(event.position().toPoint());
   if (event.modifiers() & Qt::ShiftModifier && Placed)
     Select(Anchor, at);
@@ -203,15 +203,15 @@ void TPageSelection::AutoScrollStep() {
   const QRect client = View.ClientRect();
   // Faster the farther the pointer is: a tenth of the distance, at least a step.
   auto speed = [](int64_t distance, int64_t least) { return std::max<int64_t>(least, distance / 2); };
-  const int64_t step = std::max(View.VStep, 1);
+  const int64_t step = std::max(View.GetVStep(), 1);
   if (Pointer.y() < 0)
     View.ScrollTo(int32_t(std::max<int64_t>(0, PageTop(View) - speed(-Pointer.y(), step))));
   else if (Pointer.y() >= client.height())
     View.ScrollTo(int32_t(std::min<int64_t>(INT32_MAX, PageTop(View) + speed(Pointer.y() - client.height() + 1, step))));
   if (Pointer.x() < 0)
-    View.SetHPos(int32_t(std::max<int64_t>(0, View.HPos - speed(-Pointer.x(), 1))));
+    View.SetHPos(int32_t(std::max<int64_t>(0, View.GetHPos() - speed(-Pointer.x(), 1))));
   else if (Pointer.x() >= client.width())
-    View.SetHPos(int32_t(std::min<int64_t>(INT32_MAX, View.HPos + speed(Pointer.x() - client.width() + 1, 1))));
+    View.SetHPos(int32_t(std::min<int64_t>(INT32_MAX, View.GetHPos() + speed(Pointer.x() - client.width() + 1, 1))));
   Select(Anchor, PosAtClient(Pointer));
 }
 
@@ -226,7 +226,7 @@ void TPageSelection::Release(const QMouseEvent& event) {
 }
 
 void TPageSelection::DoubleClick(const QMouseEvent& event) {
-  if (event.button() != Qt::LeftButton || !View.Root) return;
+  if (event.button() != Qt::LeftButton || !View.GetPageRoot()) return;
   TTextPos start, end;
   Text().WordAt(PosAtClient(event.position().toPoint()), start, end);
   Select(start, end);

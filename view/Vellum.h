@@ -60,7 +60,6 @@ class TVellum : public THTMLScrollView {
   void ResetColor();
   void SetFont(const QFont& font);
 
-  void SetOnComponentNotFound(TComponentNotFoundEvent handler) { OnComponentNotFound = std::move(handler); }
 
  public slots:
   void setTextSelection(bool value) { SetTextSelection(value); }

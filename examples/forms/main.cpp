@@ -53,7 +53,7 @@ void CheckForm(QWidget& form, const std::string& how) {
   Check(page->GetTracking() && page->GetVScrollVisible(), how + ": Tracking and VScrollVisible reached the page");
 
   std::vector<QPoint> places;
-  if (page->GetPageRoot()) ControlPlaces(*page->GetPageRoot(), -page->HPos, -page->VPos * page->VStep, places);
+  if (page->GetPageRoot()) ControlPlaces(*page->GetPageRoot(), -page->GetHPos(), -page->GetVPos() * page->GetVStep(), places);
   const char* names[] = {"editName", "editMail", "buttonSend"};  // in page order
   Check(places.size() == 3, how + ": the page embeds three widgets");
   for (size_t i = 0; i < 3; ++i) {

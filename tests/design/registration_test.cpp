@@ -79,9 +79,9 @@ TEST_F(RegistrationTest, TheVerbAndEditEachRefreshOnce) {
   // The verb scrolls the page back to its top-left corner, as any refresh does.
   probe.Vellum->SetHTML(QStringList(60, "line<BR>"));
   probe.Vellum->SetVPos(5);
-  ASSERT_GT(probe.Vellum->VPos, 0);
+  ASSERT_GT(probe.Vellum->GetVPos(), 0);
   editor.ExecuteVerb(0);
-  EXPECT_EQ(probe.Vellum->VPos, 0);
+  EXPECT_EQ(probe.Vellum->GetVPos(), 0);
 }
 
 TEST_F(RegistrationTest, EditPropertyRefreshesComponentZeroAndStopsTheOffering) {

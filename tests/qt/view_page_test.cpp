@@ -95,8 +95,8 @@ TEST_F(PageViewTest, AnEmptyStreamMakesAPageOfTheClientSize) {
   EXPECT_EQ(root->Padding, (Platform::TPoint{4, 4}));
   EXPECT_EQ(root->BgColor, 0xFFFFFFFFu);
   EXPECT_EQ(root->Extent, (Platform::TPoint{300, 200}));
-  EXPECT_EQ(view->VStep, 10);
-  EXPECT_EQ(view->LastVStep, 19);  // 200 div 10 - 1
+  EXPECT_EQ(view->GetVStep(), 10);
+  EXPECT_EQ(view->GetLastVStep(), 19);  // 200 div 10 - 1
   EXPECT_FALSE(view->VertInfo().CanScroll());
   EXPECT_FALSE(view->HorzInfo().CanScroll());
 }
@@ -107,30 +107,30 @@ TEST_F(PageViewTest, ATallPageShowsItsTopAndScrollsToItsEnd) {
   THTMLGroup* root = view->GetPageRoot();
   ASSERT_NE(root, nullptr);
   EXPECT_GE(root->Extent.y, 600);
-  EXPECT_EQ(view->VPos, 0);
-  EXPECT_EQ(view->LastVStep, root->Extent.y / 10 - 1);
+  EXPECT_EQ(view->GetVPos(), 0);
+  EXPECT_EQ(view->GetLastVStep(), root->Extent.y / 10 - 1);
   EXPECT_EQ(view->VertInfo().Page, 20);
-  EXPECT_EQ(view->GetVScrollMax(), view->LastVStep - 20 + 1);
+  EXPECT_EQ(view->GetVScrollMax(), view->GetLastVStep() - 20 + 1);
   EXPECT_TRUE(view->VertInfo().CanScroll());
-  EXPECT_EQ(view->PageWidth, 300);
+  EXPECT_EQ(view->GetPageWidth(), 300);
 }
 
 TEST_F(PageViewTest, AResizeKeepsThePositionWhereTheRangeAllows) {
   Show();  // a hidden widget hears of its new size only when it shows
   Load(Lines(30, "word<BR>"));
-  const int32_t last = view->LastVStep;
+  const int32_t last = view->GetLastVStep();
   // Scrolled a little: a taller view keeps the position.
   view->SetVPos(5);
   SetClientSize(300, 300);
-  EXPECT_EQ(view->VPos, 5);
+  EXPECT_EQ(view->GetVPos(), 5);
   EXPECT_EQ(view->VertInfo().Page, 30);
   // Scrolled to the end: a taller view pulls it back to the new end.
   SetClientSize(300, 200);
   view->SetVPos(1000);
-  EXPECT_EQ(view->VPos, last - 20 + 1);
+  EXPECT_EQ(view->GetVPos(), last - 20 + 1);
   SetClientSize(300, 400);
-  EXPECT_EQ(view->VPos, view->GetVScrollMax());
-  EXPECT_LT(view->VPos, last - 20 + 1);
+  EXPECT_EQ(view->GetVPos(), view->GetVScrollMax());
+  EXPECT_LT(view->GetVPos(), last - 20 + 1);
   // Formatting again does not measure again: the labels keep their extents.
   const Platform::TPoint labelExtent = view->GetPageRoot()->GetElement(0).Extent;
   Platform::SetTextMeasurer(nullptr);  // a different service would give other figures
@@ -160,31 +160,31 @@ TEST_F(PageViewTest, ExtremeSizesDoNotBreakTheView) {
     EXPECT_GE(view->ClientHeight(), 0);
     view->SetVPos(1 << 30);
     view->SetHPos(1 << 30);
-    EXPECT_LE(view->VPos, view->GetVScrollMax());
+    EXPECT_LE(view->GetVPos(), view->GetVScrollMax());
   }
 }
 
 TEST_F(PageViewTest, NoResizeCutsThePageAtTheClientAreaForGood) {
   Load("<BODY NORESIZE>" + Lines(30, "word<BR>"));
-  EXPECT_FALSE(view->PageScrolls);
+  EXPECT_FALSE(view->GetPageScrolls());
   EXPECT_FALSE(view->VertInfo().CanScroll());
   EXPECT_FALSE(view->HorzInfo().CanScroll());
   view->SetVPos(5);
-  EXPECT_EQ(view->VPos, 0);
+  EXPECT_EQ(view->GetVPos(), 0);
   // The switch belongs to the view, not to the page.
   Load(Lines(30, "word<BR>"));
-  EXPECT_FALSE(view->PageScrolls);
+  EXPECT_FALSE(view->GetPageScrolls());
   EXPECT_FALSE(view->VertInfo().CanScroll());
 }
 
 TEST_F(PageViewTest, AutoFitLaysThePageOutAtItsNarrowest) {
   Load("<BODY AUTOFIT>some wonderful words");
-  EXPECT_TRUE(view->AutoFit);
+  EXPECT_TRUE(view->GetAutoFit());
   // The widest word, "wonderful", 90 pixels, plus the padding on both sides.
   EXPECT_EQ(view->GetPageRoot()->Extent.x, 90 + 8);
   SetClientSize(500, 200);
   EXPECT_EQ(view->GetPageRoot()->Extent.x, 90 + 8);
-  EXPECT_EQ(view->PageWidth, 98);
+  EXPECT_EQ(view->GetPageWidth(), 98);
 }
 
 TEST_F(PageViewTest, AFailedLoadRaisesTheExactMessageAndKeepsThePartialTree) {
@@ -206,11 +206,11 @@ TEST_F(PageViewTest, AFailedLoadRaisesTheExactMessageAndKeepsThePartialTree) {
   ASSERT_EQ(root->GetElementCount(), 3);
   EXPECT_EQ(root->GetElement(0).Extent, (Platform::TPoint{0, 0}));
   EXPECT_NE(root->GetElement(2).AsControl(), nullptr);
-  EXPECT_EQ(view->VPos, 4);
+  EXPECT_EQ(view->GetVPos(), 4);
   EXPECT_EQ(view->Paints, paintsBefore) << "a failed load does not repaint";
   // The next load starts afresh.
   Load("fine");
-  EXPECT_EQ(view->VPos, 0);
+  EXPECT_EQ(view->GetVPos(), 0);
   EXPECT_EQ(view->GetPageRoot()->GetElementCount(), 1);
 }
 
@@ -249,7 +249,7 @@ TEST_F(PageViewTest, EmbeddedWidgetsSitInTheFlowAndScrollWithThePage) {
   // A reload while scrolled shows the new page from its top-left corner.
   view->SetHPos(0);
   Load("Name: <COMPONENT NAME=EDIT1></COMPONENT>" + Lines(40, "line<BR>"));
-  EXPECT_EQ(view->VPos, 0);
+  EXPECT_EQ(view->GetVPos(), 0);
   EXPECT_EQ(edit->y(), top);
   EXPECT_EQ(view->VertBar()->value(), 0);
 }
@@ -264,22 +264,22 @@ TEST_F(PageViewTest, TheViewItselfAndItsAncestorsAreNeverEmbedded) {
 TEST_F(PageViewTest, ComponentNotFoundSuppliesAWidget) {
   std::string asked;
   QPushButton* made = nullptr;
-  view->OnComponentNotFound = [&](THTMLScrollView* sender, const std::string& name, QWidget*& component) {
+  view->SetOnComponentNotFound([&](THTMLScrollView* sender, const std::string& name, QWidget*& component) {
     EXPECT_EQ(sender, view);
     EXPECT_EQ(component, nullptr);
     asked = name;
     made = new QPushButton("Go", view);
     made->resize(75, 25);
     component = made;
-  };
+  });
   Load("<COMPONENT NAME=Missing></COMPONENT>");
   EXPECT_EQ(asked, "MISSING");
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->pos(), QPoint(4, 4));
   // A handler that offers the view itself or its form gets nothing embedded.
-  view->OnComponentNotFound = [&](THTMLScrollView*, const std::string& name, QWidget*& component) {
+  view->SetOnComponentNotFound([&](THTMLScrollView*, const std::string& name, QWidget*& component) {
     component = name == "SELF" ? static_cast<QWidget*>(view) : form.get();
-  };
+  });
   const QRect geometry = view->geometry();
   Load("<COMPONENT NAME=Self></COMPONENT><COMPONENT NAME=Form></COMPONENT>");
   EXPECT_EQ(view->geometry(), geometry);
@@ -347,7 +347,7 @@ TEST_F(PageViewTest, PaintsBackgroundTableBorderAndRuleWhereTheLayoutPutsThem) {
   }
   EXPECT_EQ(image.pixelColor(last + 1, r.y() + 6), page);
   // Scrolled by one step, the same pixels sit ten rows higher.
-  view->UpdateScrollBars(view->PageWidth, 100);
+  view->UpdateScrollBars(view->GetPageWidth(), 100);
   view->SetVPos(1);
   QApplication::processEvents();
   const QImage scrolled = Grab();
@@ -380,8 +380,8 @@ TEST_F(PageViewTest, ResetFreesThePage) {
   view->Reset();
   EXPECT_EQ(view->GetPageRoot(), nullptr);
   view->FormatPage(true);
-  EXPECT_EQ(view->PageWidth, 0);
-  EXPECT_EQ(view->LastVStep, 0);
+  EXPECT_EQ(view->GetPageWidth(), 0);
+  EXPECT_EQ(view->GetLastVStep(), 0);
 }
 
 }  // namespace

@@ -23,6 +23,14 @@ namespace {
 class TRecordingScroller : public TPaneScroller {
  public:
   using TPaneScroller::TPaneScroller;
+  // The fields themselves, to set up and check the window's own state.
+  using TPaneScroller::HPos;
+  using TPaneScroller::LastVStep;
+  using TPaneScroller::PageWidth;
+  using TPaneScroller::Tracking;
+  using TPaneScroller::VPos;
+  using TPaneScroller::VScrollVisible;
+  using TPaneScroller::VStep;
   std::vector<QRect> Painted;
 
  protected:

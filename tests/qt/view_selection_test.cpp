@@ -136,11 +136,11 @@ TEST_F(SelectionTest, DraggingBelowTheClientAreaScrollsThePage) {
   QTest::mousePress(Client(), Qt::LeftButton, {}, {4, 10});
   QTest::mouseMove(Client(), {50, 260});  // 60 px below the client area
   QTest::qWait(200);
-  EXPECT_GT(View->VPos, 0);
+  EXPECT_GT(View->GetVPos(), 0);
   QTest::mouseRelease(Client(), Qt::LeftButton, {}, {50, 260});
-  const int scrolled = View->VPos;
+  const int scrolled = View->GetVPos();
   QTest::qWait(100);
-  EXPECT_EQ(View->VPos, scrolled) << "stops with the release";
+  EXPECT_EQ(View->GetVPos(), scrolled) << "stops with the release";
   EXPECT_TRUE(View->selectedText().startsWith("line0\nline1\n"));
   EXPECT_GT(View->selectedText().count('\n'), 10);
 }
@@ -176,10 +176,10 @@ TEST_F(SelectionTest, FindSelectsAndScrollsAndStopsAtTheEnd) {
   Load(page);
   ASSERT_TRUE(View->find("cat"));
   EXPECT_EQ(View->selectedText(), "cat");
-  EXPECT_EQ(View->VPos, 0);
+  EXPECT_EQ(View->GetVPos(), 0);
   ASSERT_TRUE(View->find("cat"));
   EXPECT_EQ(View->selectedText(), "cat") << "in Concatenate";
-  EXPECT_GT(View->VPos, 0) << "scrolled into view";
+  EXPECT_GT(View->GetVPos(), 0) << "scrolled into view";
   ASSERT_TRUE(View->find("cat", QTextDocument::FindWholeWords));
   EXPECT_EQ(View->Selection().SelectionStart().Char, 0);
   EXPECT_FALSE(View->find("cat"));
@@ -191,7 +191,7 @@ TEST_F(SelectionTest, FindSelectsAndScrollsAndStopsAtTheEnd) {
   ASSERT_TRUE(View->find("filler conc")) << "across a line end";
   EXPECT_EQ(View->selectedText(), "filler\nConc");
   EXPECT_TRUE(View->find("The", QTextDocument::FindBackward));
-  EXPECT_EQ(View->VPos, 0);
+  EXPECT_EQ(View->GetVPos(), 0);
 }
 
 TEST_F(SelectionTest, SelectedWordsArePaintedInTheHighlightColours) {

@@ -94,16 +94,16 @@ TEST_F(VellumTest, RefreshScrollsBackToTheTopLeftCorner) {
   for (int i = 0; i < 40; ++i) lines << "word<BR>";
   vellum->SetHTML(lines);
   vellum->SetVPos(7);
-  ASSERT_EQ(vellum->VPos, 7);
+  ASSERT_EQ(vellum->GetVPos(), 7);
   vellum->RefreshPage();
-  EXPECT_EQ(vellum->VPos, 0);
-  EXPECT_EQ(vellum->HPos, 0);
+  EXPECT_EQ(vellum->GetVPos(), 0);
+  EXPECT_EQ(vellum->GetHPos(), 0);
   EXPECT_EQ(vellum->VertBar()->value(), 0);
   // Without a page a refresh only clears the ranges.
   TVellum empty(form.get());
   empty.RefreshPage();
   EXPECT_EQ(empty.GetPageRoot(), nullptr);
-  EXPECT_EQ(empty.PageWidth, 0);
+  EXPECT_EQ(empty.GetPageWidth(), 0);
 }
 
 TEST_F(VellumTest, AnEmptyListShowsTheBackground) {

@@ -292,7 +292,7 @@ TEST_F(PageWidgetsTest, FocusScrollsAWidgetBelowTheFoldIntoView) {
   // Shown whole, by the least number of steps: its bottom within the last step of the client.
   EXPECT_GE(below->y(), 0);
   EXPECT_LE(below->y() + below->height(), vellum->ClientHeight());
-  EXPECT_GT(below->y() + below->height(), vellum->ClientHeight() - vellum->VStep);
+  EXPECT_GT(below->y() + below->height(), vellum->ClientHeight() - vellum->GetVStep());
   // Back up to the first: scrolled so that its top shows.
   QTest::keyClick(below, Qt::Key_Backtab);
   ASSERT_TRUE(first->hasFocus());

@@ -112,9 +112,9 @@ TEST_F(ViewWindow, ReloadKeepsTheScrollPosition) {
   ASSERT_TRUE(Window->Reload());
   Quire::TVellum& view = Window->findChild<VellumTool::TDemoForm*>()->View();
   view.ScrollTo(300);
-  ASSERT_EQ(view.VPos * view.VStep, 300);
+  ASSERT_EQ(view.GetVPos() * view.GetVStep(), 300);
   ASSERT_TRUE(Window->Reload());
-  EXPECT_EQ(view.VPos * view.VStep, 300);
+  EXPECT_EQ(view.GetVPos() * view.GetVStep(), 300);
 }
 
 TEST_F(ViewWindow, FailedPageShowsItsError) {

@@ -181,11 +181,11 @@ void WritePageDump(Json::TWriter& w, const THTMLScrollView& view) {
   w.BeginObject();
   w.IntField("clientWidth", view.ClientWidth());
   w.IntField("clientHeight", view.ClientHeight());
-  w.BoolField("pageScrolls", view.PageScrolls);
-  w.BoolField("autoFit", view.AutoFit);
-  w.IntField("vStep", view.VStep);
-  w.IntField("pageWidth", view.PageWidth);
-  w.IntField("lastVStep", view.LastVStep);
+  w.BoolField("pageScrolls", view.GetPageScrolls());
+  w.BoolField("autoFit", view.GetAutoFit());
+  w.IntField("vStep", view.GetVStep());
+  w.IntField("pageWidth", view.GetPageWidth());
+  w.IntField("lastVStep", view.GetLastVStep());
   w.EndObject();
   w.Key("root");
   if (const THTMLGroup* root = view.GetPageRoot())

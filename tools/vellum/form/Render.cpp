@@ -67,14 +67,14 @@ int RunRender(int argc, char** argv) {
   } else if (options.HasScroll) {
     view.SetHPos(options.ScrollX);
     view.ScrollTo(options.ScrollY);
-    const int64_t shownX = view.HPos, shownY = int64_t(view.VPos) * view.VStep;
+    const int64_t shownX = view.GetHPos(), shownY = int64_t(view.GetVPos()) * view.GetVStep();
     if (shownX != options.ScrollX || shownY != options.ScrollY)
       std::fprintf(
           stderr,
           "vellum: --scroll %d,%d: the view shows the page from %lld,%lld (it scrolls in steps of %d "
           "pixels down and stops at the page's end)\n",
           options.ScrollX, options.ScrollY, static_cast<long long>(shownX), static_cast<long long>(shownY),
-          int(view.VStep));
+          int(view.GetVStep()));
   }
   QApplication::processEvents();
 

@@ -96,7 +96,7 @@ bool TViewWindow::Reload() {
     return false;
   }
   Quire::TVellum& view = Form->View();
-  const int32_t x = view.HPos, y = view.VPos * view.VStep;
+  const int32_t x = view.GetHPos(), y = view.GetVPos() * view.GetVStep();
   Form->HideCreatedControls();
   try {
     Form->LoadPage(bytes);
@@ -120,7 +120,7 @@ QString TViewWindow::DescribeAt(int x, int y) const {
   Quire::TVellum& view = Form->View();
   Quire::THTMLGroup* root = view.GetPageRoot();
   if (!root) return QString();
-  const int px = x + view.HPos, py = y + view.VPos * view.VStep;
+  const int px = x + view.GetHPos(), py = y + view.GetVPos() * view.GetVStep();
   const Quire::THTMLElement* e = root->ItemAtPos(0, 0, px, py);
   if (!e) return QStringLiteral("(%1, %2): nothing").arg(px).arg(py);
   const QPoint at = PagePos(*e);
