@@ -9,7 +9,6 @@
 #include "builder/ParserImpl.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
-#include "layout/TextExtent.h"
 #include "layout/VCLControl.h"
 #include "platform/Arithmetic.h"
 #include "platform/Exception.h"
@@ -142,22 +141,8 @@ const THTMLTagTable* THTMLParser::FindTagRow(std::string_view name) {
 void THTMLParser::AddTextRuns(std::string_view text) {
   THTMLParserState& top = TopState();
   if (!top.AcceptText || top.Group == nullptr) return;
-  THTMLGroup& group = *top.Group;
-  Platform::TFont* font = top.Font;
-  // One measurement per font, not per word: the width is the same for every word of it.
-  const int32_t space = font != nullptr ? SpaceWidth(*font) : 0;
-  Parser::TTokenizer tokenizer(text, " ");
-  while (tokenizer.HasMoreTokens()) {
-    std::string_view word = tokenizer.NextTokenView();
-    THTMLLabel* label = CreateElement<THTMLLabel>(group);
-    label->Font = font;
-    if (word.find('&') != std::string_view::npos) {
-      label->Caption = Parser::HTMLToPlain(word, Encoding);
-    } else {
-      label->Caption.assign(word.data(), word.size());
-    }
-    label->SpaceAfter = space;
-  }
+  // The state's fonts are made in the page's encoding, in which the group decodes entities.
+  top.Group->AddPlainText(text, top.Font);
 }
 
 void THTMLParser::ProcessTag(const THTMLTag& item) {

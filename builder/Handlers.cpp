@@ -8,6 +8,7 @@
 #include "builder/ParserImpl.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
+#include "layout/Rule.h"
 #include "layout/TextExtent.h"
 #include "platform/Arithmetic.h"
 #include "platform/Exception.h"
@@ -22,11 +23,6 @@ namespace {
 
 using Platform::ClampPixels;
 using Platform::MaxPixels;
-
-TSizeInfo ClampSize(TSizeInfo size) {
-  if (size.SizeType == Parser::stPixel) size.Size = ClampPixels(size.Size);
-  return size;
-}
 
 const THTMLParams& ParamsOf(const THTMLTag& tag) {
   static const THTMLParams none;
@@ -138,10 +134,6 @@ void THTMLParser::OpenTable(const THTMLTag& tag) {
     } else if (key == "CELLSPACING") {
       table->CellSpacing = std::clamp(p.IntValue(), 0, MaxPixels);
       spacingGiven = true;
-    } else if (key == "WIDTH") {
-      table->WidthInfo = ClampSize(p.GetSizeValue());
-    } else if (key == "HEIGHT") {
-      table->HeightInfo = ClampSize(p.GetSizeValue());
     } else if (key == "ALIGN") {
       wrapper->HorzAlign = p.HAlign();
     } else if (key == "BGCOLOR") {
@@ -153,6 +145,7 @@ void THTMLParser::OpenTable(const THTMLTag& tag) {
       table->Visible = p.IntValue() == 1;
     }
   }
+  table->ApplyTagParams(ParamsOf(tag));  // WIDTH, HEIGHT
   table->Padding = TPoint{table->CellSpacing, table->CellSpacing};
   top.AcceptText = false;
 }
@@ -196,31 +189,19 @@ void THTMLParser::OpenCell(const THTMLTag& tag) {
   cellGroup->Padding = TPoint{table.CellPadding, table.CellPadding};
   SetTopGroup(cellGroup, depth);
   auto cell = std::make_unique<THTMLTableCell>(cellGroup);
-  cell->RowSpan = 1;
-  cell->ColSpan = 1;
   if (table.Border.HorzBorder() > 0 || table.Border.VertBorder() > 0) {
     cellGroup->Border = top.BorderColorGiven ? table.Border : SunkenBorder;
   } else {
     cellGroup->Border = NoBorder;
   }
+  // The cell reads its spans and its group's size, alignment and NOWRAP; the rest is read here.
+  cell->ApplyTagParams(ParamsOf(tag));
   for (const THTMLParam& p : ParamsOf(tag)) {
     const std::string& key = p.Key();
-    if (key == "ALIGN") {
-      cellGroup->HorzAlign = p.HAlign();
-    } else if (key == "VALIGN") {
+    if (key == "VALIGN") {
       cellGroup->VertAlign = p.VAlign();
-    } else if (key == "WIDTH") {
-      cellGroup->WidthInfo = ClampSize(p.GetSizeValue());
-    } else if (key == "HEIGHT") {
-      cellGroup->HeightInfo = ClampSize(p.GetSizeValue());
-    } else if (key == "NOWRAP") {
-      cellGroup->NoWrap = true;
     } else if (key == "BGCOLOR") {
       cellGroup->BgColor = p.ColorValue();
-    } else if (key == "COLSPAN") {
-      cell->ColSpan = std::max(p.IntValue(), 1);
-    } else if (key == "ROWSPAN") {
-      cell->RowSpan = std::max(p.IntValue(), 1);
     } else if (key == "BORDERCOLOR") {
       SetEdgeColors(cellGroup->Border, p.ColorValue() & 0x00FFFFFFu);
     }

@@ -56,7 +56,7 @@ std::string Fingerprint(Quire::THTMLGroup& root) {
       Put(out, child->Extent.x);
       Put(out, child->Extent.y);
       Put(out, child->LineBreak);
-      if (const auto* label = dynamic_cast<const Quire::THTMLLabel*>(child.get())) {
+      if (const auto* label = Quire::ElementAs<Quire::THTMLLabel>(*child)) {
         out += 'L';
         out += std::string(label->Caption.View());
         Put(out, label->Font != nullptr ? label->Font->GetSize() : -1);
@@ -64,7 +64,7 @@ std::string Fingerprint(Quire::THTMLGroup& root) {
         out += 'C';
         out += control->Control != nullptr ? control->Control->GetName() : std::string("-");
       } else if (Quire::THTMLGroup* sub = child->AsGroup()) {
-        out += dynamic_cast<Quire::THTMLTable*>(sub) ? 'T' : 'G';
+        out += sub->Kind() == Quire::TElementKind::Table ? 'T' : 'G';
         stack.push_back(sub);
       }
     }

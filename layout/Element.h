@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "parser/Parser.h"
+#include "platform/Arithmetic.h"
 #include "platform/Canvas.h"
 #include "platform/Types.h"
 
@@ -17,6 +18,13 @@ using Parser::TVerticalAlign;
 using Platform::TCanvas;
 using Platform::TColor;
 using Platform::TPoint;
+
+// A size read from an attribute: pixel values are held to the pixel bound where they enter the
+// layout, so that no sum of a few of them can leave 32 bits.
+inline TSizeInfo BoundedSize(TSizeInfo size) {
+  if (size.SizeType == Parser::stPixel) size.Size = Platform::ClampPixels(size.Size);
+  return size;
+}
 
 struct THTMLBorder {
   int32_t LeftWidth = 0;
@@ -53,6 +61,10 @@ class TCreateKey {
   friend std::unique_ptr<T> CreateRootElement();
 };
 
+// What an element is, for the code that treats kinds differently (painting, dumps, page text).
+// A kind of its own paints in its own way; a subclass that paints as its base keeps the base's.
+enum class TElementKind : uint8_t { Element, Group, Table, Rule, Label, Control };
+
 class THTMLElement {
  public:
   THTMLElement(TCreateKey, THTMLGroup* parent);
@@ -72,6 +84,7 @@ class THTMLElement {
   TPoint ClientAreaSize(TPoint size) const;
 
   // Kind tests without RTTI.
+  virtual TElementKind Kind() const { return TElementKind::Element; }
   virtual THTMLGroup* AsGroup() { return nullptr; }
   virtual THTMLVCLControl* AsControl() { return nullptr; }
   const THTMLGroup* AsGroup() const { return const_cast<THTMLElement*>(this)->AsGroup(); }
@@ -88,5 +101,15 @@ class THTMLElement {
   THTMLGroup* Parent = nullptr;
   THTMLBorder Border;
 };
+
+// `e` as a T when it is of T's own kind (not of a kind derived from T), else null.
+template <class T>
+const T* ElementAs(const THTMLElement& e) {
+  return e.Kind() == T::KindOf ? static_cast<const T*>(&e) : nullptr;
+}
+template <class T>
+T* ElementAs(THTMLElement& e) {
+  return e.Kind() == T::KindOf ? static_cast<T*>(&e) : nullptr;
+}
 
 }  // namespace Quire

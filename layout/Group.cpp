@@ -1,10 +1,8 @@
 #include "layout/Group.h"
 
 #include <algorithm>
-#include <typeinfo>
 
-#include "layout/Label.h"
-#include "layout/Table.h"
+#include "layout/Label.h"  // the paint index reads a word's caption and font for its ink
 #include "layout/TextExtent.h"
 #include "platform/Arithmetic.h"
 #include "platform/Exception.h"
@@ -17,12 +15,6 @@ using Platform::RoundHalfEven;
 using Platform::SatAdd;
 
 namespace {
-
-// Pixel sizes from attributes are held to the pixel bound where they enter the layout.
-TSizeInfo BoundedSize(TSizeInfo size) {
-  if (size.SizeType == Parser::stPixel) size.Size = Platform::ClampPixels(size.Size);
-  return size;
-}
 
 // The canvas position of this group's content origin, given its parent's.
 inline int32_t OriginX(const THTMLElement& e, int32_t x) {
@@ -90,21 +82,6 @@ void THTMLGroup::ApplyTagParams(const Parser::THTMLParams& params) {
       WidthInfo = BoundedSize(param.GetSizeValue());
     else if (param.Key() == "HEIGHT")
       HeightInfo = BoundedSize(param.GetSizeValue());
-  }
-}
-
-void THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
-  const int32_t space = font ? SpaceWidth(*font) : 0;
-  Parser::TTokenizer tokens(text, " ");
-  while (tokens.HasMoreTokens()) {
-    std::string_view word = tokens.NextTokenView();
-    THTMLLabel* label = CreateElement<THTMLLabel>(*this);
-    if (word.find('&') == std::string_view::npos)
-      label->Caption = word;
-    else
-      label->Caption = Parser::HTMLToPlain(word, font ? font->GetEncoding() : Platform::teWindows1252);
-    label->Font = font;
-    label->SpaceAfter = space;
   }
 }
 
@@ -302,7 +279,7 @@ namespace {
 // the extent less padding and border, so within the extent unless those are negative; glyphs may
 // reach past that box as far as the drawing backend says. False for any other kind of element.
 inline bool LabelPaintBox(const THTMLElement& child, TPaintBox& box) {
-  if (typeid(child) != typeid(THTMLLabel)) return false;
+  if (child.Kind() != TElementKind::Label) return false;
   const THTMLBorder& e = child.Border;
   if (child.Padding.x < 0 || child.Padding.y < 0 || e.LeftWidth < 0 || e.TopWidth < 0 || e.RightWidth < 0 ||
       e.BottomWidth < 0) {
@@ -349,9 +326,9 @@ bool THTMLGroup::BeginPaintIndex() {
   PaintEpoch = LayoutEpoch;
   PaintMeasurer = Platform::MeasurerGeneration();
   PaintCount = Elements.size();
-  const std::type_info& type = typeid(*this);
+  const TElementKind kind = Kind();
   IndexHasControls = !Elements.empty();  // unknown until the children are seen
-  if (type == typeid(THTMLHRLine)) {
+  if (kind == TElementKind::Rule) {
     // Only the rule: two rows below its box of 4, within its width (or a column past a negative
     // one).
     PaintBlocks.reset();
@@ -359,7 +336,7 @@ bool THTMLGroup::BeginPaintIndex() {
                    ClampToInt32(std::max<int64_t>(0, Extent.x) + 1), std::max(8, Extent.y)};
     return false;
   }
-  if (type != typeid(THTMLGroup) && type != typeid(THTMLTable)) {
+  if (kind != TElementKind::Group && kind != TElementKind::Table) {
     // A kind that may paint in its own way (tables paint as groups do).
     PaintBlocks.reset();
     PaintBounds = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};

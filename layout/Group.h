@@ -47,6 +47,8 @@ class THTMLGroup : public THTMLElement {
   bool KnownWithoutControls() const { return !IndexHasControls && PaintIndexCurrent(); }
   void CheckForExtremes();
 
+  static constexpr TElementKind KindOf = TElementKind::Group;
+  TElementKind Kind() const override { return KindOf; }
   THTMLGroup* AsGroup() override { return this; }
 
   TSizeInfo HeightInfo{Parser::stPixel, 0};

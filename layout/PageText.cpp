@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <typeinfo>
 
 #include "layout/FontCache.h"
 #include "layout/Label.h"
@@ -20,10 +19,10 @@ namespace {
 // --- characters -----------------------------------------------------------------------------
 
 // Windows-1252's bytes 0x80 .. 0x9F; the five it leaves undefined keep their own number.
-constexpr std::array<char16_t, 32> Cp1252High{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> Cp1252High{0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                              0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // One character of UTF-8 at `s[i]`; a byte that starts no valid sequence is one U+FFFD.
 // Returns the bytes taken.
@@ -157,7 +156,8 @@ void WalkTable(const THTMLTable& table, int64_t ox, int64_t oy, V& v) {
   std::sort(cellGroups.begin(), cellGroups.end());
   bool others = false;
   for (const auto& child : table.GetElements())
-    if (child->Visible && !std::binary_search(cellGroups.begin(), cellGroups.end(), child.get())) others = true;
+    if (child->Visible && !std::binary_search(cellGroups.begin(), cellGroups.end(), child.get()))
+      others = true;
   if (!others) return;
   for (const auto& child : table.GetElements()) {
     if (!child->Visible || child->AsGroup()) continue;  // hidden or unplaced cells stay out
@@ -173,9 +173,9 @@ void WalkGroup(const THTMLGroup& group, int64_t ox, int64_t oy, V& v) {
     const THTMLElement& child = *element;
     if (!child.Visible) continue;
     if (const THTMLGroup* g = child.AsGroup()) {
-      if (typeid(child) == typeid(THTMLHRLine)) {
+      if (child.Kind() == TElementKind::Rule) {
         v.Rule();
-      } else if (const auto* table = dynamic_cast<const THTMLTable*>(g)) {
+      } else if (const auto* table = ElementAs<THTMLTable>(child)) {
         WalkTable(*table, ContentX(child, ox), ContentY(child, oy), v);
       } else {
         v.GroupStart(*g);
@@ -184,9 +184,8 @@ void WalkGroup(const THTMLGroup& group, int64_t ox, int64_t oy, V& v) {
       }
     } else if (THTMLVCLControl* control = const_cast<THTMLElement&>(child).AsControl()) {
       v.Control(*control);
-    } else if (typeid(child) == typeid(THTMLLabel)) {
-      const auto& label = static_cast<const THTMLLabel&>(child);
-      if (!label.Caption.empty()) v.Word(label, ox, oy);
+    } else if (const auto* label = ElementAs<THTMLLabel>(child)) {
+      if (!label->Caption.empty()) v.Word(*label, ox, oy);
     }
     if (child.LineBreak >= 0) v.LineEnd();
   }
@@ -217,8 +216,8 @@ struct TGeometry : TVisitor {
   std::vector<TTextBox>& Boxes;
   explicit TGeometry(std::vector<TTextBox>& boxes) : Boxes(boxes) {}
   void Word(const THTMLLabel& label, int64_t ox, int64_t oy) {
-    Boxes.push_back({ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x,
-                     label.Extent.y});
+    Boxes.push_back(
+        {ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x, label.Extent.y});
   }
 };
 
@@ -531,7 +530,7 @@ bool SameFace(std::string_view a, std::string_view b) {
 // The heading level whose font the words of `g` are in (H1 18 points ... H5 8 points), or 0.
 int32_t HeadingLevel(const THTMLGroup& g, const Platform::TFont*& font) {
   for (const auto& child : g.GetElements()) {
-    if (typeid(*child) != typeid(THTMLLabel)) continue;
+    if (child->Kind() != TElementKind::Label) continue;
     const auto& label = static_cast<const THTMLLabel&>(*child);
     if (!label.Font || label.Caption.empty()) continue;
     const int32_t number = SizeNumber(label.Font->GetSize());
@@ -677,12 +676,12 @@ struct THtmlWriter : TVisitor {
   void GroupStart(const THTMLGroup& g) {
     const char* align = AlignName(g.HorzAlign);
     const Platform::TFont* font = nullptr;
-    const bool onlyTable = g.GetElementCount() == 1 && dynamic_cast<const THTMLTable*>(&g.GetElement(0));
+    const bool onlyTable = g.GetElementCount() == 1 && g.GetElement(0).Kind() == TElementKind::Table;
     if (IsBlock(g) && !onlyTable && g.LineBreak >= 0) {
       Push(std::string("<P") + (align ? std::string(" ALIGN=") + align : "") + ">", "</P>", nullptr);
     } else if (IsBlock(g) && !onlyTable && g.HorzAlign == Parser::haCenter) {
       Push("<CENTER>", "</CENTER>", nullptr);
-    } else if (!IsBlock(g) && g.LineBreak >= 0 && !dynamic_cast<const THTMLTable*>(g.Parent)) {
+    } else if (!IsBlock(g) && g.LineBreak >= 0 && !(g.Parent && g.Parent->Kind() == TElementKind::Table)) {
       if (const int32_t level = HeadingLevel(g, font); level > 0) {
         const std::string n = std::to_string(level);
         Push("<H" + n + ">", "</H" + n + ">", font);

@@ -109,9 +109,9 @@ void THTMLTableCell::ApplyTagParams(const Parser::THTMLParams& params) {
     } else if (Group == nullptr) {
       continue;
     } else if (key == "WIDTH") {
-      Group->WidthInfo = param.GetSizeValue();
+      Group->WidthInfo = BoundedSize(param.GetSizeValue());
     } else if (key == "HEIGHT") {
-      Group->HeightInfo = param.GetSizeValue();
+      Group->HeightInfo = BoundedSize(param.GetSizeValue());
     } else if (key == "ALIGN") {
       Group->HorzAlign = param.HAlign();
     } else if (key == "NOWRAP") {
@@ -246,7 +246,8 @@ void THTMLTable::Initialize() {
 void THTMLTable::FindChildTables() {
   ChildTables.clear();
   for (const auto& element : GetElements()) {
-    if (auto* table = dynamic_cast<THTMLTable*>(element.get())) ChildTables.push_back(table);
+    if (element->Kind() == TElementKind::Table)
+      ChildTables.push_back(static_cast<THTMLTable*>(element.get()));
   }
   FrozenChildCount = size_t(GetElementCount());
 }

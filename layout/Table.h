@@ -117,6 +117,8 @@ class THTMLTable : public THTMLGroup {
   void AdjustAlignment() override;
   void DoLayout(TPoint available, bool sizeFlag) override;
   void CalcExtremes(bool pixelWidth) override;
+  static constexpr TElementKind KindOf = TElementKind::Table;
+  TElementKind Kind() const override { return KindOf; }
 
   void AddRow();
   // Places the cell in the current row; the grid owns it from now on. Spans that would pass the

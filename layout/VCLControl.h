@@ -20,6 +20,8 @@ class THTMLVCLControl : public THTMLElement {
   // Applies one PROP tag (NAME, VALUE).
   void SetParam(const Parser::THTMLParams& params);
 
+  static constexpr TElementKind KindOf = TElementKind::Control;
+  TElementKind Kind() const override { return KindOf; }
   THTMLVCLControl* AsControl() override { return this; }
 
   Platform::TControl* Control = nullptr;  // the host form's; never freed here
@@ -30,6 +32,8 @@ std::string GetPropertyText(Platform::TPersistent* instance, std::string_view pr
 
 // The scrolling window's rule for every child: its true top lives in Tag, Top is that value
 // held to -10000 .. 10000.
-inline int32_t ClampChildTop(int64_t top) { return top < -10000 ? -10000 : top > 10000 ? 10000 : int32_t(top); }
+inline int32_t ClampChildTop(int64_t top) {
+  return top < -10000 ? -10000 : top > 10000 ? 10000 : int32_t(top);
+}
 
 }  // namespace Quire

@@ -8,6 +8,7 @@
 #include "BuilderTestSupport.h"
 #include "headless/Controls.h"
 #include "layout/FontCache.h"
+#include "layout/Rule.h"
 #include "platform/Exception.h"
 
 namespace BuilderTest {

@@ -8,6 +8,7 @@
 
 #include "HostileTestSupport.h"
 #include "layout/Label.h"
+#include "layout/Rule.h"
 #include "layout/Table.h"
 
 namespace HostileTest {

@@ -4,6 +4,7 @@
 
 #include "core/layout_fixture.h"
 #include "layout/Label.h"
+#include "layout/Rule.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
+#include "layout/Rule.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
+#include "layout/Rule.h"
 #include "platform/Exception.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "core/layout_fixture.h"
 #include "layout/Label.h"
+#include "layout/Rule.h"
 #include "platform/Exception.h"
 
 namespace {

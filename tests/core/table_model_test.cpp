@@ -242,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A spanning cell's pixel width fixes nothing.
         TFixedCase{"SpanningPixelCell", {{TCellRecipe{{}, 2, 1, Px50}, C}}, {false, false, false}, 3},
         // Every column fixed: all of them are treated as flexible.
-        TFixedCase{"AllFixed", {{TCellRecipe{{}, 1, 1, Px50}, TCellRecipe{{}, 1, 1, Px50}}}, {false, false}, 2}),
+        TFixedCase{
+            "AllFixed", {{TCellRecipe{{}, 1, 1, Px50}, TCellRecipe{{}, 1, 1, Px50}}}, {false, false}, 2}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(TableCellTest, ApplyTagParamsReadsSpansAndContentSettings) {
@@ -275,6 +276,14 @@ TEST(TableCellTest, ApplyTagParamsReadsSpansAndContentSettings) {
   cell.ColSpan = 9;
   cell.ApplyTagParams(Parser::THTMLParams{});  // no attribute: both spans back to 1
   EXPECT_EQ(cell.ColSpan, 1);
+
+  // pixel sizes are held to a million where they enter the layout, as a group's own reader does
+  Parser::THTMLParams huge;
+  huge.Add("WIDTH=2000000000");
+  huge.Add("HEIGHT=-2000000000");
+  cell.ApplyTagParams(huge);
+  EXPECT_EQ(group->WidthInfo, (TSizeInfo{Parser::stPixel, 1000000}));
+  EXPECT_EQ(group->HeightInfo, (TSizeInfo{Parser::stPixel, -1000000}));
 }
 
 TEST_F(TableModelTest, CheckForFixedWidthAdoptsParentPixelWidthAndRecursesIntoChildTables) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "layout/Label.h"
+#include "layout/Rule.h"
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
 #include "platform/Exception.h"

@@ -111,10 +111,19 @@ int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPage
 }
 
 const char* ElementKind(const Quire::THTMLElement& e) {
-  if (dynamic_cast<const Quire::THTMLTable*>(&e)) return "table";
-  if (dynamic_cast<const Quire::THTMLHRLine*>(&e)) return "rule";
-  if (e.AsGroup()) return "group";
-  if (dynamic_cast<const Quire::THTMLVCLControl*>(&e)) return "control";
+  switch (e.Kind()) {
+    case Quire::TElementKind::Table:
+      return "table";
+    case Quire::TElementKind::Rule:
+      return "rule";
+    case Quire::TElementKind::Group:
+      return "group";
+    case Quire::TElementKind::Control:
+      return "control";
+    case Quire::TElementKind::Label:
+    case Quire::TElementKind::Element:
+      break;
+  }
   return "label";
 }
 

@@ -7,6 +7,7 @@
 #include "Verbs.h"
 #include "form/App.h"
 #include "layout/Label.h"
+#include "layout/Rule.h"
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
 
@@ -91,10 +92,10 @@ void WriteTableParts(Json::TWriter& w, const THTMLTable& table) {
 // (px, py): the page position of the content origin of the element's parent.
 void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) {
   const THTMLGroup* group = e.AsGroup();
-  const auto* table = dynamic_cast<const THTMLTable*>(&e);
-  const auto* rule = dynamic_cast<const THTMLHRLine*>(&e);
-  const auto* label = dynamic_cast<const THTMLLabel*>(&e);
-  const auto* control = dynamic_cast<const THTMLVCLControl*>(&e);
+  const auto* table = Quire::ElementAs<THTMLTable>(e);
+  const auto* rule = Quire::ElementAs<THTMLHRLine>(e);
+  const auto* label = Quire::ElementAs<THTMLLabel>(e);
+  const auto* control = Quire::ElementAs<THTMLVCLControl>(e);
   const int64_t x = px + e.Left, y = py + e.Top;
 
   w.BeginObject();

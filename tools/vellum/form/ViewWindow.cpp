@@ -125,9 +125,9 @@ QString TViewWindow::DescribeAt(int x, int y) const {
   if (!e) return QStringLiteral("(%1, %2): nothing").arg(px).arg(py);
   const QPoint at = PagePos(*e);
   QString text = QString::fromLatin1(ElementKind(*e));
-  if (const auto* label = dynamic_cast<const Quire::THTMLLabel*>(e))
+  if (const auto* label = Quire::ElementAs<Quire::THTMLLabel>(*e))
     text += QStringLiteral(" \"%1\"").arg(QuireQt::FromCp1252(label->Caption));
-  if (const auto* control = dynamic_cast<const Quire::THTMLVCLControl*>(e); control && control->Control)
+  if (const auto* control = Quire::ElementAs<Quire::THTMLVCLControl>(*e); control && control->Control)
     text += QStringLiteral(" %1").arg(QuireQt::FromCp1252(control->Control->GetName()));
   text += QStringLiteral(" at %1,%2 size %3 x %4").arg(at.x()).arg(at.y()).arg(e->Extent.x).arg(e->Extent.y);
   return text;
