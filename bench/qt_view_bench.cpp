@@ -12,6 +12,7 @@
 #include "platform/Classes.h"
 #include "qt/QtText.h"
 #include "view/HTMLScrollView.h"
+#include "view/Vellum.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void BM_PaintMiddleOfLargePage(benchmark::State& state) {
   bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
   bench.view->SetVPos(bench.view->GetVScrollMax() / 2);
   QApplication::processEvents();
-  for (auto _ : state) bench.view->repaint(bench.view->ClientRect());
+  for (auto _ : state) bench.view->Viewport()->repaint();
 }
 BENCHMARK(BM_PaintMiddleOfLargePage)->Unit(benchmark::kMillisecond);
 
@@ -140,6 +141,25 @@ void BM_ScrollOneStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollOneStep)->Unit(benchmark::kMicrosecond);
+
+// A thousand lines added one by one: each one reloads the page (0), or the batch between
+// BeginUpdate and EndUpdate reloads once (1).
+void BM_AddThousandLines(benchmark::State& state) {
+  const bool batched = state.range(0) != 0;
+  QWidget form;
+  form.resize(850, 650);
+  auto* vellum = new Quire::TVellum(&form);
+  vellum->setFont(QFont("Arial", 10));
+  vellum->setGeometry(0, 0, 820, 620);
+  for (auto _ : state) {
+    vellum->SetHTML(QStringList{});
+    if (batched) vellum->HTML().BeginUpdate();
+    for (int i = 0; i < 1000; ++i) vellum->HTML().Add("<P>line " + std::to_string(i) + " of the page</P>");
+    if (batched) vellum->HTML().EndUpdate();
+    benchmark::DoNotOptimize(vellum->GetPageRoot());
+  }
+}
+BENCHMARK(BM_AddThousandLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -324,7 +324,7 @@ void THTMLScrollView::BuildFromStream(std::unique_ptr<Platform::TMemoryStream> s
     // The page stays as far as it got.
   }
   stream.reset();
-  repaint();
+  Viewport()->repaint();
 }
 
 void THTMLScrollView::FormatPage(bool keepPosition) {

@@ -95,7 +95,7 @@ void TVellum::RefreshPage() {
   }
   FormatPage(false);
   if (HPos != oldH || VPos != oldV) NotifyScrolled();
-  repaint();
+  Viewport()->repaint();
 }
 
 void TVellum::Loaded() {

@@ -111,6 +111,23 @@ TEST_F(PageWidgetsTest, AWidgetPastTheClientEdgeNeverCoversABar) {
   EXPECT_EQ(vellum->childAt(onHorzBar), vellum->HorzBar());
 }
 
+TEST_F(PageWidgetsTest, ALoadAndARefreshRepaintTheScreenAtOnce) {
+  Show();
+  const auto screenAt = [&](QPoint client) {
+    const QImage shot = form->screen()->grabWindow(form->winId()).toImage();
+    const QPoint p = vellum->mapTo(form.get(), client) * shot.devicePixelRatio();
+    return shot.pixelColor(p);
+  };
+  // No event loop turn in between: the page is on the screen when the call returns.
+  vellum->SetHTML(QStringList{"<BODY BGCOLOR=#FF0000>"});
+  EXPECT_EQ(screenAt(QPoint(150, 100)), QColor(Qt::red));
+  vellum->SetColor(QColor(0, 0, 255));
+  vellum->SetHTML(QStringList{"x"});
+  EXPECT_EQ(screenAt(QPoint(150, 100)), QColor(0, 0, 255));
+  vellum->SetColor(QColor(0, 255, 0));  // a refresh
+  EXPECT_EQ(screenAt(QPoint(150, 100)), QColor(0, 255, 0));
+}
+
 TEST_F(PageWidgetsTest, OnlyOrdinaryWidgetsAreTakenIntoTheViewport) {
   // A sibling of the view on the form (the usual code snippet), a widget in a layout, a window.
   auto* sibling = new QLineEdit(form.get());
