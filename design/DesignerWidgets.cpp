@@ -63,7 +63,11 @@ bool TDesignerWidget::isContainer() const {
 QWidget* TDesignerWidget::createWidget(QWidget* parent) {
   QWidget* widget = Entry.Class->Create ? Entry.Class->Create(parent) : nullptr;
   // Made for the form editor (not for a form loader): the editor keeps the dropped widgets.
-  if (auto* view = qobject_cast<Quire::THTMLScrollView*>(widget); view && InFormEditor) view->SetDesigning(true);
+  if (auto* view = qobject_cast<Quire::THTMLScrollView*>(widget); view && InFormEditor) {
+    view->SetDesigning(true);
+    // A page that fails shows why, where it would be.
+    view->SetShowLoadErrors(true);
+  }
   return widget;
 }
 

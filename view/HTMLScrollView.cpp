@@ -23,6 +23,7 @@
 #include "qt/QtControls.h"
 #include "qt/QtText.h"
 #include "view/LoadError.h"
+#include "view/LoadErrorPanel.h"
 #include "view/PageWidgets.h"
 #include "view/Selection.h"
 
@@ -58,6 +59,18 @@ THTMLScrollView::THTMLScrollView(QWidget* parent)
   AutoFit = false;
   SetTabStop(false);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+  // The error panel comes and goes with the loads (a failed one paints nothing by itself).
+  const auto showChange = [this] {
+    if (ShowLoadErrors) Viewport()->update();
+  };
+  connect(this, &THTMLScrollView::loadFailed, this, showChange);
+  connect(this, &THTMLScrollView::loaded, this, showChange);
+}
+
+void THTMLScrollView::SetShowLoadErrors(bool value) {
+  if (ShowLoadErrors == value) return;
+  ShowLoadErrors = value;
+  Viewport()->update();
 }
 
 // --- the page's widgets after they are placed ---------------------------------------------------
@@ -373,6 +386,13 @@ void THTMLScrollView::WMEraseBkgnd(QPainter& painter, const QRect& clip) {
 }
 
 void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
+  if (ShowLoadErrors && !LastError().isEmpty()) {
+    painter.save();
+    painter.setClipRect(r);
+    TLoadErrorPanel::Paint(painter, ClientRect(), font(), LastError(), LastErrorDetail());
+    painter.restore();
+    return;
+  }
   if (!Root || Painting) return;
   Painting = true;
   const qreal dpr = devicePixelRatioF();

@@ -80,6 +80,11 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   // keeps the bars above them.
   void SetDesigning(bool value) { Designing = value; }
   bool GetDesigning() const { return Designing; }
+  // Shows a failed load's message and detail where the page would be, until the next good load
+  // (a form editor turns it on: the author sees why the page is missing; applications have
+  // loadFailed and LastError instead).
+  void SetShowLoadErrors(bool value);
+  bool GetShowLoadErrors() const { return ShowLoadErrors; }
 
   // THTMLViewHost
   THTMLGroup* GetRoot() override { return Root.get(); }
@@ -168,6 +173,7 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   // The widgets the current page took, in the order it named them.
   std::vector<QPointer<QWidget>> PageWidgets;
   bool Designing = false;
+  bool ShowLoadErrors = false;
   bool TextSelection = false;
   std::unique_ptr<TPageSelection> SelectionState;
   QString LastErrorText;

@@ -51,6 +51,7 @@ void CheckForm(QWidget& form, const std::string& how) {
   Check(page->HTML().Count() == 6, how + ": the HTML lines reached the page");
   Check(page->GetColor() == QColor(255, 255, 240), how + ": Color reached the page");
   Check(page->GetTracking() && page->GetVScrollVisible(), how + ": Tracking and VScrollVisible reached the page");
+  Check(!page->GetShowLoadErrors(), how + ": an application's view leaves load errors to loadFailed");
 
   std::vector<QPoint> places;
   if (page->GetPageRoot()) ControlPlaces(*page->GetPageRoot(), -page->GetHPos(), -page->GetVPos() * page->GetVStep(), places);

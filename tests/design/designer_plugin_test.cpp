@@ -147,6 +147,10 @@ TEST_F(DesignerPluginTest, EveryCoreGetsTheTaskMenu) {
     auto* menu = qt_extension<QDesignerTaskMenuExtension*>(core.extensionManager(), made.get());
     ASSERT_NE(menu, nullptr) << "core " << round;
     EXPECT_EQ(menu->taskActions().size(), 1) << "core " << round;
+    // Made for a form editor: a page that fails shows its error in the view.
+    auto* view = qobject_cast<Quire::THTMLScrollView*>(made.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->GetShowLoadErrors() && view->GetDesigning()) << "core " << round;
   }
 }
 
