@@ -166,6 +166,7 @@ void THTMLParser::ProcessTag(const THTMLTag& item) {
 void THTMLParser::RaiseTagError(const THTMLTag& item) {
   EParserError error("Parser Exception [" + item.Tag() + "]");
   error.ItemIndex = ItemsProcessed - 1;
+  error.Utf8 = Encoding == Platform::teUtf8;
   const bool prop = item.Tag() == "PROP";
   // As the handlers read them: COMPONENT's first NAME, PROP's last NAME and VALUE.
   for (const Parser::THTMLParam& p : *item.Params()) {

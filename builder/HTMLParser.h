@@ -71,6 +71,7 @@ class EParserError : public Platform::Exception {
   std::string Property;    // PROP: NAME, as written
   std::string Value;       // PROP: VALUE, as written
   std::string Place;       // where the tag stands in the mark-up, when the caller knows it
+  bool Utf8 = false;       // the texts are UTF-8 (else Windows-1252), as the page is
 };
 
 class THTMLParser;

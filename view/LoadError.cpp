@@ -41,8 +41,10 @@ QString LoadErrorDetail(const std::exception_ptr& error) {
     if (error) std::rethrow_exception(error);
   } catch (const std::exception& e) {
     if (const auto* tag = dynamic_cast<const EParserError*>(&e)) {
-      const auto add = [&lines](const char* label, const std::string& text) {
-        if (!text.empty()) lines << QLatin1String(label) + QuireQt::FromCp1252(text);
+      const auto add = [&lines, tag](const char* label, const std::string& text) {
+        if (text.empty()) return;
+        lines << QLatin1String(label) + (tag->Utf8 ? QString::fromUtf8(text.data(), qsizetype(text.size()))
+                                                   : QuireQt::FromCp1252(text));
       };
       add("", tag->Place);
       add("widget: ", tag->Widget);

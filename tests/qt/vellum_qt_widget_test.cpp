@@ -94,6 +94,16 @@ TEST_F(VellumWidgetTest, PropFailuresNameTheWidgetPropertyAndValue) {
   for (const char* fact : {"line 1, column 23", "<PROP NAME=maxLength VALUE=lots>", "widget: Edit1",
                            "property: maxLength", "value: lots", "cause: "})
     EXPECT_TRUE(detail.contains(QLatin1String(fact))) << fact << "\n" << detail.toStdString();
+
+  // A UTF-8 page: its texts read as UTF-8; the column counts bytes, the byte order mark too.
+  Platform::TStringList utf8;
+  utf8.SetStrings({"\xEF\xBB\xBF<COMPONENT NAME=edit1><PROP NAME=maxLength VALUE=caf\xC3\xA9>"});
+  EXPECT_THROW(vellum->SetHTML(utf8), Platform::Exception);
+  ASSERT_EQ(failed.size(), 2);
+  const QString utf8Detail = failed[1][1].toString();
+  EXPECT_TRUE(utf8Detail.contains(QString::fromUtf8("line 1, column 26: <PROP NAME=maxLength VALUE=caf\xC3\xA9>")))
+      << utf8Detail.toStdString();
+  EXPECT_TRUE(utf8Detail.contains(QString::fromUtf8("value: caf\xC3\xA9"))) << utf8Detail.toStdString();
 }
 
 TEST_F(VellumWidgetTest, ABatchOfEditsReloadsOnce) {
