@@ -161,9 +161,13 @@ class TScanner {
     if (!Wanted || before != WantedIndex || Document.GetCount() == before) return;
     Wanted->Line = StartLineNo;
     Wanted->Column = StartColumn;
-    Wanted->Text.assign(opening);
-    Wanted->Text += Trim(Pending);
-    if (opening == "<") Wanted->Text += '>';
+    // Built in a fresh string: GCC 12 at -O3 warns falsely about an assign into the old one.
+    const std::string_view body = Trim(Pending);
+    std::string text;
+    text.reserve(opening.size() + body.size() + 1);
+    text.append(opening).append(body);
+    if (opening == "<") text += '>';
+    Wanted->Text = std::move(text);
   }
 
   TParsedHTML& Document;
