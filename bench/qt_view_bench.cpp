@@ -1,5 +1,6 @@
 // The page view with the screen's fonts: load and format of generated pages, a reformat after
-// a resize, and the paint of an 800 x 600 view in the middle of a long page.
+// a resize, the paint of an 800 x 600 view in the middle of a long page (with and without a
+// selection), and selecting and copying the whole page.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include "platform/Classes.h"
 #include "qt/QtText.h"
 #include "view/HTMLScrollView.h"
+#include "view/Selection.h"
 #include "view/Vellum.h"
 
 namespace {
@@ -126,6 +128,52 @@ void BM_PaintMiddleOfLargePage(benchmark::State& state) {
   for (auto _ : state) bench.view->Viewport()->repaint();
 }
 BENCHMARK(BM_PaintMiddleOfLargePage)->Unit(benchmark::kMillisecond);
+
+// Selecting every word of the freshly loaded 1 MB page (the first selection reads the page's
+// text) and putting it on the clipboard as plain text and mark-up; compare with the load.
+void BM_SelectAllAndCopy(benchmark::State& state) {
+  TBenchView bench(800, 600, false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
+    state.ResumeTiming();
+    bench.view->selectAll();
+    bench.view->copy();
+  }
+  state.counters["chars"] = bench.view->selectedText().size();
+}
+BENCHMARK(BM_SelectAllAndCopy)->Unit(benchmark::kMillisecond);
+
+// The parts: reading the page's text, the plain text, the mark-up.
+void BM_SelectionParts(benchmark::State& state) {
+  TBenchView bench(800, 600, false);
+  bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      state.PauseTiming();
+      bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
+      state.ResumeTiming();
+      bench.view->selectAll();
+    } else if (state.range(0) == 1) {
+      benchmark::DoNotOptimize(bench.view->selectedText());
+    } else {
+      benchmark::DoNotOptimize(bench.view->Selection().SelectedHtml());
+    }
+    if (state.range(0) > 0 && !bench.view->hasSelectedText()) bench.view->selectAll();
+  }
+}
+BENCHMARK(BM_SelectionParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The paint of BM_PaintMiddleOfLargePage with every word selected.
+void BM_PaintMiddleWithSelection(benchmark::State& state) {
+  TBenchView bench(800, 600, true);
+  bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
+  bench.view->SetVPos(bench.view->GetVScrollMax() / 2);
+  bench.view->selectAll();
+  QApplication::processEvents();
+  for (auto _ : state) bench.view->Viewport()->repaint();
+}
+BENCHMARK(BM_PaintMiddleWithSelection)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollOneStep(benchmark::State& state) {
   TBenchView bench(800, 600, true);

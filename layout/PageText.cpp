@@ -9,6 +9,7 @@
 #include "layout/TextExtent.h"
 #include "layout/VCLControl.h"
 #include "platform/Arithmetic.h"
+#include "platform/Encoding.h"
 
 namespace Quire {
 
@@ -18,58 +19,15 @@ namespace {
 
 // --- characters -----------------------------------------------------------------------------
 
-// Windows-1252's bytes 0x80 .. 0x9F; the five it leaves undefined keep their own number.
-constexpr std::array<char16_t, 32> Cp1252High{0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                              0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// One character of UTF-8 at `s[i]`; a byte that starts no valid sequence is one U+FFFD.
-// Returns the bytes taken.
-size_t Utf8Step(std::string_view s, size_t i, char32_t& cp) {
-  const auto b = uint8_t(s[i]);
-  if (b < 0x80) {
-    cp = b;
-    return 1;
-  }
-  size_t n;
-  char32_t c, min;
-  if ((b & 0xE0) == 0xC0) {
-    n = 2, c = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 3, c = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    n = 4, c = b & 0x07, min = 0x10000;
-  } else {
-    cp = 0xFFFD;
-    return 1;
-  }
-  if (i + n > s.size()) {
-    cp = 0xFFFD;
-    return 1;
-  }
-  for (size_t k = 1; k < n; ++k) {
-    const auto t = uint8_t(s[i + k]);
-    if ((t & 0xC0) != 0x80) {
-      cp = 0xFFFD;
-      return 1;
-    }
-    c = (c << 6) | (t & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    cp = 0xFFFD;
-    return 1;
-  }
-  cp = c;
-  return n;
+uint32_t CountChars(std::string_view s, bool utf8) {
+  return uint32_t(Platform::CharacterCount(s, utf8 ? Platform::teUtf8 : Platform::teWindows1252));
 }
 
-uint32_t CountChars(std::string_view s, bool utf8) {
-  if (!utf8) return uint32_t(s.size());
-  uint32_t n = 0;
-  char32_t cp;
-  for (size_t i = 0; i < s.size(); i += Utf8Step(s, i, cp)) ++n;
-  return n;
+// The bytes of the character at `s[i]` in UTF-8.
+size_t Utf8Step(std::string_view s, size_t i) {
+  const char* p = s.data() + i;
+  Platform::DecodeUtf8(p, s.data() + s.size());
+  return size_t(p - (s.data() + i));
 }
 
 // Simple case folding of the scripts a page of these encodings is likely to hold: Latin
@@ -156,8 +114,7 @@ void WalkTable(const THTMLTable& table, int64_t ox, int64_t oy, V& v) {
   std::sort(cellGroups.begin(), cellGroups.end());
   bool others = false;
   for (const auto& child : table.GetElements())
-    if (child->Visible && !std::binary_search(cellGroups.begin(), cellGroups.end(), child.get()))
-      others = true;
+    if (child->Visible && !std::binary_search(cellGroups.begin(), cellGroups.end(), child.get())) others = true;
   if (!others) return;
   for (const auto& child : table.GetElements()) {
     if (!child->Visible || child->AsGroup()) continue;  // hidden or unplaced cells stay out
@@ -169,8 +126,12 @@ void WalkTable(const THTMLTable& table, int64_t ox, int64_t oy, V& v) {
 
 template <class V>
 void WalkGroup(const THTMLGroup& group, int64_t ox, int64_t oy, V& v) {
-  for (const auto& element : group.GetElements()) {
-    const THTMLElement& child = *element;
+  const auto& elements = group.GetElements();
+  const size_t count = elements.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Children are separate heap blocks, one per word: fetched ahead as the layout passes do.
+    if (i + 8 < count) __builtin_prefetch(elements[i + 8].get());
+    const THTMLElement& child = *elements[i];
     if (!child.Visible) continue;
     if (const THTMLGroup* g = child.AsGroup()) {
       if (child.Kind() == TElementKind::Rule) {
@@ -216,8 +177,8 @@ struct TGeometry : TVisitor {
   std::vector<TTextBox>& Boxes;
   explicit TGeometry(std::vector<TTextBox>& boxes) : Boxes(boxes) {}
   void Word(const THTMLLabel& label, int64_t ox, int64_t oy) {
-    Boxes.push_back(
-        {ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x, label.Extent.y});
+    Boxes.push_back({ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x,
+                     label.Extent.y});
   }
 };
 
@@ -239,8 +200,11 @@ struct TTextBuilder : TVisitor {
     T.Flat.push_back(c);
     ++T.FlatChars;
   }
-  void Word(const THTMLLabel& label, int64_t, int64_t) {
-    if (!T.Words.empty()) {
+  void Word(const THTMLLabel& label, int64_t ox, int64_t oy) {
+    if (T.Words.empty()) {
+      // Every font of a page carries the page's encoding.
+      T.Utf8 = label.Font && label.Font->GetEncoding() == Platform::teUtf8;
+    } else {
       if (Pending == Line)
         Put('\n');
       else if (Pending == Space && Tabs == 0)
@@ -252,6 +216,8 @@ struct TTextBuilder : TVisitor {
     T.Words.push_back({&label, uint32_t(T.Flat.size()), T.FlatChars, uint32_t(caption.size()), chars});
     T.Flat.append(caption);
     T.FlatChars += chars;
+    T.Boxes.push_back(
+        {ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x, label.Extent.y});
     Pending = Space;
     RowHasWords = true;
   }
@@ -282,11 +248,11 @@ struct TTextBuilder : TVisitor {
   }
 };
 
-TPageText::TPageText(const THTMLGroup* root, bool utf8) : Root(root), Utf8(utf8) {
+TPageText::TPageText(const THTMLGroup* root) : Root(root) {
   if (!root) return;
   TTextBuilder builder(*this);
   WalkPage(*root, builder);
-  UpdateGeometry();
+  FinishGeometry();
 }
 
 void TPageText::UpdateGeometry() {
@@ -296,6 +262,10 @@ void TPageText::UpdateGeometry() {
   TGeometry geometry(Boxes);
   WalkPage(*Root, geometry);
   Boxes.resize(Words.size());  // the same walk: the same words, unless the tree changed meanwhile
+  FinishGeometry();
+}
+
+void TPageText::FinishGeometry() {
   PrefixBottom.resize(Boxes.size());
   SuffixTop.resize(Boxes.size());
   int32_t lowest = INT32_MIN;
@@ -342,8 +312,7 @@ uint32_t TPageText::ByteInWord(int32_t word, int32_t charIndex) const {
   if (!Utf8 || w.Chars == w.Bytes) return k;
   const std::string_view caption(Flat.data() + w.Byte, w.Bytes);
   size_t i = 0;
-  char32_t cp;
-  for (uint32_t n = 0; n < k && i < caption.size(); ++n) i += Utf8Step(caption, i, cp);
+  for (uint32_t n = 0; n < k && i < caption.size(); ++n) i += Utf8Step(caption, i);
   return uint32_t(i);
 }
 
@@ -407,16 +376,11 @@ void TPageText::BuildCodePoints() const {
   if (!CodePoints.empty() || Flat.empty()) return;
   CodePoints.reserve(FlatChars);
   if (Utf8) {
-    char32_t cp;
-    for (size_t i = 0; i < Flat.size();) {
-      i += Utf8Step(Flat, i, cp);
-      CodePoints.push_back(cp);
-    }
+    const char* p = Flat.data();
+    const char* end = p + Flat.size();
+    while (p < end) CodePoints.push_back(Platform::DecodeUtf8(p, end));
   } else {
-    for (char c : Flat) {
-      const auto b = uint8_t(c);
-      CodePoints.push_back(b >= 0x80 && b < 0xA0 ? char32_t(Cp1252High[b - 0x80]) : char32_t(b));
-    }
+    for (char c : Flat) CodePoints.push_back(Platform::Cp1252ToUnicode(uint8_t(c)));
   }
 }
 
@@ -494,6 +458,10 @@ bool TPageText::Find(std::u32string_view needle, TTextPos from, uint32_t flags, 
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view text) {
+  if (text.find_first_of("&<>\"") == std::string_view::npos) {
+    out.append(text);
+    return;
+  }
   for (char c : text) {
     switch (c) {
       case '&':
@@ -529,9 +497,10 @@ bool SameFace(std::string_view a, std::string_view b) {
 
 // The heading level whose font the words of `g` are in (H1 18 points ... H5 8 points), or 0.
 int32_t HeadingLevel(const THTMLGroup& g, const Platform::TFont*& font) {
-  for (const auto& child : g.GetElements()) {
-    if (child->Kind() != TElementKind::Label) continue;
-    const auto& label = static_cast<const THTMLLabel&>(*child);
+  for (const auto& element : g.GetElements()) {
+    const THTMLElement& child = *element;
+    if (child.Kind() != TElementKind::Label) continue;
+    const auto& label = static_cast<const THTMLLabel&>(child);
     if (!label.Font || label.Caption.empty()) continue;
     const int32_t number = SizeNumber(label.Font->GetSize());
     // Hn is Arial of FontSizes[5 - n].
@@ -574,6 +543,7 @@ struct THtmlWriter : TVisitor {
   TBase Base;
   std::string Out;
   std::vector<TFrame> Frames;
+  size_t OpenedFrames = 0;  // frames are opened in order: those below this index are
   int32_t Next = 0;  // the index of the next word of the walk
   bool Started = false, PendingSpace = false, PendingBreak = false, LastWasWord = false;
   std::string InlineClose;  // closes the B and FONT tags open now
@@ -601,6 +571,7 @@ struct THtmlWriter : TVisitor {
       PendingSpace = PendingBreak = false;
     }
     Frames.pop_back();
+    OpenedFrames = std::min(OpenedFrames, Frames.size());
     LastWasWord = false;
   }
   void SetInline(const Platform::TFont* font) {
@@ -637,8 +608,8 @@ struct THtmlWriter : TVisitor {
     const int32_t from = i == A.Word ? A.Char : 0;
     const int32_t to = i == B.Word ? B.Char : int32_t(T.Word(i).Chars);
     if (from >= to) return;
-    for (TFrame& f : Frames) {
-      if (f.Opened) continue;
+    for (; OpenedFrames < Frames.size(); ++OpenedFrames) {
+      TFrame& f = Frames[OpenedFrames];
       f.Opened = true;
       if (f.Open.empty()) continue;
       CloseInline();
@@ -718,6 +689,7 @@ std::string TPageText::Html(TTextPos a, TTextPos b, std::string_view baseFace, i
   if (!Root || Words.empty()) return {};
   if (b < a) std::swap(a, b);
   THtmlWriter writer(*this, a, b, {baseFace, baseSize});
+  writer.Out.reserve(size_t(OffsetOf(b) - OffsetOf(a)) * 5 / 4 + 64);
   WalkPage(*Root, writer);
   writer.CloseInline();
   return std::move(writer.Out);

@@ -55,9 +55,9 @@ class TPageText {
   };
 
   TPageText() = default;
-  // Reads the tree of `root` (null: an empty text) and the boxes of its current layout.
-  // `utf8`: captions are UTF-8.
-  explicit TPageText(const THTMLGroup* root, bool utf8 = false);
+  // Reads the tree of `root` (null: an empty text) and the boxes of its current layout. The
+  // page's encoding is the one its fonts carry.
+  explicit TPageText(const THTMLGroup* root);
 
   // Reads the words' boxes again after a new layout of the same tree.
   void UpdateGeometry();
@@ -107,6 +107,7 @@ class TPageText {
  private:
   friend struct TTextBuilder;
   void BuildCodePoints() const;
+  void FinishGeometry();  // the culling bounds from the boxes
   // The first word whose boxes may reach `top` (prefix bottoms are ascending).
   size_t FirstWordReaching(int32_t top) const;
 

@@ -82,6 +82,7 @@ void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   // reckon with glyphs that reach past the box, so that painting an area gives exactly what
   // painting everything gives there.
   const int64_t height = measurer.TextExtent({}, CanvasFont).y;
+  if (Printing && (y >= Clip.Bottom || int64_t(y) + height <= Clip.Top)) return;
   const Platform::TInkOverhang rows = ink.Overhang({}, CanvasFont, {0, int32_t(height)});
   if (int64_t(x) - rows.Left >= Clip.Right || int64_t(y) - rows.Top >= Clip.Bottom ||
       int64_t(y) + height + rows.Bottom <= Clip.Top)
@@ -119,6 +120,24 @@ void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
 }
 
 void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const QColor& color) {
+  if (Printing) {
+    // Printing: plain text at the scaled size; the baseline from the screen metrics the layout used.
+    QFont font = QFontOf(CanvasFont);
+    font.setPointSizeF(font.pointSizeF() * FontScale);
+    Painter.setFont(font);
+    Painter.setPen(color);
+    TextStateSet = false;
+    const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(CanvasFont).ascent(), INT32_MAX));
+    int64_t px = x;
+    for (size_t pos = 0; pos < text.size() && px < Clip.Right; pos += TextPieceBytes) {
+      const std::string_view piece = text.substr(pos, TextPieceBytes);
+      const int32_t advance = text.size() <= TextPieceBytes ? 0 : PieceAdvance(piece, CanvasFont);
+      if (text.size() <= TextPieceBytes || px + advance > Clip.Left)
+        Painter.drawText(QPointF(qreal(px), baseline), FromCp1252(piece));
+      px += advance;
+    }
+    return;
+  }
   const QFont& font = QFontOf(CanvasFont);
   if (!TextStateSet || !font.isCopyOf(TextFont)) {
     Painter.setFont(font);

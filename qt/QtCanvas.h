@@ -44,6 +44,14 @@ class TQtCanvas final : public Platform::TCanvas {
   Platform::TRect ClipRect() const override;
   // Texts found in `highlight` (kept by the caller for the canvas's life) are drawn selected.
   void SetHighlight(const TTextHighlight* highlight) { Highlight = highlight; }
+  // Printing, on a painter scaled from page pixels to a device of another resolution: fonts are
+  // taken at `fontScale` times their size, so that the device's own resolution and the scale do
+  // not both enlarge them (the screen's DPI / the device's), and a word whose box lies outside
+  // the clip is left out whatever its ink, so that no page holds a word of the next one.
+  void SetPrinting(qreal fontScale) {
+    FontScale = fontScale;
+    Printing = true;
+  }
 
  private:
   void FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const QColor& color);
@@ -58,6 +66,8 @@ class TQtCanvas final : public Platform::TCanvas {
   QColor TextColor;
   bool TextStateSet = false;
   const TTextHighlight* Highlight = nullptr;
+  qreal FontScale = 1;
+  bool Printing = false;
 };
 
 }  // namespace QuireQt

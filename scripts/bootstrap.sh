@@ -15,6 +15,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6opengl6-dev libgl-dev fonts-liberation2 pkg-config
+  # The tests that read printed PDFs back (pdftotext, pdfinfo).
+  poppler-utils
   # For the side-by-side benchmark only (bench/peers): FLTK's help view, run on a virtual display.
   libfltk1.3-dev xvfb xauth)
 

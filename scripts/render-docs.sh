@@ -3,6 +3,7 @@
 #   docs/images/NN-*.png      every page of examples/tour/, whole (--page) at a width of 640
 #   docs/images/guide-*.png   every example of docs/markup.md that starts with a line
 #                             <!-- guide-NAME [width=W] --> (default width 360)
+#   docs/images/NN-*.pdf      the longest page of the tour printed on A4, cut between lines
 # Usage: scripts/render-docs.sh [path/to/vellum]   (default: $VELLUM, else build/tools/vellum/vellum)
 # Arial is Liberation Sans here (Debian: fonts-liberation2), so pictures match across machines.
 set -euo pipefail
@@ -26,6 +27,11 @@ for page in examples/tour/*.html; do
   "$vellum" render "$page" -o "$out/$name.png" --width 640 --height 480 --page
   count=$((count + 1))
 done
+
+# The tour's longest page printed into a PDF.
+longest=$(ls -S examples/tour/*.html | head -n 1)
+"$vellum" render "$longest" -o "$out/$(basename "$longest" .html).pdf" --paper A4
+count=$((count + 1))
 
 # The guide's examples: each fenced html block whose first line names its picture.
 tmp=$(mktemp -d)

@@ -1,5 +1,6 @@
 #include "view/HTMLScrollView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QResizeEvent>
@@ -22,8 +23,10 @@
 #include "qt/QtCanvas.h"
 #include "qt/QtControls.h"
 #include "qt/QtText.h"
+#include "view/AccessibleView.h"
 #include "view/LoadError.h"
 #include "view/LoadErrorPanel.h"
+#include "view/PagePrinter.h"
 #include "view/PageWidgets.h"
 #include "view/Selection.h"
 
@@ -53,6 +56,7 @@ THTMLScrollView::THTMLScrollView(QWidget* parent)
       SelectionState(std::make_unique<TPageSelection>(*this)) {
   InitializeQuireUnit();
   InstallMeasurerOnce();
+  TAccessibleView::Install();
   resize(100, 100);
   VStep = 1;  // the window's creation step sets 10
   PageScrolls = true;
@@ -338,6 +342,11 @@ void THTMLScrollView::BuildFromStream(std::unique_ptr<Platform::TMemoryStream> s
   }
   stream.reset();
   Viewport()->repaint();
+  if (QAccessible::isActive()) {
+    // A new text and new children for a screen reader.
+    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
+  }
 }
 
 void THTMLScrollView::FormatPage(bool keepPosition) {
@@ -483,6 +492,11 @@ QString THTMLScrollView::toPlainText() {
 
 bool THTMLScrollView::find(const QString& text, QTextDocument::FindFlags flags) {
   return SelectionState->Find(text, flags);
+}
+
+int THTMLScrollView::print(QPagedPaintDevice* device) {
+  if (!device) return 0;
+  return int(PrintPage(*this, *device).size());
 }
 
 void THTMLScrollView::copy() {

@@ -18,6 +18,8 @@
 #include "platform/Classes.h"
 #include "view/PaneScroller.h"
 
+class QPagedPaintDevice;
+
 namespace QuireQt {
 class TQtComponents;
 }
@@ -61,7 +63,6 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   bool GetTextSelection() const { return TextSelection; }
   void SetTextSelection(bool value);
   TPageSelection& Selection() { return *SelectionState; }
-  bool PageIsUtf8() const { return false; }
   QString selectedText();
   bool hasSelectedText() const;
   // The whole page's text: a space between words, a line end after a line or a block, a tab
@@ -74,6 +75,10 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   QSize sizeHint() const override;
   // Room for the two bars.
   QSize minimumSizeHint() const override;
+  // Prints the page on `device`: laid out to its page width at its resolution, cut into pages
+  // only between lines (a table between rows), embedded widgets drawn as they look. Returns the
+  // number of pages printed (0: nothing, as without a page).
+  int print(QPagedPaintDevice* device);
 
   // In a form editor the editor owns the widgets dropped on the view and saves them as the view's
   // children: the page places them where they are instead of taking them into the viewport, and

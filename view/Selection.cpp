@@ -1,11 +1,13 @@
 #include "view/Selection.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "layout/Label.h"
 #include "qt/QtCanvas.h"
@@ -13,6 +15,36 @@
 #include "view/HTMLScrollView.h"
 
 namespace Quire {
+
+// The clipboard's copy of a selection. The plain text is made at once; the mark-up, which costs
+// as much again as reading the page's text, only when someone asks for it (a paste), or when the
+// page it comes from is about to go.
+class TSelectionMime final : public QMimeData {
+ public:
+  TSelectionMime(TPageSelection& owner, TTextPos a, TTextPos b) : Owner(&owner), A(a), B(b) {}
+  QStringList formats() const override { return {QStringLiteral("text/plain"), QStringLiteral("text/html")}; }
+  bool hasFormat(const QString& type) const override { return formats().contains(type); }
+  // Makes the mark-up while the page is still there; the clipboard then holds plain data.
+  void Materialize() const {
+    if (!Owner) return;
+    TPageSelection* owner = std::exchange(Owner, nullptr);
+    const_cast<TSelectionMime*>(this)->setHtml(owner->HtmlOf(A, B));
+    owner->MimeGone(this);
+  }
+  ~TSelectionMime() override {
+    if (Owner) Owner->MimeGone(this);
+  }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType metaType) const override {
+    if (type == QLatin1String("text/html")) Materialize();
+    return QMimeData::retrieveData(type, metaType);
+  }
+
+ private:
+  mutable TPageSelection* Owner;
+  TTextPos A, B;
+};
 
 namespace {
 
@@ -29,9 +61,21 @@ TPageSelection::TPageSelection(THTMLScrollView& view) : View(view), AutoScroll(n
   QObject::connect(AutoScroll, &QTimer::timeout, &view, [this] { AutoScrollStep(); });
 }
 
-TPageSelection::~TPageSelection() = default;
+TPageSelection::~TPageSelection() {
+  if (PendingMime) PendingMime->Materialize();
+}
+
+void TPageSelection::MimeGone(const TSelectionMime* mime) {
+  if (PendingMime == mime) PendingMime = nullptr;
+}
+
+QString TPageSelection::HtmlOf(TTextPos a, TTextPos b) {
+  const std::string face = View.GetFontName();
+  return ToQString(Text().Html(a, b, face, View.GetFontSize()));
+}
 
 void TPageSelection::PageChanged() {
+  if (PendingMime) PendingMime->Materialize();
   const bool had = HasSelection();
   PageText.reset();
   GeometryStale = true;
@@ -43,7 +87,7 @@ void TPageSelection::PageChanged() {
 
 const TPageText& TPageSelection::Text() {
   if (!PageText) {
-    PageText = std::make_unique<TPageText>(View.GetPageRoot(), View.PageIsUtf8());
+    PageText = std::make_unique<TPageText>(View.GetPageRoot());
     GeometryStale = false;
   } else if (GeometryStale) {
     PageText->UpdateGeometry();
@@ -98,6 +142,13 @@ void TPageSelection::Changed(TTextPos oldAnchor, TTextPos oldFocus) {
       }
     }
   }
+  if (QAccessible::isActive()) {
+    QAccessibleTextSelectionEvent selection(&View, text.OffsetOf(SelectionStart()),
+                                                  text.OffsetOf(SelectionEnd()));
+    QAccessible::updateAccessibility(&selection);
+    QAccessibleTextCursorEvent caret(&View, text.OffsetOf(Focus));
+    QAccessible::updateAccessibility(&caret);
+  }
   emit View.selectionChanged();
 }
 
@@ -110,8 +161,7 @@ QString TPageSelection::SelectedText() {
 }
 
 QString TPageSelection::SelectedHtml() {
-  const std::string face = View.GetFontName();
-  return ToQString(Text().Html(Anchor, Focus, face, View.GetFontSize()));
+  return HtmlOf(Anchor, Focus);
 }
 
 QString TPageSelection::PlainText() {
@@ -122,9 +172,10 @@ void TPageSelection::Copy() {
   if (!HasSelection()) return;
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return;
-  auto* mime = new QMimeData;
+  if (PendingMime) PendingMime->Materialize();
+  auto* mime = new TSelectionMime(*this, Anchor, Focus);
   mime->setText(SelectedText());
-  mime->setHtml(SelectedHtml());
+  PendingMime = mime;
   clipboard->setMimeData(mime);
 }
 

@@ -24,6 +24,8 @@ namespace Quire {
 
 class THTMLScrollView;
 
+class TSelectionMime;
+
 class TPageSelection {
  public:
   explicit TPageSelection(THTMLScrollView& view);
@@ -48,6 +50,7 @@ class TPageSelection {
 
   QString SelectedText();
   QString SelectedHtml();
+  QString HtmlOf(TTextPos a, TTextPos b);
   QString PlainText();
   // Page bytes as the characters they stand for.
   QString ToQString(std::string_view bytes);
@@ -70,6 +73,8 @@ class TPageSelection {
   void Highlight(QuireQt::TTextHighlight& highlight, int64_t top, int64_t bottom);
 
  private:
+  friend class TSelectionMime;
+  void MimeGone(const TSelectionMime* mime);
   TTextPos PosAtClient(QPoint client);
   void DragTo(QPoint client);
   void AutoScrollStep();
@@ -83,6 +88,9 @@ class TPageSelection {
   bool Drag = false;
   QPoint Pointer;        // the last drag position, client coordinates
   QTimer* AutoScroll;    // owned by the view
+  // What the clipboard holds of this page, while its mark-up is still to be made; the clipboard
+  // owns it.
+  const TSelectionMime* PendingMime = nullptr;
 };
 
 }  // namespace Quire

@@ -210,7 +210,8 @@ TEST_F(PageTextPositions, FindFoldsWindows1252Letters) {
 
 TEST_F(PageTextPositions, Utf8WordsCountCharacters) {
   // "héllo wörld" in UTF-8: each accented letter is two bytes but one character.
-  const TPageText text(&Load("h\xC3\xA9llo w\xC3\xB6rld"), true);
+  View.Encoding = Platform::teUtf8;
+  const TPageText text(&Load("h\xC3\xA9llo w\xC3\xB6rld"));
   EXPECT_EQ(text.CharCount(), 11);
   EXPECT_EQ(text.Word(0).Chars, 5u);
   EXPECT_EQ(text.Word(0).Bytes, 6u);
@@ -219,6 +220,9 @@ TEST_F(PageTextPositions, Utf8WordsCountCharacters) {
   ASSERT_TRUE(text.Find(U"\u00C9LLO W\u00D6", {}, 0, s, e));
   EXPECT_EQ(s, (TTextPos{0, 1}));
   EXPECT_EQ(e, (TTextPos{1, 2}));
+  // A character's boundary is measured by characters: the fixed metrics advance 10 a character.
+  EXPECT_EQ(text.CharX(0, 2), 20);
+  EXPECT_EQ(text.HitTest(4 + 21, 10), (TTextPos{0, 2}));
 }
 
 struct HtmlCase {

@@ -169,6 +169,20 @@ TEST_F(SelectionTest, CopyPutsTextAndMarkupOnTheClipboard) {
   }
 }
 
+TEST_F(SelectionTest, TheClipboardKeepsItsMarkupWhenThePageGoes) {
+  Load("<P><B>kept</B> words</P>");
+  View->selectAll();
+  View->copy();
+  Load("another page");
+  EXPECT_EQ(ClipboardText(), "kept words");
+  EXPECT_TRUE(ClipboardHtml().contains("<P><B>kept</B> words</P>")) << ClipboardHtml().toStdString();
+  View->selectAll();
+  View->copy();
+  delete View;  // the view goes before anyone pastes
+  View = nullptr;
+  EXPECT_TRUE(ClipboardHtml().contains("another page"));
+}
+
 TEST_F(SelectionTest, FindSelectsAndScrollsAndStopsAtTheEnd) {
   QString page = "The cat<BR>";
   for (int i = 0; i < 60; ++i) page += "filler<BR>";

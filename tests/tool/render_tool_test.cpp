@@ -108,6 +108,27 @@ TEST_F(RenderTool, EmbeddedWidgetsArePainted) {
   EXPECT_EQ(Rgb(image, 150, 40), 0xFF0000u);
 }
 
+// A PDF of as many pages as the page needs, on the paper asked for (pdfinfo of poppler-utils).
+TEST_F(RenderTool, PdfOnA4OrLetter) {
+  std::string page;
+  for (int i = 0; i < 300; ++i) page += "line " + std::to_string(i) + "<BR>";
+  WriteBytes(Dir / "page.html", page);
+  for (const char* paper : {"A4", "Letter"}) {
+    const auto pdf = (Dir / "out.pdf").string();
+    const auto r = RunTool({"render", (Dir / "page.html").string(), "-o", pdf, "--paper", paper}, Dir);
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string command = "pdfinfo '" + pdf + "' > '" + (Dir / "info.txt").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = ReadBytes(Dir / "info.txt");
+    EXPECT_NE(text.find(std::string("(") + (std::string(paper) == "A4" ? "A4" : "letter") + ")"), std::string::npos)
+        << text;
+    // 300 lines of about 16 pixels do not fit on one page.
+    const size_t at = text.find("Pages:");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(std::stoi(text.substr(at + 6)), 2) << text;
+  }
+}
+
 TEST_F(RenderTool, FailuresWriteNoPicture) {
   auto r = Run("<COMPONENT NAME=Timer1></COMPONENT>", {});
   EXPECT_EQ(r.Status, 1);
@@ -133,6 +154,9 @@ TEST_F(RenderTool, BadCommandLinesAreStatusTwo) {
       {"render", page, "-o", "x.png", "--scroll", "a,b"},
       {"render", page, "-o", "x.png", "--page", "--scroll", "0,10"},
       {"render", page, "-o", "x.png", "--width", "99999"},
+      {"render", page, "-o", "x.png", "--paper", "A4"},
+      {"render", page, "-o", "x.pdf", "--paper", "A5"},
+      {"render", page, "-o", "x.pdf", "--page"},
   };
   for (const auto& args : cases) {
     const auto r = RunTool(args, Dir);

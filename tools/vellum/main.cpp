@@ -12,13 +12,15 @@ void PrintUsage(std::FILE* to) {
       "                        [--font-size N] [--color #RRGGBB]\n"
       "       vellum render FILE -o OUT.png [--width W] [--height H] [--scroll X,Y] [--page]\n"
       "                        [--metrics fixed|real] [--font FACE] [--font-size N] [--color #RRGGBB]\n"
+      "       vellum render FILE -o OUT.pdf [--paper A4|Letter] [--metrics fixed|real] [--font FACE]\n"
+      "                        [--font-size N] [--color #RRGGBB]\n"
       "       vellum view FILE [--width W] [--height H] [--metrics fixed|real] [--font FACE]\n"
       "                        [--font-size N] [--color #RRGGBB]\n"
       "       vellum --version\n"
       "\n"
       "  parse   print the parsed items of FILE as JSON\n"
       "  dump    build and format the page, print its element tree as JSON\n"
-      "  render  paint the page into a PNG\n"
+      "  render  paint the page into a PNG, or print it into a PDF of as many pages as it needs\n"
       "  view    show the page in a window that reloads when FILE changes\n",
       to);
 }

@@ -124,6 +124,15 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
           !ParseInt(v.substr(comma + 1), -MaxScroll, MaxScroll, options.ScrollY))
         return bad("X,Y in page pixels", v);
       options.HasScroll = true;
+    } else if (verb == TVerbKind::Render && arg == "--paper") {
+      if (!take(v)) return false;
+      if (v == "A4" || v == "a4")
+        options.Paper = TPaper::A4;
+      else if (v == "Letter" || v == "letter")
+        options.Paper = TPaper::Letter;
+      else
+        return bad("A4 or Letter", v);
+      options.PaperGiven = true;
     } else if (verb == TVerbKind::Render && arg == "--page" && !inlineValue) {
       options.WholePage = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -150,6 +159,17 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
     if (int64_t(options.Width) * options.Height > MaxPicturePixels) {
       error = "a picture of " + std::to_string(options.Width) + " x " + std::to_string(options.Height) +
               " pixels is too large (at most " + std::to_string(MaxPicturePixels) + " pixels)";
+      return false;
+    }
+    const std::string& out = options.Output;
+    options.Pdf = out.size() > 4 && (out.compare(out.size() - 4, 4, ".pdf") == 0 ||
+                                     out.compare(out.size() - 4, 4, ".PDF") == 0);
+    if (options.PaperGiven && !options.Pdf) {
+      error = "--paper sets the paper of a PDF (-o OUT.pdf)";
+      return false;
+    }
+    if (options.Pdf && (options.WholePage || options.HasScroll)) {
+      error = "a PDF holds the whole page cut into pages; it takes no --page or --scroll";
       return false;
     }
     if (options.WholePage && options.HasScroll) {

@@ -7,6 +7,7 @@
 namespace VellumTool {
 
 enum class TVerbKind { Dump, Render, View };
+enum class TPaper { A4, Letter };
 
 struct TPageOptions {
   std::string File;
@@ -22,6 +23,10 @@ struct TPageOptions {
   int32_t ScrollX = 0;
   int32_t ScrollY = 0;
   bool WholePage = false;
+  // render into a PDF (OUT ends in .pdf): the page printed on paper of this size
+  bool Pdf = false;
+  TPaper Paper = TPaper::A4;
+  bool PaperGiven = false;
 };
 
 // Client sizes and scroll positions outside these are refused: nothing sensible is painted

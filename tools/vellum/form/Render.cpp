@@ -1,7 +1,10 @@
 // `vellum render`: paints what the view shows (or the whole page) through the view's own paint
 // path, embedded widgets included, into a PNG.
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -47,6 +50,20 @@ void PaintClientArea(Quire::TVellum& view, QImage& image) {
   }
 }
 
+// Prints the page into a PDF through the view's own printing, margins of 15 mm.
+int RenderPdf(Quire::TVellum& view, const TPageOptions& options) {
+  QPdfWriter writer(QString::fromLocal8Bit(options.Output.c_str()));
+  writer.setPageLayout(QPageLayout(QPageSize(options.Paper == TPaper::Letter ? QPageSize::Letter : QPageSize::A4),
+                                   QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+  writer.setCreator(QStringLiteral("vellum"));
+  writer.setTitle(QString::fromLocal8Bit(options.File.c_str()));
+  if (view.print(&writer) == 0) {
+    std::fprintf(stderr, "vellum: cannot write the PDF '%s'\n", options.Output.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 }  // namespace VellumTool
@@ -62,6 +79,7 @@ int RunRender(int argc, char** argv) {
 
   const TPageOptions& options = run.Options;
   Quire::TVellum& view = run.Form->View();
+  if (options.Pdf) return RenderPdf(view, options);
   if (options.WholePage) {
     FitClientToPage(*run.Form);
   } else if (options.HasScroll) {

@@ -40,6 +40,9 @@ TViewWindow::TViewWindow(const TPageOptions& options) : Options(options) {
   ApplyViewOptions(view, options);
   view.setMouseTracking(true);
   view.installEventFilter(this);
+  // A page shown to read: its text can be selected and copied (the status bar still follows the
+  // mouse, which the view hands on).
+  view.SetTextSelection(true);
 
   Where = new QLabel(this);
   State = new QLabel(this);

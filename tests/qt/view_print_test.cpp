@@ -1,0 +1,138 @@
+// Printing the page into a PDF: laid out to the paper's width, cut only between lines, the
+// embedded widgets drawn. The PDF is read back with pdftotext (poppler-utils), word by word with
+// its box on its page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "view/PagePrinter.h"
+#include "view/Vellum.h"
+
+using namespace Quire;
+
+namespace {
+
+struct TPdfWord {
+  int Page;
+  double Top, Bottom;
+  QString Text;
+};
+
+struct TPdf {
+  double PageHeight = 0;
+  int Pages = 0;
+  std::vector<TPdfWord> Words;
+};
+
+// pdftotext -bbox: <page width=".." height=".."> ... <word xMin yMin xMax yMax>text</word>
+TPdf ReadPdf(const QString& path) {
+  QProcess tool;
+  tool.start("pdftotext", {"-bbox", path, "-"});
+  EXPECT_TRUE(tool.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+  const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+  TPdf pdf;
+  static const QRegularExpression tag(
+      R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+  for (auto it = tag.globalMatch(out); it.hasNext();) {
+    const auto m = it.next();
+    if (!m.captured(2).isEmpty()) {
+      ++pdf.Pages;
+      pdf.PageHeight = m.captured(2).toDouble();
+    } else {
+      pdf.Words.push_back({pdf.Pages, m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5)});
+    }
+  }
+  return pdf;
+}
+
+class PrintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    Form = std::make_unique<QWidget>();
+    Form->resize(400, 300);
+    View = new TVellum(Form.get());
+    View->setGeometry(0, 0, 400, 300);
+    View->setFont(QFont("Liberation Sans", 10));
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  }
+  QString Path() const { return Dir.filePath("page.pdf"); }
+  // 10 mm margins on A4: the printable rows are 28.35 .. 813.54 points.
+  std::unique_ptr<QPdfWriter> Writer() {
+    auto writer = std::make_unique<QPdfWriter>(Path());
+    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                      QPageLayout::Millimeter));
+    return writer;
+  }
+
+  QTemporaryDir Dir;
+  std::unique_ptr<QWidget> Form;
+  TVellum* View = nullptr;
+};
+
+TEST_F(PrintTest, ALongPageIsCutBetweenLinesOnly) {
+  QStringList page;
+  for (int i = 0; i < 150; ++i) page << QString("line%1 of the <B>long</B> page<BR>").arg(i);
+  page << "<TABLE BORDER=1>";
+  for (int i = 0; i < 60; ++i) page << QString("<TR><TD>row%1<BR>second</TD><TD>cell%1</TD></TR>").arg(i);
+  page << "</TABLE><H2>The end</H2>";
+  View->SetHTML(page);
+  const int shownWidth = View->GetPageRoot()->Extent.x;
+  std::vector<TPageSpan> pages;
+  {
+    auto writer = Writer();
+    pages = PrintPage(*View, *writer);
+  }
+  ASSERT_GT(pages.size(), 3u);
+  EXPECT_EQ(View->GetPageRoot()->Extent.x, shownWidth) << "the view's own layout is put back";
+
+  const TPdf pdf = ReadPdf(Path());
+  EXPECT_EQ(pdf.Pages, int(pages.size()));
+  const double marginTop = 10 * 72 / 25.4, marginBottom = pdf.PageHeight - marginTop;
+  int lines = 0, rows = 0;
+  for (const TPdfWord& w : pdf.Words) {
+    // A word cut by a page boundary would reach into the margin (drawn clipped on both pages).
+    EXPECT_GE(w.Top, marginTop - 0.5) << w.Text.toStdString() << " on page " << w.Page;
+    EXPECT_LE(w.Bottom, marginBottom + 0.5) << w.Text.toStdString() << " on page " << w.Page;
+    lines += w.Text.startsWith("line");
+    rows += w.Text.startsWith("row");
+  }
+  EXPECT_EQ(lines, 150) << "every line once";
+  EXPECT_EQ(rows, 60) << "every table row once";
+}
+
+TEST_F(PrintTest, EmbeddedWidgetsAreDrawnAndStayOnTheForm) {
+  auto* edit = new QLineEdit(Form.get());
+  edit->setObjectName("NameEdit");
+  edit->setText("typed text");
+  View->SetHTML(QStringList{"Name: <COMPONENT NAME=NameEdit></COMPONENT> after"});
+  const QPoint placed = edit->pos();
+  {
+    auto writer = Writer();
+    EXPECT_EQ(View->print(writer.get()), 1);
+  }
+  EXPECT_EQ(edit->pos(), placed);
+  QStringList words;
+  for (const TPdfWord& w : ReadPdf(Path()).Words) words << w.Text;
+  EXPECT_EQ(words.join(' '), "Name: typed text after");
+}
+
+TEST_F(PrintTest, NoPagePrintsNothing) {
+  TVellum empty(Form.get());
+  auto writer = Writer();
+  EXPECT_EQ(empty.print(writer.get()), 0);
+  EXPECT_EQ(View->print(nullptr), 0);
+}
+
+}  // namespace
