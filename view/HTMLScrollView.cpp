@@ -13,6 +13,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "builder/HTMLParser.h"
 #include "builder/PagePipeline.h"
@@ -102,26 +103,29 @@ bool THTMLScrollView::IsPageWidget(const QObject* object) const {
 
 bool THTMLScrollView::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::Resize && type != QEvent::Show && type != QEvent::Hide) return false;
-  if (Placing > 0 || !IsPageWidget(watched)) return false;
+  if (Placing > 0 || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
+  // The cheap tests first: a view's first show sends every page widget a Show.
   switch (type) {
     case QEvent::Resize: {
       const auto* resize = static_cast<QResizeEvent*>(event);
       // A resize put off until the first show carries no old size: nothing changed then.
-      if (!resize->oldSize().isValid() || resize->oldSize() == resize->size()) return false;
+      if (!resize->oldSize().isValid() || resize->oldSize() == resize->size() || !IsPageWidget(widget))
+        return false;
       widget->setProperty(kSizedByPage, QVariant());  // the application sizes it from now on
       break;
     }
     case QEvent::Hide:
       // Hidden by a hidden parent is not hidden by the application.
-      if (!widget->isHidden()) return false;
+      if (!widget->isHidden() || !IsPageWidget(widget)) return false;
       widget->setProperty(kHiddenByApp, true);
       break;
-    default:  // Show
-      if (!widget->property(kHiddenByApp).toBool()) return false;
+    case QEvent::Show:
+      if (!widget->property(kHiddenByApp).toBool() || !IsPageWidget(widget)) return false;
       widget->setProperty(kHiddenByApp, QVariant());
       break;
+    default:
+      return false;
   }
   ScheduleReflow();
   return false;
@@ -286,11 +290,13 @@ void THTMLScrollView::ComponentNotFound(const std::string& componentName, Platfo
 // Widgets that the previous page placed and this one does not name would float over the new
 // page at their old places: they are hidden. Widgets no page placed are left alone.
 void THTMLScrollView::HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous) {
-  for (const QPointer<QWidget>& widget : previous) {
-    if (!widget) continue;
-    if (std::find(PageWidgets.begin(), PageWidgets.end(), widget) != PageWidgets.end()) continue;
-    widget->hide();
-  }
+  if (previous.empty()) return;
+  // A page may name thousands of widgets: one pass over each list.
+  std::unordered_set<const QWidget*> current;
+  current.reserve(PageWidgets.size());
+  for (const QPointer<QWidget>& widget : PageWidgets) current.insert(widget.data());
+  for (const QPointer<QWidget>& widget : previous)
+    if (widget && !current.count(widget.data())) widget->hide();
 }
 
 void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
