@@ -1,7 +1,9 @@
 #include "view/Package.h"
 
 // A static Quire5 links the compiled resources only when something refers to them.
-static void InitQuire5Resources() { Q_INIT_RESOURCE(Quire5); }
+static void InitQuire5Resources() {
+  Q_INIT_RESOURCE(Quire5);
+}
 
 namespace Quire {
 

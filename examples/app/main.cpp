@@ -117,7 +117,8 @@ int SelfTest(TSignUpForm& form) {
   Check(!Quire::PaletteImage().isNull(), "the library's palette image is there");
   const QRect client = page.ClientRect();
   std::vector<QPoint> places;
-  if (page.GetPageRoot()) ControlPlaces(*page.GetPageRoot(), -page.GetHPos(), -page.GetVPos() * page.GetVStep(), places);
+  if (page.GetPageRoot())
+    ControlPlaces(*page.GetPageRoot(), -page.GetHPos(), -page.GetVPos() * page.GetVStep(), places);
   // The page names the widgets in this order.
   const QWidget* widgets[] = {form.Name, form.Mail, form.Terms, form.Send};
   Check(places.size() == 4, "the page holds the four widgets");

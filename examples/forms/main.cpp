@@ -50,11 +50,13 @@ void CheckForm(QWidget& form, const std::string& how) {
   Check(page->LastError().isEmpty(), how + ": the page loads (" + page->LastError().toStdString() + ")");
   Check(page->HTML().Count() == 6, how + ": the HTML lines reached the page");
   Check(page->GetColor() == QColor(255, 255, 240), how + ": Color reached the page");
-  Check(page->GetTracking() && page->GetVScrollVisible(), how + ": Tracking and VScrollVisible reached the page");
+  Check(page->GetTracking() && page->GetVScrollVisible(),
+        how + ": Tracking and VScrollVisible reached the page");
   Check(!page->GetShowLoadErrors(), how + ": an application's view leaves load errors to loadFailed");
 
   std::vector<QPoint> places;
-  if (page->GetPageRoot()) ControlPlaces(*page->GetPageRoot(), -page->GetHPos(), -page->GetVPos() * page->GetVStep(), places);
+  if (page->GetPageRoot())
+    ControlPlaces(*page->GetPageRoot(), -page->GetHPos(), -page->GetVPos() * page->GetVStep(), places);
   const char* names[] = {"editName", "editMail", "buttonSend"};  // in page order
   Check(places.size() == 3, how + ": the page embeds three widgets");
   for (size_t i = 0; i < 3; ++i) {
