@@ -152,20 +152,26 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const QC
   // on scaled painters, so decorated words take the plain path.
   const Platform::TFontStyles style = CanvasFont.GetStyle();
   if (text.size() <= 64 && !style.Contains(Platform::fsUnderline) && !style.Contains(Platform::fsStrikeOut)) {
-    Painter.drawStaticText(QPoint(x, y), StaticTextOf(text, CanvasFont));
+    const TPreparedText& prepared = StaticTextOf(text, CanvasFont);
+    if (prepared.Top == 0)
+      Painter.drawStaticText(QPoint(x, y), prepared.Text);
+    else
+      Painter.drawStaticText(QPointF(x, y + prepared.Top), prepared.Text);
     return;
   }
   const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(CanvasFont).ascent(), INT32_MAX));
+  const Platform::TTextEncoding encoding = CanvasFont.GetEncoding();
   if (text.size() <= TextPieceBytes) {
-    Painter.drawText(QPoint(x, baseline), FromCp1252(text));
+    Painter.drawText(QPoint(x, baseline), FromPage(text, encoding));
     return;
   }
   // Pieces laid end to end as the measurer measures them; only those that reach the clip are drawn.
   int64_t px = x;
-  for (size_t pos = 0; pos < text.size() && px < Clip.Right; pos += TextPieceBytes) {
-    const std::string_view piece = text.substr(pos, TextPieceBytes);
+  for (size_t pos = 0, length = 0; pos < text.size() && px < Clip.Right; pos += length) {
+    length = Platform::CharacterPiece(text, pos, TextPieceBytes, encoding);
+    const std::string_view piece = text.substr(pos, length);
     const int32_t advance = PieceAdvance(piece, CanvasFont);
-    if (px + advance > Clip.Left) Painter.drawText(QPoint(int(px), baseline), FromCp1252(piece));
+    if (px + advance > Clip.Left) Painter.drawText(QPoint(int(px), baseline), FromPage(piece, encoding));
     px += advance;
   }
 }

@@ -51,19 +51,21 @@ namespace {
 class TQtComponentAdapter final : public Platform::TPublishedBy<Platform::TComponent, TQtPublished>,
                                   public TQtAdapter {
  public:
-  explicit TQtComponentAdapter(QObject* object) : Published(object, nullptr) {}
+  TQtComponentAdapter(QObject* object, Platform::TTextEncoding encoding)
+      : Encoding(encoding), Published(object, nullptr, encoding) {}
 
   QObject* Object() const override { return Published.Object(); }
   Platform::TComponent* Component() override { return this; }
   std::string GetName() const override {
     QObject* obj = Published.Object();
-    return obj ? ToCp1252(obj->objectName()) : std::string();
+    return obj ? ToPage(obj->objectName(), Encoding) : std::string();
   }
 
  protected:
   const TQtPublished& PropTable() const override { return Published; }
 
  private:
+  Platform::TTextEncoding Encoding;
   TQtPublished Published;
 };
 
@@ -71,7 +73,8 @@ class TQtComponentAdapter final : public Platform::TPublishedBy<Platform::TCompo
 class TQtControlAdapter final : public Platform::TPublishedBy<Platform::TWinControl, TQtPublished>,
                                 public TQtAdapter {
  public:
-  explicit TQtControlAdapter(QWidget* widget) : Widget(widget), Font(widget), Published(widget, &Font) {}
+  TQtControlAdapter(QWidget* widget, Platform::TTextEncoding encoding)
+      : Widget(widget), Encoding(encoding), Font(widget, encoding), Published(widget, &Font, encoding) {}
 
   QWidget* GetWidget() const { return Widget.data(); }
   QObject* Object() const override { return Widget.data(); }
@@ -79,7 +82,7 @@ class TQtControlAdapter final : public Platform::TPublishedBy<Platform::TWinCont
 
   std::string GetName() const override {
     QWidget* w = Widget.data();
-    return w ? ToCp1252(w->objectName()) : std::string();
+    return w ? ToPage(w->objectName(), Encoding) : std::string();
   }
   int32_t GetLeft() const override { return Geometry(TExtra::Left); }
   void SetLeft(int32_t value) override { SetGeometry(TExtra::Left, value); }
@@ -129,6 +132,7 @@ class TQtControlAdapter final : public Platform::TPublishedBy<Platform::TWinCont
   }
 
   QPointer<QWidget> Widget;
+  Platform::TTextEncoding Encoding;
   TQtFontAdapter Font;
   TQtPublished Published;
 };
@@ -151,9 +155,9 @@ Platform::TComponent* TQtComponents::WrapObject(QObject* object) {
   if (it != ByObject.end() && it->second->Object() == object) return it->second->Component();
   std::unique_ptr<TQtAdapter> adapter;
   if (object->isWidgetType())
-    adapter = std::make_unique<TQtControlAdapter>(static_cast<QWidget*>(object));
+    adapter = std::make_unique<TQtControlAdapter>(static_cast<QWidget*>(object), Encoding);
   else
-    adapter = std::make_unique<TQtComponentAdapter>(object);
+    adapter = std::make_unique<TQtComponentAdapter>(object, Encoding);
   TQtAdapter* raw = adapter.get();
   Owned.push_back(std::move(adapter));
   ByObject[object] = raw;
@@ -171,8 +175,10 @@ Platform::TComponent* TQtComponents::FindComponent(QWidget* parent, const QWidge
   const QList<QObject*> descendants = parent->findChildren<QObject*>();
   for (QObject* object : descendants) {
     const QString objectName = object->objectName();
-    if (objectName.size() != qsizetype(name.size()) || object == view || IsPrivatePart(objectName)) continue;
-    if (!Platform::SameText(ToCp1252(objectName), name)) continue;
+    // One unit per byte in the code page: a cheap first test.
+    if (Encoding == Platform::teWindows1252 && objectName.size() != qsizetype(name.size())) continue;
+    if (object == view || IsPrivatePart(objectName)) continue;
+    if (!Platform::SameText(ToPage(objectName, Encoding), name)) continue;
     // Embedding the view, or a widget that holds it, into the page would move it into itself.
     if (view && object->isWidgetType() && static_cast<QWidget*>(object)->isAncestorOf(view)) continue;
     return WrapObject(object);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Encoding.h"
 
 namespace QuireQt {
 
@@ -61,11 +62,17 @@ class TQtComponents {
   // The object behind a component made here, or null when it is destroyed or not ours.
   static QObject* ObjectOf(Platform::TComponent* component);
 
+  // The page's encoding: names, texts and faces pass between its bytes and Qt in it. Adapters
+  // take it when they are made.
+  Platform::TTextEncoding GetEncoding() const { return Encoding; }
+  void SetEncoding(Platform::TTextEncoding encoding) { Encoding = encoding; }
+
  private:
   // Every adapter made stays until this object goes (elements may still refer to it); the map
   // finds the current one of a live object.
   std::vector<std::unique_ptr<TQtAdapter>> Owned;
   std::unordered_map<const QObject*, TQtAdapter*> ByObject;
+  Platform::TTextEncoding Encoding = Platform::teWindows1252;
 };
 
 }  // namespace QuireQt

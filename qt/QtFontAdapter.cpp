@@ -108,7 +108,7 @@ Variant TQtFontProps::GetVariant(const Platform::TPersistent& self, const TPropI
                                  bool preferStrings) const {
   QWidget* w = Widget.data();
   if (!w || !Known(info)) return {};
-  if (info.Index == kName) return Variant::FromText(ToCp1252(w->font().family()));
+  if (info.Index == kName) return Variant::FromText(ToPage(w->font().family(), Encoding));
   return Platform::OrdinalToVariant(*info.PropType, GetOrd(self, info), preferStrings);
 }
 
@@ -116,7 +116,7 @@ void TQtFontProps::SetVariant(Platform::TPersistent& self, const TPropInfo& info
                               const Variant& value) const {
   if (!Widget || !Known(info)) return;
   if (info.Index == kName) {
-    const QString family = FromCp1252(value.ToText());
+    const QString family = FromPage(value.ToText(), Encoding);
     if (QWidget* w = Widget.data()) {
       QFont f = w->font();
       f.setFamily(family);

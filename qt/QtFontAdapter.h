@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Encoding.h"
 #include "platform/Published.h"
 #include "platform/TypInfo.h"
 
@@ -16,7 +17,8 @@ namespace QuireQt {
 // The property table of one widget's font.
 class TQtFontProps {
  public:
-  explicit TQtFontProps(QWidget* widget) : Widget(widget) {}
+  // `encoding`: the page's, in which the face name passes.
+  TQtFontProps(QWidget* widget, Platform::TTextEncoding encoding) : Widget(widget), Encoding(encoding) {}
 
   const Platform::TPropInfo* Find(std::string_view name) const;
   int64_t GetOrd(const Platform::TPersistent&, const Platform::TPropInfo& info) const;
@@ -31,11 +33,12 @@ class TQtFontProps {
 
  private:
   QPointer<QWidget> Widget;
+  Platform::TTextEncoding Encoding;
 };
 
 class TQtFontAdapter final : public Platform::TPublishedBy<Platform::TPersistent, TQtFontProps> {
  public:
-  explicit TQtFontAdapter(QWidget* widget) : Props(widget) {}
+  TQtFontAdapter(QWidget* widget, Platform::TTextEncoding encoding) : Props(widget, encoding) {}
 
  protected:
   const TQtFontProps& PropTable() const override { return Props; }

@@ -49,10 +49,10 @@ int64_t ByteOfChar(QChar c) {
   return static_cast<unsigned char>(ToCp1252(QString(c))[0]);
 }
 
-QVariant QVariantOf(const Variant& value) {
+QVariant QVariantOf(const Variant& value, Platform::TTextEncoding encoding) {
   switch (value.VarType()) {
     case Platform::TVarType::varString:
-      return QVariant(FromCp1252(value.ToText()));
+      return QVariant(FromPage(value.ToText(), encoding));
     case Platform::TVarType::varInteger:
       return QVariant(qlonglong(value.ToInteger()));
     case Platform::TVarType::varBoolean:
@@ -195,13 +195,13 @@ Variant TQtPublished::GetVariant(const Platform::TPersistent& self, const TPropI
     case TCarrier::Flags:
       return Platform::OrdinalToVariant(*info.PropType, GetOrd(self, info), preferStrings);
     case TCarrier::String:
-      return Variant::FromText(ToCp1252(slot->Meta.read(obj).toString()));
+      return Variant::FromText(ToPage(slot->Meta.read(obj).toString(), Encoding));
     case TCarrier::Float:
       return Variant::FromDouble(slot->Meta.read(obj).toDouble());
     case TCarrier::Other: {
       QVariant v = slot->Meta.read(obj);
       if (!v.convert(QMetaType::fromType<QString>())) return {};
-      return Variant::FromText(ToCp1252(v.toString()));
+      return Variant::FromText(ToPage(v.toString(), Encoding));
     }
   }
   return {};
@@ -245,7 +245,7 @@ void TQtPublished::SetVariant(Platform::TPersistent& self, const TPropInfo& info
     case TCarrier::Flags:
       return SetOrd(self, info, Platform::VariantToOrdinal(value, *info.PropType));
     case TCarrier::String: {
-      if (QObject* obj = Obj.data()) Write(*slot, obj, QVariant(FromCp1252(value.ToText())), value);
+      if (QObject* obj = Obj.data()) Write(*slot, obj, QVariant(FromPage(value.ToText(), Encoding)), value);
       return;
     }
     case TCarrier::Float: {
@@ -259,7 +259,7 @@ void TQtPublished::SetVariant(Platform::TPersistent& self, const TPropInfo& info
       return;
     }
     case TCarrier::Other: {
-      QVariant v = QVariantOf(value);
+      QVariant v = QVariantOf(value, Encoding);
       if (!v.isValid() || !v.convert(slot->Meta.metaType())) RaiseCast(value, *info.PropType);
       if (QObject* obj = Obj.data()) Write(*slot, obj, std::move(v), value);
       return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Encoding.h"
 #include "platform/TypInfo.h"
 #include "qt/QtTypeInfo.h"
 
@@ -22,11 +23,12 @@ int32_t GeometryPart(const QWidget& w, TExtra part);
 void SetGeometryPart(QWidget& w, TExtra part, int32_t value);
 
 // The published properties of one object, through its class's table. The object property Font
-// is `font`, the widget's font adapter (null for an object that is not a widget).
+// is `font`, the widget's font adapter (null for an object that is not a widget). Texts pass in
+// `encoding`, the page's.
 class TQtPublished {
  public:
-  TQtPublished(QObject* object, TQtFontAdapter* font)
-      : Obj(object), Props(&ClassPropsOf(object)), Font(font) {}
+  TQtPublished(QObject* object, TQtFontAdapter* font, Platform::TTextEncoding encoding)
+      : Obj(object), Props(&ClassPropsOf(object)), Font(font), Encoding(encoding) {}
 
   QObject* Object() const { return Obj.data(); }
 
@@ -44,6 +46,7 @@ class TQtPublished {
   QPointer<QObject> Obj;
   const TQtClassProps* Props;
   TQtFontAdapter* Font;
+  Platform::TTextEncoding Encoding;
 };
 
 }  // namespace QuireQt

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -36,9 +37,14 @@ char EncodeUnit(char16_t c) {
   return '?';
 }
 
-void DecodeInto(std::string_view bytes, QString& out) {
+void DecodeInto(std::string_view bytes, QString& out, Platform::TTextEncoding encoding) {
   out.resize(qsizetype(bytes.size()));
   char16_t* d = reinterpret_cast<char16_t*>(out.data());
+  if (encoding == Platform::teUtf8) {
+    // A word as one string, so that Qt shapes it whole; never more units than bytes.
+    out.resize(qsizetype(Platform::DecodeToUtf16(bytes, encoding, d)));
+    return;
+  }
   for (unsigned char b : bytes) *d++ = DecodeByte(b);
 }
 
@@ -140,7 +146,7 @@ struct TQtFontEntry {
   mutable bool InkKnown = false;
   mutable TQtInk InkBounds;
   mutable std::unordered_map<std::string, int, TTextHash, std::equal_to<>> Widths;
-  mutable std::unordered_map<std::string, QStaticText, TTextHash, std::equal_to<>> Texts;
+  mutable std::unordered_map<std::string, TPreparedText, TTextHash, std::equal_to<>> Texts;
 };
 
 void MakeRoomForWidth() {
@@ -197,9 +203,11 @@ std::shared_ptr<const TQtFontEntry> EntryFor(const Platform::TFont& font) {
   key += '\0';
   key += std::to_string(size);
   key += char('a' + style.Mask());
+  // The word caches hold texts as bytes: each encoding has entries of its own.
+  key += char('0' + font.GetEncoding());
   auto it = entries.find(key);
   if (it != entries.end()) return it->second;
-  QFont f(face.empty() ? QGuiApplication::font().family() : FromCp1252(face));
+  QFont f(face.empty() ? QGuiApplication::font().family() : FromPage(face, font.GetEncoding()));
   f.setPointSize(size);
   f.setBold(style.Contains(Platform::fsBold));
   f.setItalic(style.Contains(Platform::fsItalic));
@@ -221,7 +229,28 @@ const TQtFontEntry& EntryOf(const Platform::TFont& font) {
 
 QString FromCp1252(std::string_view bytes) {
   QString out;
-  DecodeInto(bytes, out);
+  DecodeInto(bytes, out, Platform::teWindows1252);
+  return out;
+}
+
+QString FromPage(std::string_view bytes, Platform::TTextEncoding encoding) {
+  QString out;
+  DecodeInto(bytes, out, encoding);
+  return out;
+}
+
+std::string ToPage(const QString& text, Platform::TTextEncoding encoding) {
+  if (encoding != Platform::teUtf8) return ToCp1252(text);
+  std::string out;
+  out.reserve(size_t(text.size()));
+  const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+  const char16_t* end = p + text.size();
+  while (p < end) {
+    char32_t c = *p++;
+    if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+      c = QChar::surrogateToUcs4(char16_t(c), *p++);
+    Platform::AppendUtf8(out, c);  // a lone surrogate as U+FFFD
+  }
   return out;
 }
 
@@ -262,7 +291,7 @@ Platform::TColor TColorOf(const QColor& color) {
 int32_t PieceAdvance(std::string_view piece, const Platform::TFont& font) {
   // Decoded into one reused buffer; one that a long piece grew is given back.
   static QString scratch;
-  DecodeInto(piece, scratch);
+  DecodeInto(piece, scratch, font.GetEncoding());
   const int width = QFontMetricsOf(font).horizontalAdvance(scratch);
   if (scratch.capacity() > qsizetype(2 * TextPieceBytes)) scratch = QString();
   return width;
@@ -280,8 +309,10 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   // Qt shapes a text whole: a text of megabytes would take seconds, hundreds of megabytes and
   // overflow its int width. Long texts are measured piece by piece and the sum is held to 32 bits.
   int64_t width = 0;
-  for (size_t pos = 0; pos < text.size(); pos += TextPieceBytes)
-    width += PieceAdvance(text.substr(pos, TextPieceBytes), font);
+  for (size_t pos = 0, piece = 0; pos < text.size(); pos += piece) {
+    piece = Platform::CharacterPiece(text, pos, TextPieceBytes, font.GetEncoding());
+    width += PieceAdvance(text.substr(pos, piece), font);
+  }
   const int32_t held = int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
   if (cacheable) {
     MakeRoomForWidth();
@@ -291,14 +322,24 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   return {held, height};
 }
 
-const QStaticText& StaticTextOf(std::string_view text, const Platform::TFont& font) {
+const TPreparedText& StaticTextOf(std::string_view text, const Platform::TFont& font) {
   const TQtFontEntry& entry = EntryOf(font);
   auto it = entry.Texts.find(text);
   if (it != entry.Texts.end()) return it->second;
   MakeRoomForText();
-  QStaticText prepared(FromCp1252(text));
-  prepared.setTextFormat(Qt::PlainText);
-  prepared.prepare(QTransform(), entry.Font);
+  TPreparedText prepared{QStaticText(FromPage(text, font.GetEncoding())), 0};
+  prepared.Text.setTextFormat(Qt::PlainText);
+  prepared.Text.prepare(QTransform(), entry.Font);
+  if (font.GetEncoding() == Platform::teUtf8 &&
+      std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    // A static text sits its baseline at its line's ascent, which a fallback face for another
+    // script may raise; drawn text sits it at the font's own ascent.
+    QTextLayout layout(prepared.Text.text(), entry.Font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.isValid()) prepared.Top = entry.Metrics.ascent() - line.ascent();
+  }
   ++WordCaches().Texts;
   return entry.Texts.emplace(std::string(text), std::move(prepared)).first->second;
 }

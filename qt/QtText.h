@@ -1,5 +1,5 @@
-// Text at the Qt edge: Windows-1252 <-> QString, a QFont per engine font, and the measuring
-// service over QFontMetrics.
+// Text at the Qt edge: page bytes (Windows-1252 or UTF-8) <-> QString, a QFont per engine font,
+// and the measuring service over QFontMetrics.
 #pragma once
 
 #include <QColor>
@@ -23,6 +23,11 @@ QString FromCp1252(std::string_view bytes);
 // becomes "?".
 std::string ToCp1252(const QString& text);
 
+// The same for a page's encoding: in UTF-8 every bad byte sequence becomes one U+FFFD (as the
+// engine counts it), and every QString survives the way back (a lone surrogate as U+FFFD).
+QString FromPage(std::string_view bytes, Platform::TTextEncoding encoding);
+std::string ToPage(const QString& text, Platform::TTextEncoding encoding);
+
 // The QFont of an engine font, cached in the font's handle (dropped when the font changes) and
 // shared by fonts of the same face, size and style. Its point size is the font's size, held to
 // 1 .. 4096, so sizes are points at the screen's logical DPI. After 1024 distinct face names in
@@ -32,16 +37,21 @@ const QFont& QFontOf(const Platform::TFont& font);
 // The screen metrics of that QFont, cached beside it.
 const QFontMetrics& QFontMetricsOf(const Platform::TFont& font);
 
-// `text` laid out in the font for drawing with its top-left at a point, kept beside the font;
-// the reference holds until the next call.
-const QStaticText& StaticTextOf(std::string_view text, const Platform::TFont& font);
+// `text` laid out in the font, kept beside the font; the reference holds until the next call.
+// Drawn at (x, y + Top), its baseline lies at the font's ascent below y, as drawn text does.
+struct TPreparedText {
+  QStaticText Text;
+  qreal Top = 0;
+};
+const TPreparedText& StaticTextOf(std::string_view text, const Platform::TFont& font);
 
 // TColor (0x00BBGGRR; a high byte is ignored) <-> QColor.
 QColor QColorOf(Platform::TColor color);
 Platform::TColor TColorOf(const QColor& color);
 
 // Texts longer than this are measured and drawn in pieces of this many bytes, laid end to end
-// (Qt keeps advances in 26.6 fixed point: a piece of the widest glyphs stays below 2^25 pixels).
+// (Qt keeps advances in 26.6 fixed point: a piece of the widest glyphs stays below 2^25 pixels),
+// each cut where a character ends.
 constexpr size_t TextPieceBytes = 2048;
 // The horizontal advance of at most one piece.
 int32_t PieceAdvance(std::string_view piece, const Platform::TFont& font);

@@ -18,7 +18,10 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
   # The tests that read printed PDFs back (pdftotext, pdfinfo).
   poppler-utils
   # For the side-by-side benchmark only (bench/peers): FLTK's help view, run on a virtual display.
-  libfltk1.3-dev xvfb xauth)
+  libfltk1.3-dev xvfb xauth
+  # Pages in any language (the tour's scripts page and the text tests): Latin, Greek, Cyrillic,
+  # Arabic and Hebrew; Chinese and Japanese; Devanagari; Thai; colour emoji.
+  fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-tlwg-loma-ttf fonts-noto-color-emoji)
 
 install_missing() {
   local missing=()

@@ -205,7 +205,7 @@ void THTMLScrollView::Reset() {
 }
 
 std::string THTMLScrollView::GetFontName() const {
-  return QuireQt::ToCp1252(font().family());
+  return QuireQt::ToPage(font().family(), LoadedEncoding);
 }
 
 int32_t THTMLScrollView::GetFontSize() const {
@@ -275,7 +275,7 @@ bool THTMLScrollView::HasComponentNotFound() const {
 void THTMLScrollView::ComponentNotFound(const std::string& componentName, Platform::TControl*& component) {
   QWidget* widget = nullptr;
   if (OnComponentNotFound) OnComponentNotFound(this, componentName, widget);
-  emit componentNotFound(QuireQt::FromCp1252(componentName), &widget);
+  emit componentNotFound(QuireQt::FromPage(componentName, LoadedEncoding), &widget);
   // The page places its controls inside the view: the view itself or a widget that holds it
   // cannot be one of them.
   if (widget && (widget == this || widget->isAncestorOf(this))) widget = nullptr;
@@ -331,9 +331,13 @@ void THTMLScrollView::BuildFromStream(std::unique_ptr<Platform::TMemoryStream> s
   Reset();
   Root = NewPageRoot(QuireQt::TColorOf(Color()));
   const std::vector<std::string> lines = Platform::SplitLines(stream ? stream->ReadRest() : std::string());
+  const std::unique_ptr<Parser::TParsedHTML> document = Parser::ParseHTML(lines, TextEncoding);
+  // The adapters of the page's widgets pass its texts in the encoding the page was read in.
+  LoadedEncoding = document->GetEncoding();
+  Components->SetEncoding(LoadedEncoding);
   try {
     // A handler's error leaves from here; the builder, the document and the stream go with it.
-    BuildPage(*this, lines);
+    BuildDocument(*this, *document);
   } catch (EParserError& error) {
     error.Place = PlaceOfItem(lines, error.ItemIndex);
     throw;

@@ -79,6 +79,11 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   // only between lines (a table between rows), embedded widgets drawn as they look. Returns the
   // number of pages printed (0: nothing, as without a page).
   int print(QPagedPaintDevice* device);
+  // What the bytes of a page stand for; a page whose first line starts with the UTF-8 byte order
+  // mark is UTF-8 whatever this says. PageEncoding is the encoding the page was loaded in.
+  Platform::TTextEncoding GetTextEncoding() const { return TextEncoding; }
+  void SetTextEncoding(Platform::TTextEncoding encoding) { TextEncoding = encoding; }
+  Platform::TTextEncoding PageEncoding() const { return LoadedEncoding; }
 
   // In a form editor the editor owns the widgets dropped on the view and saves them as the view's
   // children: the page places them where they are instead of taking them into the viewport, and
@@ -173,6 +178,8 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   bool TakeForPage(QWidget& widget, const std::string& name, bool supplied);
   void PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr);
 
+  Platform::TTextEncoding TextEncoding = Platform::teWindows1252;
+  Platform::TTextEncoding LoadedEncoding = Platform::teWindows1252;
   // Freed after Root (see the destructor): the elements refer to these adapters.
   std::unique_ptr<QuireQt::TQtComponents> Components;
   // The widgets the current page took, in the order it named them.

@@ -12,7 +12,10 @@
 namespace Quire {
 
 TVellum::TVellum(QWidget* parent) : THTMLScrollView(parent) {
-  Lines.OnChange = [this](Platform::TStringList&) { HTMLChanged(); };
+  Lines.OnChange = [this](Platform::TStringList&) {
+    LinesFromText = false;
+    HTMLChanged();
+  };
   // Tab and a click give the page the keyboard, so a page of text scrolls by keys.
   SetTabStop(true);
 }
@@ -56,21 +59,49 @@ void TVellum::ReplaceLines(std::vector<std::string> lines) {
 }
 
 void TVellum::SetHTML(const Platform::TStringList& value) {
+  LinesFromText = false;
   ReplaceLines(value.Strings());
 }
 
 void TVellum::SetHTML(const QStringList& value) {
+  // Lines that start with the byte order mark are UTF-8 whatever the setting: so are their bytes.
+  const bool marked = !value.isEmpty() && value.front().startsWith(QChar(0xFEFF));
+  const Platform::TTextEncoding encoding = marked ? Platform::teUtf8 : GetTextEncoding();
   std::vector<std::string> copy;
   copy.reserve(size_t(value.size()));
-  for (const QString& line : value) copy.push_back(QuireQt::ToCp1252(line));
+  for (const QString& line : value) copy.push_back(QuireQt::ToPage(line, encoding));
+  TextLines = value;
+  LinesFromText = true;
   ReplaceLines(std::move(copy));
 }
 
 QStringList TVellum::GetHTMLLines() const {
+  const std::vector<std::string>& lines = Lines.Strings();
+  const bool marked = !lines.empty() && lines.front().starts_with(Platform::Utf8ByteOrderMark);
+  const Platform::TTextEncoding encoding = marked ? Platform::teUtf8 : GetTextEncoding();
   QStringList result;
   result.reserve(Lines.Count());
-  for (const std::string& line : Lines.Strings()) result.push_back(QuireQt::FromCp1252(line));
+  for (const std::string& line : lines) result.push_back(QuireQt::FromPage(line, encoding));
   return result;
+}
+
+TVellum::TEncoding TVellum::GetEncoding() const {
+  return GetTextEncoding() == Platform::teUtf8 ? Utf8 : Windows1252;
+}
+
+void TVellum::SetEncoding(TEncoding encoding) {
+  const Platform::TTextEncoding value = encoding == Utf8 ? Platform::teUtf8 : Platform::teWindows1252;
+  if (value == GetTextEncoding()) return;
+  SetTextEncoding(value);
+  if (LinesFromText)
+    SetHTML(QStringList(TextLines));
+  else
+    ReloadPage();
+}
+
+void TVellum::setEncoding(TEncoding encoding) {
+  Guarded([&] { SetEncoding(encoding); });
+  EventError = nullptr;
 }
 
 void TVellum::HTMLChanged() {

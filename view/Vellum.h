@@ -31,10 +31,18 @@ class TVellum : public THTMLScrollView {
   Q_OBJECT
   Q_PROPERTY(QColor Color READ GetColor WRITE SetColorProperty RESET ResetColor)
   Q_PROPERTY(QFont Font READ font WRITE SetFontProperty DESIGNABLE false STORED false)
+  // Before HTML: forms are written and read in this order, so the lines arrive in their encoding.
+  Q_PROPERTY(TEncoding Encoding READ GetEncoding WRITE setEncoding)
   Q_PROPERTY(QStringList HTML READ GetHTMLLines WRITE SetHTMLLines)
   Q_PROPERTY(bool TextSelection READ GetTextSelection WRITE SetTextSelection DESIGNABLE true)
 
  public:
+  // What the bytes of the lines stand for. Windows1252, the default: each byte is one character
+  // of that code page. Utf8: the lines are UTF-8. A first line that starts with the UTF-8 byte
+  // order mark is UTF-8 either way (the mark is dropped).
+  enum TEncoding { Windows1252, Utf8 };
+  Q_ENUM(TEncoding)
+
   explicit TVellum(QWidget* parent = nullptr);
   ~TVellum() override;
 
@@ -59,6 +67,11 @@ class TVellum : public THTMLScrollView {
   // Back to the palette's colour (the system window colour).
   void ResetColor();
   void SetFont(const QFont& font);
+  TEncoding GetEncoding() const;
+  // A change reloads the page. Lines last given as QStrings (SetHTML(QStringList), the HTML
+  // property) are converted again, so they keep their characters; lines given as bytes keep their
+  // bytes, which now mean what the new encoding says.
+  void SetEncoding(TEncoding encoding);
 
 
  public slots:
@@ -70,6 +83,7 @@ class TVellum : public THTMLScrollView {
   // property write they never raise: the error is kept (see LastError).
   void setHTML(const QStringList& lines) { SetHTMLLines(lines); }
   void setColor(const QColor& color) { SetColorProperty(color); }
+  void setEncoding(TEncoding encoding);
 
  protected:
   void HTMLChanged();
@@ -87,6 +101,9 @@ class TVellum : public THTMLScrollView {
   void RaiseEventError();
 
   Platform::TStringList Lines;
+  // The lines as last given as QStrings, while the byte lines are still their conversion.
+  QStringList TextLines;
+  bool LinesFromText = false;
   std::exception_ptr EventError;
   // The palette's text colour the page was built with.
   QColor BuiltTextColor;
