@@ -32,7 +32,7 @@ class TVellum : public THTMLScrollView {
   Q_PROPERTY(QColor Color READ GetColor WRITE SetColorProperty RESET ResetColor)
   Q_PROPERTY(QFont Font READ font WRITE SetFontProperty DESIGNABLE false STORED false)
   // Before HTML: forms are written and read in this order, so the lines arrive in their encoding.
-  Q_PROPERTY(TEncoding Encoding READ GetEncoding WRITE setEncoding)
+  Q_PROPERTY(Quire::TVellum::TEncoding Encoding READ GetEncoding WRITE setEncoding)
   Q_PROPERTY(QStringList HTML READ GetHTMLLines WRITE SetHTMLLines)
   Q_PROPERTY(bool TextSelection READ GetTextSelection WRITE SetTextSelection DESIGNABLE true)
 
@@ -83,7 +83,7 @@ class TVellum : public THTMLScrollView {
   // property write they never raise: the error is kept (see LastError).
   void setHTML(const QStringList& lines) { SetHTMLLines(lines); }
   void setColor(const QColor& color) { SetColorProperty(color); }
-  void setEncoding(TEncoding encoding);
+  void setEncoding(Quire::TVellum::TEncoding encoding);
 
  protected:
   void HTMLChanged();
