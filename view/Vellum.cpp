@@ -71,7 +71,11 @@ void TVellum::SetHTML(const QStringList& value) {
   copy.reserve(size_t(value.size()));
   for (const QString& line : value) copy.push_back(QuireQt::ToPage(line, encoding));
   TextLines = value;
-  LinesFromText = true;
+  // After the change notification, which marks lines as given as bytes; also when the load fails.
+  struct TMarkFromText {
+    bool& Flag;
+    ~TMarkFromText() { Flag = true; }
+  } mark{LinesFromText};
   ReplaceLines(std::move(copy));
 }
 
