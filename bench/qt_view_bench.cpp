@@ -144,7 +144,7 @@ void BM_SelectAllAndCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectAllAndCopy)->Unit(benchmark::kMillisecond);
 
-// The parts: reading the page's text, the plain text, the mark-up.
+// The parts: reading the page's text (0), the plain text (1), the mark-up (2), the copy (3).
 void BM_SelectionParts(benchmark::State& state) {
   TBenchView bench(800, 600, false);
   bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
@@ -156,13 +156,15 @@ void BM_SelectionParts(benchmark::State& state) {
       bench.view->selectAll();
     } else if (state.range(0) == 1) {
       benchmark::DoNotOptimize(bench.view->selectedText());
+    } else if (state.range(0) == 3) {
+      bench.view->copy();
     } else {
       benchmark::DoNotOptimize(bench.view->Selection().SelectedHtml());
     }
     if (state.range(0) > 0 && !bench.view->hasSelectedText()) bench.view->selectAll();
   }
 }
-BENCHMARK(BM_SelectionParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionParts)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The paint of BM_PaintMiddleOfLargePage with every word selected.
 void BM_PaintMiddleWithSelection(benchmark::State& state) {

@@ -133,20 +133,31 @@ void WalkGroup(const THTMLGroup& group, int64_t ox, int64_t oy, V& v) {
     if (i + 8 < count) __builtin_prefetch(elements[i + 8].get());
     const THTMLElement& child = *elements[i];
     if (!child.Visible) continue;
-    if (const THTMLGroup* g = child.AsGroup()) {
-      if (child.Kind() == TElementKind::Rule) {
-        v.Rule();
-      } else if (const auto* table = ElementAs<THTMLTable>(child)) {
-        WalkTable(*table, ContentX(child, ox), ContentY(child, oy), v);
-      } else {
-        v.GroupStart(*g);
-        WalkGroup(*g, ContentX(child, ox), ContentY(child, oy), v);
-        v.GroupEnd(*g);
+    // One kind test per child: a page holds one label per word.
+    switch (child.Kind()) {
+      case TElementKind::Label: {
+        const auto& label = static_cast<const THTMLLabel&>(child);
+        if (!label.Caption.empty()) v.Word(label, ox, oy);
+        break;
       }
-    } else if (THTMLVCLControl* control = const_cast<THTMLElement&>(child).AsControl()) {
-      v.Control(*control);
-    } else if (const auto* label = ElementAs<THTMLLabel>(child)) {
-      if (!label->Caption.empty()) v.Word(*label, ox, oy);
+      case TElementKind::Rule:
+        v.Rule();
+        break;
+      case TElementKind::Table:
+        WalkTable(static_cast<const THTMLTable&>(child), ContentX(child, ox), ContentY(child, oy), v);
+        break;
+      case TElementKind::Group: {
+        const auto& g = static_cast<const THTMLGroup&>(child);
+        v.GroupStart(g);
+        WalkGroup(g, ContentX(child, ox), ContentY(child, oy), v);
+        v.GroupEnd(g);
+        break;
+      }
+      case TElementKind::Control:
+        v.Control(static_cast<const THTMLVCLControl&>(child));
+        break;
+      default:
+        break;
     }
     if (child.LineBreak >= 0) v.LineEnd();
   }

@@ -31,6 +31,9 @@ class TSelectionMime final : public QMimeData {
     const_cast<TSelectionMime*>(this)->setHtml(owner->HtmlOf(A, B));
     owner->MimeGone(this);
   }
+  void Detach() const {
+    if (Owner) std::exchange(Owner, nullptr)->MimeGone(this);
+  }
   ~TSelectionMime() override {
     if (Owner) Owner->MimeGone(this);
   }
@@ -172,7 +175,8 @@ void TPageSelection::Copy() {
   if (!HasSelection()) return;
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return;
-  if (PendingMime) PendingMime->Materialize();
+  // The clipboard drops what it held: no need to make its mark-up.
+  if (PendingMime) PendingMime->Detach();
   auto* mime = new TSelectionMime(*this, Anchor, Focus);
   mime->setText(SelectedText());
   PendingMime = mime;
