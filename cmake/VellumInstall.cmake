@@ -44,6 +44,18 @@ if(TARGET Quire5)
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library)
   install(EXPORT VellumTargets NAMESPACE Vellum:: DESTINATION ${VELLUM_CMAKE_DIR} COMPONENT library)
+  # The package asks for the Qt modules Quire5 links (a static Quire5 needs its private ones too).
+  get_target_property(_quire5_links Quire5 LINK_LIBRARIES)
+  set(VELLUM_QT_COMPONENTS "")
+  foreach(lib ${_quire5_links})
+    if(lib MATCHES "^Qt6::([A-Za-z]+)$")
+      list(APPEND VELLUM_QT_COMPONENTS ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES VELLUM_QT_COMPONENTS)
+  list(TRANSFORM VELLUM_QT_COMPONENTS PREPEND Qt6 OUTPUT_VARIABLE VELLUM_PC_REQUIRES)
+  list(JOIN VELLUM_PC_REQUIRES " " VELLUM_PC_REQUIRES)
+  list(JOIN VELLUM_QT_COMPONENTS " " VELLUM_QT_COMPONENTS)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/VellumConfig.cmake.in
     ${PROJECT_BINARY_DIR}/VellumConfig.cmake INSTALL_DESTINATION ${VELLUM_CMAKE_DIR})
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/VellumConfigVersion.cmake
