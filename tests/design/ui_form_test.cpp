@@ -63,6 +63,7 @@ TEST_F(UiFormTest, DroppedWidgetsSitInThePageFlow) {
   for (QWidget* w : {static_cast<QWidget*>(Name), static_cast<QWidget*>(Mail), static_cast<QWidget*>(Send)})
     EXPECT_EQ(w->parentWidget(), Vellum) << w->objectName().toStdString();
   EXPECT_EQ(Vellum->HTML().Count(), 6);
+  EXPECT_TRUE(Vellum->GetTextSelection()) << "the form's TextSelection";
   Show();
   EXPECT_TRUE(Vellum->LastError().isEmpty()) << Vellum->LastError().toStdString();
   ExpectWidgetsWhereThePagePutsThem("first shown");
