@@ -1,7 +1,8 @@
 // Arbitrary bytes as a page through the whole headless pipeline: cut into lines, parsed, built
 // for a form that holds a control of every demo kind and a component that is not a control,
 // measured, laid out at widths from nothing to very wide, aligned, its controls placed, painted
-// on a small image at several scroll positions, hit-tested and destroyed. A tag handler's
+// on a small image at several scroll positions, hit-tested, read as text (mark-up, search, page
+// breaks) and destroyed. A tag handler's
 // "Parser Exception [...]" is an expected outcome; the partial page must still survive every
 // later pass. Any other exception, a crash or a broken invariant is a find. The page is loaded
 // as Windows-1252 (UTF-8 when it starts with the byte order mark) and then again as UTF-8, so
@@ -18,6 +19,8 @@
 #include "headless/HeadlessView.h"
 #include "headless/RasterCanvas.h"
 #include "layout/Group.h"
+#include "layout/PageBreaks.h"
+#include "layout/PageText.h"
 #include "layout/VCLControl.h"
 #include "platform/Classes.h"
 #include "platform/Exception.h"
@@ -105,6 +108,24 @@ void Passes(Headless::THeadlessView& view, const Headless::TForm& form) {
       for (Platform::TPoint at : {Platform::TPoint{0, 0}, Platform::TPoint{5, 7}, Platform::TPoint{63, 63},
                                   Platform::TPoint{-1, 30}})
         root.ItemAtPos(-x, -y, at.x, at.y);
+    }
+  }
+  // Reading the page: its text, the mark-up of all of it, a search, hit-tests and printed pages.
+  {
+    const Quire::TPageText text(&root);
+    Check(text.Slice(text.Start(), text.End()).size() <= text.Text().size());
+    Check(text.PosAt(text.CharCount()) == text.End());
+    const std::string html = text.Html(text.Start(), text.End(), "Arial", 10);
+    Check(html.empty() == (text.WordCount() == 0));
+    Quire::TTextPos start, end;
+    if (text.Find(U"a b", text.Start(), 0, start, end)) Check(start < end);
+    if (text.Find(U"E", text.End(), Quire::ffBackward | Quire::ffWholeWords, start, end)) Check(start < end);
+    for (Platform::TPoint at : {Platform::TPoint{5, 7}, Platform::TPoint{-1, 1 << 30}}) text.HitTest(at.x, at.y);
+    const std::vector<Quire::TPageSpan> pages = Quire::CutIntoPages(root, 1000);
+    Check(!pages.empty() && pages.size() <= Quire::MaxPrintedPages);
+    for (size_t i = 0; i < pages.size(); ++i) {
+      Check(pages[i].Top <= pages[i].Bottom && int64_t(pages[i].Bottom) - pages[i].Top <= 1000);
+      if (i > 0) Check(pages[i].Top == pages[i - 1].Bottom);
     }
   }
   // The view's own path once more, as a resize would run it.

@@ -106,7 +106,7 @@ std::vector<TPageSpan> CutIntoPages(const THTMLGroup& root, int32_t pageHeight) 
   if (!soft.empty()) last = std::max<int64_t>(last, soft.back().Bottom);
   std::vector<TPageSpan> pages;
   int64_t top = first;
-  while (top < last) {
+  while (top < last && pages.size() < MaxPrintedPages) {
     int64_t bottom = std::min(top + height, last);
     if (bottom < last) {
       int64_t cut;

@@ -24,6 +24,9 @@ std::vector<TPageSpan> UnbreakableSpans(const THTMLGroup& root);
 // each page ends as low as it can without cutting a span. A table row taller than a page is cut
 // between the lines inside it; only a single line, rule or control taller than a page is cut
 // through (at the page's full height).
+// At most MaxPrintedPages pages: a page from anywhere may be billions of pixels tall, and what
+// lies past them is not printed.
+inline constexpr size_t MaxPrintedPages = 10000;
 std::vector<TPageSpan> CutIntoPages(const THTMLGroup& root, int32_t pageHeight);
 
 }  // namespace Quire
