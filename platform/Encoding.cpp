@@ -69,8 +69,13 @@ size_t CharacterCount(std::string_view text, TTextEncoding encoding) {
   const char* end = p + text.size();
   size_t count = 0;
   while (p < end) {
-    if (static_cast<unsigned char>(*p) < 0x80) {
+    const auto b = static_cast<unsigned char>(*p);
+    // Text is mostly ASCII and two-byte letters (accented Latin, Greek, Cyrillic): those are
+    // counted here, anything else by the full decoder.
+    if (b < 0x80) {
       ++p;
+    } else if (b >= 0xC2 && b <= 0xDF && end - p >= 2 && IsContinuation(static_cast<unsigned char>(p[1]))) {
+      p += 2;
     } else {
       DecodeUtf8(p, end);
     }

@@ -1,5 +1,5 @@
-// JSON output of the vellum tool: strings of the engine are Windows-1252 bytes and are
-// written as the Unicode characters they stand for, in UTF-8.
+// JSON output of the vellum tool: strings of the engine are bytes of the page's encoding
+// (Windows-1252 or UTF-8) and are written as the Unicode characters they stand for, in UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Encoding.h"
+
 namespace Json {
 
 // The Unicode code point that a Windows-1252 byte stands for. The five bytes that code page
 // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the code points of the same number.
 char32_t Cp1252ToUnicode(unsigned char byte);
 
-// Appends `bytes` (Windows-1252) to `out` as a quoted JSON string in UTF-8, escaping quotes,
-// backslashes and every control character.
-void AppendString(std::string& out, std::string_view bytes);
+// Appends `bytes` (in `encoding`) to `out` as a quoted JSON string in UTF-8, escaping quotes,
+// backslashes and every control character. In UTF-8 each bad byte sequence is written as U+FFFD,
+// so the text is always valid UTF-8.
+void AppendString(std::string& out, std::string_view bytes,
+                  Platform::TTextEncoding encoding = Platform::teWindows1252);
 
 // A small streaming writer for compact JSON: it places the commas and colons.
 //   TWriter w; w.BeginObject(); w.Key("a"); w.Int(1); w.EndObject();  // {"a":1}
@@ -31,8 +35,10 @@ class TWriter {
   void EndObject();
   void BeginArray();
   void EndArray();
-  void Key(std::string_view name);  // an ASCII key; escaped like any string
-  void String(std::string_view cp1252Bytes);
+  void Key(std::string_view name);          // an ASCII key; escaped like any string
+  void String(std::string_view pageBytes);  // in the writer's encoding
+  // The encoding of the page whose strings are written (Windows-1252 until set).
+  void SetEncoding(Platform::TTextEncoding encoding) { Encoding = encoding; }
   void Int(int64_t value);
   void UInt(uint64_t value);
   void Bool(bool value);
@@ -70,6 +76,7 @@ class TWriter {
   // One entry per open object or array: true once it holds a member.
   std::vector<bool> HasMember;
   bool AfterKey = false;
+  Platform::TTextEncoding Encoding = Platform::teWindows1252;
 };
 
 }  // namespace Json

@@ -112,6 +112,18 @@ bool ReadPageFile(const std::string& path, std::string& bytes, std::string& erro
   return true;
 }
 
+bool ParseEncoding(std::string_view name, Platform::TTextEncoding& encoding) {
+  if (name == "utf-8") {
+    encoding = Platform::teUtf8;
+    return true;
+  }
+  if (name == "windows-1252") {
+    encoding = Platform::teWindows1252;
+    return true;
+  }
+  return false;
+}
+
 bool ReadPage(const std::string& path, std::string& bytes) {
   std::string error;
   if (ReadPageFile(path, bytes, error)) return true;
@@ -148,18 +160,43 @@ void WriteParsedDocument(Json::TWriter& w, const Parser::TParsedHTML& document) 
 }  // namespace VellumTool
 
 int RunParse(int argc, char** argv) {
-  // `parse` takes no options: "-x" is a mistyped command line rather than a file (name such a
-  // file "./-x").
-  if (argc != 1 || argv[0][0] == '\0' || argv[0][0] == '-') {
+  // `parse` takes one option, --encoding: any other "-x" is a mistyped command line rather than a
+  // file (name such a file "./-x").
+  Platform::TTextEncoding encoding = Platform::teWindows1252;
+  const char* file = nullptr;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::string_view value;
+    if (arg == "--encoding" && i + 1 < argc)
+      value = argv[++i];
+    else if (arg.starts_with("--encoding="))
+      value = arg.substr(11);
+    else if (!arg.empty() && arg[0] != '-' && !file) {
+      file = argv[i];
+      continue;
+    } else {
+      PrintUsage(stderr);
+      return 2;
+    }
+    if (!VellumTool::ParseEncoding(value, encoding)) {
+      std::fprintf(stderr, "vellum: bad value '%s' for --encoding (utf-8 or windows-1252)\n",
+                   std::string(value).c_str());
+      PrintUsage(stderr);
+      return 2;
+    }
+  }
+  if (!file) {
     PrintUsage(stderr);
     return 2;
   }
   std::string bytes;
-  if (!VellumTool::ReadPage(argv[0], bytes)) return 1;
-  const auto document = Parser::ParseHTML(Platform::SplitLines(bytes));
+  if (!VellumTool::ReadPage(file, bytes)) return 1;
+  const auto document = Parser::ParseHTML(Platform::SplitLines(bytes), encoding);
   bytes = std::string();  // the document holds what is needed
 
   Json::TWriter writer(stdout);
+  // Strings as the characters they hold in the page's encoding (the byte order mark's included).
+  writer.SetEncoding(document->GetEncoding());
   VellumTool::WriteParsedDocument(writer, *document);
   return VellumTool::PrintJson(writer, "the output") ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Json.h"
@@ -15,6 +16,8 @@ namespace VellumTool {
 bool ReadPageFile(const std::string& path, std::string& bytes, std::string& error);
 // The same, printing "vellum: <error>" on standard error on failure.
 bool ReadPage(const std::string& path, std::string& bytes);
+// The value of --encoding: "utf-8" or "windows-1252". False for anything else.
+bool ParseEncoding(std::string_view name, Platform::TTextEncoding& encoding);
 
 // The items of `document` as a JSON array, in order.
 void WriteParsedDocument(Json::TWriter& writer, const Parser::TParsedHTML& document);

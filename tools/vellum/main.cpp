@@ -7,7 +7,7 @@
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
-      "usage: vellum parse FILE\n"
+      "usage: vellum parse FILE [--encoding utf-8|windows-1252]\n"
       "       vellum dump FILE [--width W] [--height H] [--metrics fixed|real] [--font FACE]\n"
       "                        [--font-size N] [--color #RRGGBB]\n"
       "       vellum render FILE -o OUT.png [--width W] [--height H] [--scroll X,Y] [--page]\n"
@@ -17,6 +17,9 @@ void PrintUsage(std::FILE* to) {
       "       vellum view FILE [--width W] [--height H] [--metrics fixed|real] [--font FACE]\n"
       "                        [--font-size N] [--color #RRGGBB]\n"
       "       vellum --version\n"
+      "\n"
+      "  Every verb takes --encoding utf-8|windows-1252 (default windows-1252); a FILE whose first\n"
+      "  line starts with the UTF-8 byte order mark is read as UTF-8.\n"
       "\n"
       "  parse   print the parsed items of FILE as JSON\n"
       "  dump    build and format the page, print its element tree as JSON\n"

@@ -26,7 +26,9 @@ bool EnvSet(const char* name) {
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtDebugMsg || type == QtInfoMsg) return;
   if (message.contains(QLatin1String("propagateSizeHints")) ||
-      message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+      message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
+      // A face without OpenType tables for a script still draws it, shaped by Qt's fallback.
+      message.contains(QLatin1String("OpenType support missing")))
     return;
   std::fprintf(stderr, "vellum: qt: %s\n", message.toLocal8Bit().constData());
 }
@@ -68,6 +70,7 @@ void ApplyViewOptions(Quire::TVellum& view, const TPageOptions& options) {
   view.SetFont(font);
   view.SetColor(
       QColor(int(options.Color >> 16) & 0xFF, int(options.Color >> 8) & 0xFF, int(options.Color) & 0xFF));
+  view.SetEncoding(options.Utf8 ? Quire::TVellum::Utf8 : Quire::TVellum::Windows1252);
 }
 
 std::unique_ptr<TDemoForm> MakeForm(const TPageOptions& options) {

@@ -96,7 +96,7 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
   if (upper.starts_with("TIMER")) {
     // An object of the form that is not a widget: the page cannot embed it.
     auto* timer = new QObject(this);
-    timer->setObjectName(QuireQt::FromCp1252(name));
+    timer->setObjectName(QuireQt::FromPage(name, Vellum->PageEncoding()));
     throw Platform::EInvalidCast("Invalid class typecast");
   }
   for (const TDemoControl& kind : DemoControls) {
@@ -104,7 +104,7 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
     // The page takes the widget into its view, where it sits on the page and scrolls with it;
     // being a descendant of the form then, later look-ups of the same name find it.
     QWidget* widget = kind.Create(Vellum->Viewport());
-    widget->setObjectName(QuireQt::FromCp1252(name));
+    widget->setObjectName(QuireQt::FromPage(name, Vellum->PageEncoding()));
     widget->resize(kind.Size);  // shown by the page when it places the widget
     return widget;
   }

@@ -205,6 +205,7 @@ int RunDump(int argc, char** argv) {
   if (const int status = StartPageRun(TVerbKind::Dump, true, argc, argv, run)) return status;
   if (!LoadPage(*run.Form, run.Bytes)) return 1;
   Json::TWriter writer(stdout);
+  writer.SetEncoding(run.Form->View().PageEncoding());
   WritePageDump(writer, run.Form->View());
   return PrintJson(writer, "the dump to standard output") ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Parse.h"
 #include "Verbs.h"
 
 namespace VellumTool {
@@ -109,6 +110,11 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
       int32_t n;
       if (!ParseInt(v, 1, MaxFontSize, n)) return bad("points from 1 to 500", v);
       options.FontSize = n;
+    } else if (arg == "--encoding") {
+      if (!take(v)) return false;
+      Platform::TTextEncoding encoding;
+      if (!ParseEncoding(v, encoding)) return bad("utf-8 or windows-1252", v);
+      options.Utf8 = encoding == Platform::teUtf8;
     } else if (arg == "--color") {
       if (!take(v)) return false;
       if (!ParseColor(v, options.Color)) return bad("#RRGGBB", v);

@@ -17,6 +17,7 @@ struct TPageOptions {
   std::string FontFace = "Arial";
   int32_t FontSize = 10;
   uint32_t Color = 0xFFFFFF;  // 0xRRGGBB as written
+  bool Utf8 = false;          // --encoding utf-8 (a page with the byte order mark is UTF-8 anyway)
   // render only
   std::string Output;
   bool HasScroll = false;

@@ -129,9 +129,11 @@ QString TViewWindow::DescribeAt(int x, int y) const {
   const QPoint at = PagePos(*e);
   QString text = QString::fromLatin1(ElementKind(*e));
   if (const auto* label = Quire::ElementAs<Quire::THTMLLabel>(*e))
-    text += QStringLiteral(" \"%1\"").arg(QuireQt::FromCp1252(label->Caption));
+    text += QStringLiteral(" \"%1\"").arg(QuireQt::FromPage(
+        label->Caption, label->Font ? label->Font->GetEncoding() : Platform::teWindows1252));
   if (const auto* control = Quire::ElementAs<Quire::THTMLVCLControl>(*e); control && control->Control)
-    text += QStringLiteral(" %1").arg(QuireQt::FromCp1252(control->Control->GetName()));
+    text += QStringLiteral(" %1").arg(
+        QuireQt::FromPage(control->Control->GetName(), Form->View().PageEncoding()));
   text += QStringLiteral(" at %1,%2 size %3 x %4").arg(at.x()).arg(at.y()).arg(e->Extent.x).arg(e->Extent.y);
   return text;
 }
