@@ -94,6 +94,15 @@ TEST_F(PageBreaksTest, RulesKeepTheirRowsAndATallSpanIsCutAtTheFullHeight) {
   ExpectContiguous(pages, 30);
 }
 
+TEST_F(PageBreaksTest, AHugePageStopsAtTheMostPagesPrinted) {
+  // A million rows of one table row: 100,000 pages of 10 rows would be asked for.
+  const THTMLGroup& root = Load("<TABLE HEIGHT=1000000><TR><TD>x</TD></TR></TABLE>");
+  ASSERT_GT(root.Extent.y, 999999);
+  const std::vector<TPageSpan> pages = CutIntoPages(root, 10);
+  EXPECT_EQ(pages.size(), MaxPrintedPages);
+  ExpectContiguous(pages, 10);
+}
+
 TEST_F(PageBreaksTest, AnEmptyPageIsOnePage) {
   const THTMLGroup& root = Load("");
   const std::vector<TPageSpan> pages = CutIntoPages(root, 1000);
