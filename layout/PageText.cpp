@@ -205,7 +205,8 @@ struct TTextBuilder : TVisitor {
   uint8_t Pending = None;
   int32_t Tabs = 0;
   bool RowHasWords = false;
-  explicit TTextBuilder(TPageText& t) : T(t) {}
+  bool WithBoxes;
+  TTextBuilder(TPageText& t, bool withBoxes) : T(t), WithBoxes(withBoxes) {}
 
   void Put(char c) {
     T.Flat.push_back(c);
@@ -227,8 +228,9 @@ struct TTextBuilder : TVisitor {
     T.Words.push_back({&label, uint32_t(T.Flat.size()), T.FlatChars, uint32_t(caption.size()), chars});
     T.Flat.append(caption);
     T.FlatChars += chars;
-    T.Boxes.push_back(
-        {ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x, label.Extent.y});
+    if (WithBoxes)
+      T.Boxes.push_back(
+          {ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x, label.Extent.y});
     Pending = Space;
     RowHasWords = true;
   }
@@ -259,11 +261,11 @@ struct TTextBuilder : TVisitor {
   }
 };
 
-TPageText::TPageText(const THTMLGroup* root) : Root(root) {
+TPageText::TPageText(const THTMLGroup* root, bool withBoxes) : Root(root) {
   if (!root) return;
-  TTextBuilder builder(*this);
+  TTextBuilder builder(*this, withBoxes);
   WalkPage(*root, builder);
-  FinishGeometry();
+  if (withBoxes) FinishGeometry();
 }
 
 void TPageText::UpdateGeometry() {
@@ -348,7 +350,7 @@ int32_t TPageText::CharX(int32_t word, int32_t charIndex) const {
 }
 
 TTextPos TPageText::HitTest(int32_t x, int32_t y) const {
-  if (Words.empty()) return {};
+  if (Words.empty() || Boxes.size() != Words.size()) return {};
   size_t best = 0;
   int64_t bestDy = INT64_MAX, bestDx = INT64_MAX;
   for (size_t i = 0; i < Boxes.size(); ++i) {

@@ -57,7 +57,9 @@ class TPageText {
   TPageText() = default;
   // Reads the tree of `root` (null: an empty text) and the boxes of its current layout. The
   // page's encoding is the one its fonts carry.
-  explicit TPageText(const THTMLGroup* root);
+  // `withBoxes` false: the boxes are left empty until UpdateGeometry (what needs no layout, the
+  // text, its slices, mark-up and search, works without them).
+  explicit TPageText(const THTMLGroup* root, bool withBoxes = true);
 
   // Reads the words' boxes again after a new layout of the same tree.
   void UpdateGeometry();
@@ -126,7 +128,7 @@ class TPageText {
 template <class F>
 void TPageText::ForEachSelectedWord(TTextPos a, TTextPos b, int32_t top, int32_t bottom, F&& f) const {
   if (b < a) std::swap(a, b);
-  if (Words.empty() || !(a < b)) return;
+  if (Words.empty() || Boxes.size() != Words.size() || !(a < b)) return;
   const int32_t last = std::min<int32_t>(b.Word, int32_t(Words.size()) - 1);
   size_t i = std::max<size_t>(size_t(std::max(a.Word, 0)), FirstWordReaching(top));
   for (; i <= size_t(last) && SuffixTop[i] < bottom; ++i) {

@@ -74,7 +74,7 @@ void TPageSelection::MimeGone(const TSelectionMime* mime) {
 
 QString TPageSelection::HtmlOf(TTextPos a, TTextPos b) {
   const std::string face = View.GetFontName();
-  return ToQString(Text().Html(a, b, face, View.GetFontSize()));
+  return ToQString(Words().Html(a, b, face, View.GetFontSize()));
 }
 
 void TPageSelection::PageChanged() {
@@ -88,11 +88,18 @@ void TPageSelection::PageChanged() {
   if (had) emit View.selectionChanged();
 }
 
-const TPageText& TPageSelection::Text() {
+const TPageText& TPageSelection::Words() {
+  // The boxes wait until something needs them: selecting and copying do not.
   if (!PageText) {
-    PageText = std::make_unique<TPageText>(View.GetPageRoot());
-    GeometryStale = false;
-  } else if (GeometryStale) {
+    PageText = std::make_unique<TPageText>(View.GetPageRoot(), false);
+    GeometryStale = true;
+  }
+  return *PageText;
+}
+
+const TPageText& TPageSelection::Text() {
+  Words();
+  if (GeometryStale) {
     PageText->UpdateGeometry();
     GeometryStale = false;
   }
@@ -100,7 +107,7 @@ const TPageText& TPageSelection::Text() {
 }
 
 void TPageSelection::Select(TTextPos anchor, TTextPos focus) {
-  const TPageText& text = Text();
+  const TPageText& text = Words();
   // Held to the text, so that a position from code cannot point past it.
   auto hold = [&text](TTextPos p) { return text.PosAt(text.OffsetOf(p)); };
   const TTextPos oldAnchor = Anchor, oldFocus = Focus;
@@ -111,14 +118,16 @@ void TPageSelection::Select(TTextPos anchor, TTextPos focus) {
 }
 
 void TPageSelection::SelectAll() {
-  const TPageText& text = Text();
+  const TPageText& text = Words();
   Select(text.Start(), text.End());
 }
 
 // Repaints the rows whose selection changed, or everything when the change is wide.
 void TPageSelection::Changed(TTextPos oldAnchor, TTextPos oldFocus) {
-  const TPageText& text = Text();
-  if (text.WordCount() > 0) {
+  const TPageText& text = Words();
+  if (GeometryStale) {
+    View.Viewport()->update();
+  } else if (text.WordCount() > 0) {
     int64_t top = INT64_MAX, bottom = INT64_MIN;
     auto rows = [&](TTextPos a, TTextPos b) {
       if (b < a) std::swap(a, b);
@@ -156,11 +165,11 @@ void TPageSelection::Changed(TTextPos oldAnchor, TTextPos oldFocus) {
 }
 
 QString TPageSelection::ToQString(std::string_view bytes) {
-  return Text().IsUtf8() ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QuireQt::FromCp1252(bytes);
+  return Words().IsUtf8() ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QuireQt::FromCp1252(bytes);
 }
 
 QString TPageSelection::SelectedText() {
-  return ToQString(Text().Slice(Anchor, Focus));
+  return ToQString(Words().Slice(Anchor, Focus));
 }
 
 QString TPageSelection::SelectedHtml() {
@@ -168,7 +177,7 @@ QString TPageSelection::SelectedHtml() {
 }
 
 QString TPageSelection::PlainText() {
-  return ToQString(Text().Text());
+  return ToQString(Words().Text());
 }
 
 void TPageSelection::Copy() {

@@ -39,6 +39,8 @@ class TPageSelection {
   void LayoutChanged() { GeometryStale = true; }
   // The text of the current page (an empty one without a page), with its boxes up to date.
   const TPageText& Text();
+  // The same without bringing the boxes up to date.
+  const TPageText& Words();
 
   bool HasSelection() const { return Anchor != Focus; }
   TTextPos SelectionStart() const { return std::min(Anchor, Focus); }

@@ -114,6 +114,20 @@ TEST_F(PageTextPositions, HitTestAndBoxesFollowANewLayout) {
   EXPECT_EQ(text.HitTest(4 + 20, 30), (TTextPos{2, 2}));
 }
 
+TEST_F(PageTextPositions, WithoutBoxesUntilTheyAreRead) {
+  TPageText text(&Load("aaaa <B>bbbb</B><BR>cccc"), false);
+  EXPECT_EQ(text.Slice(text.Start(), text.End()), "aaaa bbbb\ncccc");
+  EXPECT_EQ(text.Html({0, 2}, {1, 2}, "Arial", 10), "aa <B>bb</B>");
+  TTextPos s, e;
+  EXPECT_TRUE(text.Find(U"bbbb cc", {}, 0, s, e));
+  EXPECT_EQ(text.HitTest(30, 10), (TTextPos{})) << "nothing to hit yet, and no fault";
+  int seen = 0;
+  text.ForEachSelectedWord(text.Start(), text.End(), 0, 1000, [&](int32_t, int32_t, int32_t) { ++seen; });
+  EXPECT_EQ(seen, 0);
+  text.UpdateGeometry();
+  EXPECT_EQ(text.HitTest(4 + 20, 30), (TTextPos{2, 2}));
+}
+
 TEST_F(PageTextPositions, WordAtTakesTheRunOfLetters) {
   const TPageText text(&Load("say (hello), ok --"));
   TTextPos s, e;
