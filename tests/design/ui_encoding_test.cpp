@@ -1,0 +1,53 @@
+// A form that sets Encoding, read with QUiLoader through the plugin as Designer writes it (the
+// property by its enum key) and as a hand-written file might order it: the page keeps its
+// characters either way.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QUiLoader>
+#include <memory>
+#include <string>
+
+#include "layout/Group.h"
+#include "layout/Label.h"
+#include "view/Vellum.h"
+
+namespace {
+
+// "Καλημέρα κόσμε"
+const QString Greek =
+    QString::fromUtf8("\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u03ba\u03cc\u03c3\u03bc\u03b5");
+
+QByteArray Form(bool encodingFirst) {
+  const QByteArray encoding = "<property name=\"Encoding\"><enum>Quire::TVellum::Utf8</enum></property>";
+  const QByteArray html =
+      "<property name=\"HTML\"><stringlist><string>" + Greek.toUtf8() + "</string></stringlist></property>";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ui version=\"4.0\"><class>F</class>"
+         "<widget class=\"QWidget\" name=\"F\"><widget class=\"Quire::TVellum\" name=\"vellum\">" +
+         (encodingFirst ? encoding + html : html + encoding) + "</widget></widget></ui>";
+}
+
+TEST(UiEncodingTest, FormsSetTheEncodingAndKeepTheCharacters) {
+  for (bool encodingFirst : {true, false}) {
+    SCOPED_TRACE(encodingFirst ? "Encoding before HTML" : "HTML before Encoding");
+    QUiLoader loader;
+    loader.addPluginPath(QStringLiteral(VELLUM_DESIGNER_PLUGIN_DIR));
+    QByteArray text = Form(encodingFirst);
+    QBuffer buffer(&text);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    std::unique_ptr<QWidget> form(loader.load(&buffer));
+    ASSERT_NE(form, nullptr) << loader.errorString().toStdString();
+    auto* vellum = form->findChild<Quire::TVellum*>("vellum");
+    ASSERT_NE(vellum, nullptr);
+    EXPECT_EQ(vellum->GetEncoding(), Quire::TVellum::Utf8);
+    EXPECT_EQ(vellum->GetHTMLLines(), QStringList{Greek});
+    EXPECT_EQ(vellum->HTML().Strings(), std::vector<std::string>{Greek.toUtf8().toStdString()});
+    form->show();
+    ASSERT_NE(vellum->GetPageRoot(), nullptr);
+    const auto* first = dynamic_cast<const Quire::THTMLLabel*>(&vellum->GetPageRoot()->GetElement(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Caption, Greek.split(' ')[0].toUtf8().toStdString());
+  }
+}
+
+}  // namespace
