@@ -40,8 +40,9 @@ QString TAccessibleView::text(QAccessible::Text kind) const {
     const QString name = QAccessibleWidget::text(kind);
     if (!name.isEmpty()) return name;
     // Without a name of its own the page is named by its first line, as a document by its title.
-    const QString all = View()->toPlainText();
-    return all.left(all.indexOf('\n')).left(80).trimmed();
+    TPageSelection& selection = View()->Selection();
+    const std::string_view all = selection.Words().Text();
+    return selection.ToQString(all.substr(0, std::min(all.find('\n'), size_t(320)))).left(80).trimmed();
   }
   if (kind == QAccessible::Value) return QString();
   return QAccessibleWidget::text(kind);
@@ -58,7 +59,7 @@ QAccessible::State TAccessibleView::state() const {
 QList<QWidget*> TAccessibleView::Children() const {
   QList<QWidget*> list;
   THTMLScrollView* view = View();
-  for (const TPageText::TControlAt& at : view->Selection().Text().Controls()) {
+  for (const TPageText::TControlAt& at : view->Selection().Words().Controls()) {
     if (!at.Element->Control) continue;
     QWidget* w = QuireQt::TQtComponents::WidgetOf(at.Element->Control);
     if (w && !list.contains(w) && w->isVisibleTo(view)) list.push_back(w);
@@ -88,8 +89,8 @@ void TAccessibleView::selection(int selectionIndex, int* startOffset, int* endOf
   TPageSelection& s = View()->Selection();
   *startOffset = *endOffset = 0;
   if (selectionIndex != 0 || !s.HasSelection()) return;
-  *startOffset = s.Text().OffsetOf(s.SelectionStart());
-  *endOffset = s.Text().OffsetOf(s.SelectionEnd());
+  *startOffset = s.Words().OffsetOf(s.SelectionStart());
+  *endOffset = s.Words().OffsetOf(s.SelectionEnd());
 }
 
 int TAccessibleView::selectionCount() const {
@@ -107,27 +108,27 @@ void TAccessibleView::removeSelection(int selectionIndex) {
 void TAccessibleView::setSelection(int selectionIndex, int startOffset, int endOffset) {
   if (selectionIndex != 0) return;
   TPageSelection& s = View()->Selection();
-  s.Select(s.Text().PosAt(startOffset), s.Text().PosAt(endOffset));
+  s.Select(s.Words().PosAt(startOffset), s.Words().PosAt(endOffset));
 }
 
 int TAccessibleView::cursorPosition() const {
   TPageSelection& s = View()->Selection();
-  return s.Text().OffsetOf(s.Caret());
+  return s.Words().OffsetOf(s.Caret());
 }
 
 void TAccessibleView::setCursorPosition(int position) {
   TPageSelection& s = View()->Selection();
-  const TTextPos at = s.Text().PosAt(position);
+  const TTextPos at = s.Words().PosAt(position);
   s.Select(at, at);
 }
 
 QString TAccessibleView::text(int startOffset, int endOffset) const {
   TPageSelection& s = View()->Selection();
-  return s.ToQString(s.Text().Slice(s.Text().PosAt(startOffset), s.Text().PosAt(endOffset)));
+  return s.ToQString(s.Words().Slice(s.Words().PosAt(startOffset), s.Words().PosAt(endOffset)));
 }
 
 int TAccessibleView::characterCount() const {
-  return View()->Selection().Text().CharCount();
+  return View()->Selection().Words().CharCount();
 }
 
 QRect TAccessibleView::characterRect(int offset) const {
@@ -154,8 +155,8 @@ int TAccessibleView::offsetAtPoint(const QPoint& point) const {
 
 void TAccessibleView::scrollToSubstring(int startIndex, int endIndex) {
   TPageSelection& s = View()->Selection();
-  s.ScrollIntoView(s.Text().PosAt(endIndex));
-  s.ScrollIntoView(s.Text().PosAt(startIndex));
+  s.ScrollIntoView(s.Words().PosAt(endIndex));
+  s.ScrollIntoView(s.Words().PosAt(startIndex));
 }
 
 QString TAccessibleView::attributes(int offset, int* startOffset, int* endOffset) const {
