@@ -193,6 +193,8 @@ void THTMLScrollView::FocusChanged(QWidget* focused) {
 }
 
 THTMLScrollView::~THTMLScrollView() {
+  // QWidget's destructor moves the focus away, which Qt reports while this part is already gone.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   SelectionState.reset();
   Root.reset();
   Components.reset();
