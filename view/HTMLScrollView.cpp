@@ -3,12 +3,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
-#include <QResizeEvent>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QtMath>
 #include <algorithm>
@@ -148,7 +148,8 @@ void THTMLScrollView::ViewportLayoutRequest() {
 void THTMLScrollView::ScheduleReflow() {
   if (ReflowPending) return;
   ReflowPending = true;
-  QMetaObject::invokeMethod(this, [this] { Reflow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Reflow(); }, Qt::QueuedConnection);
 }
 
 void THTMLScrollView::Reflow() {
@@ -283,7 +284,8 @@ void THTMLScrollView::ComponentNotFound(const std::string& componentName, Platfo
   if (widget && (widget == this || widget->isAncestorOf(this))) widget = nullptr;
   if (widget) {
     // Named as the page asked, so that the next load finds it instead of asking again.
-    if (widget->objectName().isEmpty()) widget->setObjectName(QuireQt::FromCp1252(componentName));
+    if (widget->objectName().isEmpty())
+      widget->setObjectName(QuireQt::FromPage(componentName, LoadedEncoding));
     if (!TakeForPage(*widget, componentName, true)) widget = nullptr;
   }
   component = widget ? Components->Wrap(widget) : nullptr;

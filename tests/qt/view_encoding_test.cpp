@@ -142,6 +142,19 @@ TEST_F(VellumEncodingTest, EmbeddedWidgetsGetTheTextsInThePagesEncoding) {
                                     "<PROP NAME=text VALUE=\"\u039f\u039a \u2713\"></COMPONENT>")});
   EXPECT_EQ(button->text(), QString::fromUtf8("\u039f\u039a \u2713"));
   EXPECT_EQ(button->parentWidget(), vellum->Viewport());
+
+  // A widget the handler supplies without a name takes the page's name, as characters.
+  QWidget* supplied = nullptr;
+  QString asked;
+  QObject::connect(vellum, &THTMLScrollView::componentNotFound,
+                   [&](const QString& name, QWidget** component) {
+                     asked = name;
+                     *component = supplied = new QPushButton(form.get());
+                   });
+  vellum->SetHTML(QStringList{QString::fromUtf8("<COMPONENT NAME=\u03bd\u03ad\u03bf></COMPONENT>")});
+  EXPECT_EQ(asked, QString::fromUtf8("\u03bd\u03ad\u03bf"));
+  ASSERT_NE(supplied, nullptr);
+  EXPECT_EQ(supplied->objectName(), QString::fromUtf8("\u03bd\u03ad\u03bf"));
 }
 
 }  // namespace
