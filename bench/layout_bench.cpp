@@ -3,62 +3,14 @@
 // word label costs, its list slot included.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstddef>
-#include <cstdlib>
-#include <limits>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 
+#include "HeapCount.h"
 #include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
-
-// Live heap bytes as requested, counted by the replaced global allocation functions. Each block
-// keeps its size in a header in front of it (the header is not counted). The two that do the
-// work stay out of line, as the library's own do: inlined into callers, they would show GCC a
-// free() of memory from new and a read in front of an object, and it warns on both.
-static std::atomic<int64_t> RequestedBytes{0};
-// What glibc's allocator would hold for the same requests: 8 bytes of chunk header, 16-byte
-// granules, 32 bytes at least.
-static std::atomic<int64_t> ChunkBytes{0};
-static constexpr size_t Header = alignof(std::max_align_t);
-static constexpr int64_t Chunk(size_t n) {
-  return int64_t(n + 8 + 15 < 32 ? 32 : (n + 8 + 15) & ~size_t(15));
-}
-
-[[gnu::noinline]] void* operator new(size_t size) {
-  // No object exceeds PTRDIFF_MAX; refusing those also keeps size + Header from wrapping.
-  if (size > size_t(std::numeric_limits<std::ptrdiff_t>::max()) - Header) throw std::bad_alloc();
-  auto* p = static_cast<unsigned char*>(std::malloc(size + Header));
-  if (!p) throw std::bad_alloc();
-  *reinterpret_cast<size_t*>(p) = size;
-  RequestedBytes += int64_t(size);
-  ChunkBytes += Chunk(size);
-  return p + Header;
-}
-void* operator new[](size_t size) {
-  return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-  if (!p) return;
-  auto* block = static_cast<unsigned char*>(p) - Header;
-  const size_t size = *reinterpret_cast<size_t*>(block);
-  RequestedBytes -= int64_t(size);
-  ChunkBytes -= Chunk(size);
-  std::free(block);
-}
-void operator delete[](void* p) noexcept {
-  operator delete(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  operator delete(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-  operator delete(p);
-}
 
 namespace {
 

@@ -46,6 +46,8 @@ struct TBox64 {  // a box in 64 bits
   }
 };
 constexpr TBox64 NoBound{-Unbounded, -Unbounded, Unbounded, Unbounded};
+// A box that holds nothing yet: any box united with it is that box.
+constexpr TPaintBox EmptyRun{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
 
 inline int64_t Widen(int32_t v) {
   return v == INT32_MIN ? -Unbounded : v == INT32_MAX ? Unbounded : v;
@@ -221,6 +223,7 @@ void THTMLGroup::AdjustAlignment() {
 
   const size_t count = Elements.size();
   const bool indexing = BeginPaintIndex();
+  TPaintBox run = EmptyRun;
   size_t first = 0;
   while (first < count) {
     // A run: the first child not yet in one and every directly following child with its Top.
@@ -261,7 +264,7 @@ void THTMLGroup::AdjustAlignment() {
         if (dx != 0) child.Left = ClampToInt32(child.Left + dx);
       }
       // The child is in its final place now.
-      if (indexing) AddToPaintIndex(i, child);
+      if (indexing) AddToPaintIndex(i, child, run);
     }
     first = last;
   }
@@ -269,8 +272,8 @@ void THTMLGroup::AdjustAlignment() {
 }
 
 bool THTMLGroup::PaintIndexCurrent() const {
-  return PaintEpoch == LayoutEpoch && PaintCount == Elements.size() &&
-         PaintMeasurer == Platform::MeasurerGeneration();
+  return PaintEpoch == LayoutEpoch && PaintCount != PaintCountNone && PaintCount == Elements.size() &&
+         PaintMeasurer == uint32_t(Platform::MeasurerGeneration());
 }
 
 namespace {
@@ -324,8 +327,8 @@ TPaintBox THTMLGroup::ChildPaintBox(THTMLElement& child) {
 // EndPaintIndex. PaintBounds holds the running bounds meanwhile, in content coordinates.
 bool THTMLGroup::BeginPaintIndex() {
   PaintEpoch = LayoutEpoch;
-  PaintMeasurer = Platform::MeasurerGeneration();
-  PaintCount = Elements.size();
+  PaintMeasurer = uint32_t(Platform::MeasurerGeneration());
+  PaintCount = uint32_t(std::min<size_t>(Elements.size(), PaintCountNone));
   const TElementKind kind = Kind();
   IndexHasControls = !Elements.empty();  // unknown until the children are seen
   if (kind == TElementKind::Rule) {
@@ -350,16 +353,14 @@ bool THTMLGroup::BeginPaintIndex() {
   } else {
     PaintBlocks.reset();
   }
-  PaintBounds = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  PaintRunBox = PaintBounds;
+  PaintBounds = EmptyRun;
   IndexHasControls = false;
   return true;
 }
 
-void THTMLGroup::AddToPaintIndex(size_t index, THTMLElement& child) {
+void THTMLGroup::AddToPaintIndex(size_t index, THTMLElement& child, TPaintBox& run) {
   TPaintBox b;
   if (!LabelPaintBox(child, b)) b = ChildPaintBox(child);  // words first: nearly every child is one
-  TPaintBox& run = PaintRunBox;
   run.Left = std::min(run.Left, b.Left);
   run.Top = std::min(run.Top, b.Top);
   run.Right = std::max(run.Right, b.Right);
@@ -368,7 +369,7 @@ void THTMLGroup::AddToPaintIndex(size_t index, THTMLElement& child) {
   PaintBounds = {std::min(PaintBounds.Left, run.Left), std::min(PaintBounds.Top, run.Top),
                  std::max(PaintBounds.Right, run.Right), std::max(PaintBounds.Bottom, run.Bottom)};
   if (PaintBlocks) PaintBlocks->push_back({run, 0, 0});
-  run = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  run = EmptyRun;
 }
 
 void THTMLGroup::EndPaintIndex() {
@@ -394,7 +395,8 @@ void THTMLGroup::EndPaintIndex() {
 
 void THTMLGroup::BuildPaintIndex() {
   if (!BeginPaintIndex()) return;
-  for (size_t i = 0; i < Elements.size(); ++i) AddToPaintIndex(i, *Elements[i]);
+  TPaintBox run = EmptyRun;
+  for (size_t i = 0; i < Elements.size(); ++i) AddToPaintIndex(i, *Elements[i], run);
   EndPaintIndex();
 }
 

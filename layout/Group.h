@@ -70,17 +70,24 @@ class THTMLGroup : public THTMLElement {
   void BuildPaintIndex();
   bool PaintIndexCurrent() const;
   bool BeginPaintIndex();  // false: no child matters (the kind paints in its own way)
-  void AddToPaintIndex(size_t index, THTMLElement& child);
+  // `run` gathers the box of the run of children being indexed.
+  void AddToPaintIndex(size_t index, THTMLElement& child, TPaintBox& run);
   void EndPaintIndex();
   TPaintBox ChildPaintBox(THTMLElement& child);
 
+  // Ordered and packed for size: a page may hold a group for each of millions of table cells.
   std::vector<std::unique_ptr<THTMLElement>> Elements;
   TPaintBox PaintBounds;  // everything this group paints, relative to its own top-left corner
-  TPaintBox PaintRunBox;  // the run being indexed, while AdjustAlignment indexes
   uint64_t PaintEpoch = 0;
-  uint64_t PaintMeasurer = 0;
-  size_t PaintCount = 0;
-  bool IndexHasControls = true;                           // a control element below, as the index found it
+  // The low half of the measuring generation: the index is rebuilt unless it matches, and the
+  // service would have to change four billion times in between to be taken for the same.
+  uint32_t PaintMeasurer = 0;
+  // The children indexed; PaintCountNone when there were more than the field holds, so that such
+  // an index is never taken as current (no page comes near: each child costs far more than 16 GB
+  // would allow).
+  static constexpr uint32_t PaintCountNone = (uint32_t(1) << 31) - 1;
+  uint32_t PaintCount : 31 = 0;
+  uint32_t IndexHasControls : 1 = 1;                      // a control element below, as the index found it
   std::unique_ptr<std::vector<TPaintBlock>> PaintBlocks;  // only for groups of many children
 };
 
