@@ -83,7 +83,7 @@ void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   // painting everything gives there.
   const int64_t height = measurer.TextExtent({}, CanvasFont).y;
   if (Printing && (y >= Clip.Bottom || int64_t(y) + height <= Clip.Top)) return;
-  const Platform::TInkOverhang rows = ink.Overhang({}, CanvasFont, {0, int32_t(height)});
+  const Platform::TInkOverhang rows = ink.Overhang(text, CanvasFont, {0, int32_t(height)});
   if (int64_t(x) - rows.Left >= Clip.Right || int64_t(y) - rows.Top >= Clip.Bottom ||
       int64_t(y) + height + rows.Bottom <= Clip.Top)
     return;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 #include "platform/Strings.h"
 
@@ -51,11 +52,13 @@ void DecodeInto(std::string_view bytes, QString& out, Platform::TTextEncoding en
 struct TQtFontEntry;
 
 // Shaping a word costs microseconds and pages repeat their words, so each font entry keeps the
-// widths and laid-out forms of short words. The totals over all entries are bounded: past a
-// bound every entry's table of that kind is emptied.
+// widths and laid-out forms of short words, bounded over all entries. Each kind is kept in two
+// generations: a word found in the older moves to the newer, and when the newer ones together
+// reach half the bound, the older ones are dropped and the newer become the older. So the words
+// in use survive a page of endless new words, which never holds more than the bound.
 struct TWordCaches {
   std::unordered_set<const TQtFontEntry*> Live;
-  size_t Widths = 0;
+  size_t Widths = 0;  // in the newer generations
   size_t Texts = 0;
 };
 TWordCaches& WordCaches() {
@@ -70,6 +73,35 @@ constexpr size_t kMaxCachedTexts = size_t(1) << 14;
 struct TTextHash {
   using is_transparent = void;
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+template <class V>
+struct TAgedWords {
+  using TMap = std::unordered_map<std::string, V, TTextHash, std::equal_to<>>;
+  TMap Young, Old;
+
+  // The kept value, moved into the newer generation; null when not kept. `young` counts the
+  // newer generations' words.
+  V* Find(std::string_view text, size_t& young) {
+    if (auto it = Young.find(text); it != Young.end()) return &it->second;
+    auto it = Old.find(text);
+    if (it == Old.end()) return nullptr;
+    // The node itself moves: the value stays where it is.
+    auto moved = Young.insert(Old.extract(it));
+    ++young;
+    return &moved.position->second;
+  }
+  // Ages every entry's words of this kind once the newer generations hold `bound` / 2.
+  template <class Entries, class Words>
+  static void MakeRoom(const Entries& live, Words wordsOf, size_t& young, size_t bound) {
+    if (young < bound / 2) return;
+    for (const auto* entry : live) {
+      TAgedWords& words = wordsOf(*entry);
+      words.Old = std::move(words.Young);
+      words.Young = TMap();
+    }
+    young = 0;
+  }
 };
 
 // Where a font's glyphs can reach around the pen, in pixels: every figure holds for any glyph of
@@ -127,8 +159,8 @@ struct TQtFontEntry {
   ~TQtFontEntry() {
     TWordCaches& caches = WordCaches();
     caches.Live.erase(this);
-    caches.Widths -= Widths.size();
-    caches.Texts -= Texts.size();
+    caches.Widths -= Widths.Young.size();
+    caches.Texts -= Texts.Young.size();
   }
   TQtFontEntry(const TQtFontEntry&) = delete;
   TQtFontEntry& operator=(const TQtFontEntry&) = delete;
@@ -145,22 +177,22 @@ struct TQtFontEntry {
   QFontMetrics Metrics;
   mutable bool InkKnown = false;
   mutable TQtInk InkBounds;
-  mutable std::unordered_map<std::string, int, TTextHash, std::equal_to<>> Widths;
-  mutable std::unordered_map<std::string, TPreparedText, TTextHash, std::equal_to<>> Texts;
+  mutable TAgedWords<int> Widths;
+  mutable TAgedWords<TPreparedText> Texts;
 };
 
 void MakeRoomForWidth() {
   TWordCaches& caches = WordCaches();
-  if (caches.Widths < kMaxCachedWidths) return;
-  for (const TQtFontEntry* entry : caches.Live) entry->Widths.clear();
-  caches.Widths = 0;
+  TAgedWords<int>::MakeRoom(
+      caches.Live, [](const TQtFontEntry& e) -> TAgedWords<int>& { return e.Widths; }, caches.Widths,
+      kMaxCachedWidths);
 }
 
 void MakeRoomForText() {
   TWordCaches& caches = WordCaches();
-  if (caches.Texts < kMaxCachedTexts) return;
-  for (const TQtFontEntry* entry : caches.Live) entry->Texts.clear();
-  caches.Texts = 0;
+  TAgedWords<TPreparedText>::MakeRoom(
+      caches.Live, [](const TQtFontEntry& e) -> TAgedWords<TPreparedText>& { return e.Texts; }, caches.Texts,
+      kMaxCachedTexts);
 }
 
 class TQtFontHandle final : public Platform::TFontHandle {
@@ -303,8 +335,8 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   if (text.empty()) return {0, height};
   const bool cacheable = text.size() <= kMaxCachedWordLength;
   if (cacheable) {
-    auto it = entry.Widths.find(text);
-    if (it != entry.Widths.end()) return {it->second, height};
+    MakeRoomForWidth();
+    if (const int* kept = entry.Widths.Find(text, WordCaches().Widths)) return {*kept, height};
   }
   // Qt shapes a text whole: a text of megabytes would take seconds, hundreds of megabytes and
   // overflow its int width. Long texts are measured piece by piece and the sum is held to 32 bits.
@@ -316,7 +348,7 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   const int32_t held = int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
   if (cacheable) {
     MakeRoomForWidth();
-    entry.Widths.emplace(std::string(text), held);
+    entry.Widths.Young.emplace(std::string(text), held);
     ++WordCaches().Widths;
   }
   return {held, height};
@@ -324,9 +356,8 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
 
 const TPreparedText& StaticTextOf(std::string_view text, const Platform::TFont& font) {
   const TQtFontEntry& entry = EntryOf(font);
-  auto it = entry.Texts.find(text);
-  if (it != entry.Texts.end()) return it->second;
   MakeRoomForText();
+  if (const TPreparedText* kept = entry.Texts.Find(text, WordCaches().Texts)) return *kept;
   TPreparedText prepared{QStaticText(FromPage(text, font.GetEncoding())), 0};
   prepared.Text.setTextFormat(Qt::PlainText);
   prepared.Text.prepare(QTransform(), entry.Font);
@@ -341,7 +372,7 @@ const TPreparedText& StaticTextOf(std::string_view text, const Platform::TFont& 
     if (line.isValid()) prepared.Top = entry.Metrics.ascent() - line.ascent();
   }
   ++WordCaches().Texts;
-  return entry.Texts.emplace(std::string(text), std::move(prepared)).first->second;
+  return entry.Texts.Young.emplace(std::string(text), std::move(prepared)).first->second;
 }
 
 Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platform::TFont& font,
@@ -358,6 +389,17 @@ Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platfor
   o.Top = std::max(0, -ink.Top);
   o.Right = int32_t(std::clamp<int64_t>(drawn + ink.Right - box.x, 0, INT32_MAX));
   o.Bottom = int32_t(std::clamp<int64_t>(int64_t(ink.Bottom) - box.y, 0, INT32_MAX));
+  // Characters of other scripts may come from a fallback face, whose glyphs the font's own
+  // tables do not bound (and whose baseline the static text may move): a line's height more
+  // room on every side.
+  if (font.GetEncoding() == Platform::teUtf8 &&
+      std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    const int32_t room = EntryOf(font).Metrics.height();
+    o.Left = Platform::SatAdd(o.Left, room);
+    o.Top = Platform::SatAdd(o.Top, room);
+    o.Right = Platform::SatAdd(o.Right, room);
+    o.Bottom = Platform::SatAdd(o.Bottom, room);
+  }
   return o;
 }
 
