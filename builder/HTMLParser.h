@@ -141,6 +141,7 @@ class THTMLParser {
   void AddTextRuns(std::string_view text);
   void ProcessPending(bool asTag);
   [[noreturn]] void RaiseTagError(const Parser::THTMLTag& item);
+  void PlainTextOnOwnBackground();
   // Nesting level of the top state's group, and the group a handler makes the top's own.
   int32_t TopDepth() const;
   void SetTopGroup(THTMLGroup* group, int32_t depth);

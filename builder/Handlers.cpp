@@ -77,6 +77,7 @@ void THTMLParser::OpenBody(const THTMLTag& tag) {
     const std::string& key = p.Key();
     if (key == "BGCOLOR") {
       if (root != nullptr) root->BgColor = p.ColorValue();
+      if (p.ColorValue() != 0) PlainTextOnOwnBackground();
     } else if (key == "LEFTMARGIN") {
       if (root != nullptr) root->Padding.x = ClampPixels(p.IntValue());
     } else if (key == "TOPMARGIN") {
@@ -89,6 +90,18 @@ void THTMLParser::OpenBody(const THTMLTag& tag) {
       TopState().AcceptText = true;
     }
   }
+}
+
+// Text the page does not colour takes the view's font colour (a palette's text colour) on the
+// view's background. A page that gives its own background was written for the plain default
+// text colour, black: light text of a dark palette would not show on it.
+void THTMLParser::PlainTextOnOwnBackground() {
+  const Platform::TFont* viewFont = States.front()->Font;
+  if (viewFont == nullptr || viewFont->GetColor() == 0 || viewFont->GetColor() != View.GetFontColor()) return;
+  Platform::TFont* black = FontCache->GetFont(viewFont->GetName(), viewFont->GetSize(), viewFont->GetStyle(), 0,
+                                              Encoding);
+  for (auto& state : States)
+    if (state->Font == viewFont) state->Font = black;
 }
 
 void THTMLParser::OpenTable(const THTMLTag& tag) {

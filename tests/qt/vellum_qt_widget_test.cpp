@@ -141,6 +141,11 @@ TEST_F(VellumWidgetTest, UnsetColoursFollowThePaletteAndPagesKeepTheirOwn) {
   const auto* red = dynamic_cast<const THTMLLabel*>(&vellum->GetPageRoot()->GetElement(1));
   ASSERT_NE(red, nullptr);
   EXPECT_EQ(red->Font->GetColor(), 0x0000FFu) << "a colour the page gives is kept";
+  // A page with a background of its own was written for black text, whatever the palette.
+  vellum->SetHTML(QStringList{"<BODY BGCOLOR=#FFFFF0>Hello"});
+  EXPECT_EQ(FirstLabel()->Font->GetColor(), 0x000000u);
+  EXPECT_EQ(vellum->GetPageRoot()->BgColor, 0xFFF0FFFFu);
+  vellum->SetHTML(QStringList{"Hello <FONT COLOR=#FF0000>red</FONT>"});
 
   // What reaches the screen: light text on the dark ground.
   Show();
