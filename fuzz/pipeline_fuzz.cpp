@@ -90,13 +90,13 @@ void Passes(Headless::THeadlessView& view, const Headless::TForm& form) {
   Quire::THTMLGroup& root = *view.Root;
   root.CalcExtremes(false);
   root.CalcExtremes(true);
-  Check(root.MinExtent.x >= 0 && root.MaxExtent.x >= 0);
+  // No sign is promised for the extremes or the extent: a negative margin or padding makes
+  // them negative ("<BODY LEFTMARGIN=-1>"), and layout takes such sizes as they come.
 
   Headless::TRasterCanvas canvas(64, 64);
   for (int32_t width : {0, 1, 37, 30000, 640}) {
     root.DoLayout(Platform::TPoint{width, 480}, true);
     root.AdjustAlignment();
-    Check(root.Extent.x >= 0 && root.Extent.y >= 0);
     const int64_t pageWidth = root.Extent.x, pageHeight = root.Extent.y;
     const int64_t scrolls[][2] = {{0, 0}, {0, 40}, {17, pageHeight / 2}, {pageWidth - 32, pageHeight - 32}};
     for (const auto& scroll : scrolls) {

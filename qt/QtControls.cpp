@@ -128,7 +128,7 @@ class TQtControlAdapter final : public Platform::TPublishedBy<Platform::TWinCont
     return w ? GeometryPart(*w, part) : 0;
   }
   void SetGeometry(TExtra part, int32_t value) {
-    if (QWidget* w = Widget.data()) SetGeometryPart(*w, part, value);
+    if (QWidget* w = Widget.data()) SetGeometryPart(*w, part, value, TGeometryWriter::Layout);
   }
 
   QPointer<QWidget> Widget;

@@ -5,11 +5,11 @@
 #include <limits>
 #include <string>
 
-#include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 #include "platform/Strings.h"
 #include "qt/QtFontAdapter.h"
 #include "qt/QtText.h"
+#include "qt/WidgetGeometry.h"
 
 namespace QuireQt {
 
@@ -82,19 +82,22 @@ int32_t GeometryPart(const QWidget& w, TExtra part) {
   }
 }
 
-void SetGeometryPart(QWidget& w, TExtra part, int32_t value) {
+void SetGeometryPart(QWidget& w, TExtra part, int64_t value, TGeometryWriter writer) {
+  const auto position = [&](int64_t v) {
+    return writer == TGeometryWriter::Page ? BoundPosition(v) : SafePosition(v);
+  };
   switch (part) {
     case TExtra::Left:
-      w.move(value, w.y());
+      w.move(position(value), w.y());
       break;
     case TExtra::Top:
-      w.move(w.x(), value);
+      w.move(w.x(), position(value));
       break;
     case TExtra::Width:
-      w.resize(value, w.height());
+      w.resize(BoundSide(value, w.height()), w.height());
       break;
     case TExtra::Height:
-      w.resize(w.width(), value);
+      w.resize(w.width(), BoundSide(value, w.width()));
       break;
     default:
       break;
@@ -140,7 +143,7 @@ void TQtPublished::SetOrd(Platform::TPersistent&, const TPropInfo& info, int64_t
   QObject* obj = Obj.data();
   if (!slot || !obj) return;
   if (slot->Extra != TExtra::None) {
-    SetGeometryPart(*static_cast<QWidget*>(obj), slot->Extra, Platform::ClampToInt32(value));
+    SetGeometryPart(*static_cast<QWidget*>(obj), slot->Extra, value, TGeometryWriter::Page);
     return;
   }
   QVariant v;
@@ -274,6 +277,7 @@ Platform::TPersistent* TQtPublished::GetObject(const Platform::TPersistent&, con
 
 void TQtPublished::Write(const TQtSlot& slot, QObject* obj, QVariant v, const Variant& original) {
   if (!slot.Meta.isWritable()) throw Platform::EPropertyError("Property " + slot.Info.Name + " is read-only");
+  if (obj->isWidgetType()) BoundGeometryWrite(*static_cast<QWidget*>(obj), slot.Meta, v);
   if (!slot.Meta.write(obj, std::move(v))) RaiseCast(original, *slot.Info.PropType);
 }
 

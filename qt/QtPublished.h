@@ -19,8 +19,12 @@ class TQtFontAdapter;
 
 // A widget's Left, Top, Width or Height (0 for any other part).
 int32_t GeometryPart(const QWidget& w, TExtra part);
+// Who writes a position: a page's PROP is held to the page bounds; the layout, which places
+// the widget at its page position, only clear of Qt's int range (WidgetGeometry.h). Sizes are
+// held to the page bounds whoever writes them.
+enum class TGeometryWriter : uint8_t { Page, Layout };
 // Moves or resizes the widget; any other part is ignored.
-void SetGeometryPart(QWidget& w, TExtra part, int32_t value);
+void SetGeometryPart(QWidget& w, TExtra part, int64_t value, TGeometryWriter writer);
 
 // The published properties of one object, through its class's table. The object property Font
 // is `font`, the widget's font adapter (null for an object that is not a widget). Texts pass in

@@ -13,6 +13,7 @@
 #include "layout/VCLControl.h"
 #include "platform/Arithmetic.h"
 #include "qt/QtControls.h"
+#include "qt/WidgetGeometry.h"
 
 namespace Quire {
 
@@ -282,7 +283,8 @@ void TPaneScroller::ScrollChildren(int32_t dx, int32_t dy) {
       QuireQt::SetWidgetTag(w, tag);
       top = ClampChildTop(tag);
     }
-    if (dx != 0) left = ClampToInt32(int64_t(left) + dx);
+    // Clear of the int range, where Qt's x + width would overflow.
+    if (dx != 0) left = QuireQt::SafePosition(int64_t(left) + dx);
     w->move(left, top);
   }
 }

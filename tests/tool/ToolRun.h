@@ -3,8 +3,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +22,34 @@ namespace ToolTest {
 
 struct TToolResult {
   int Status = -1;  // exit status; -1 when the tool did not exit normally
+  int Signal = 0;   // the signal that ended it, if one did
   std::string Out;
   std::string Err;
 };
+
+// Bounds for a run of the tool that must not blow up or hang (0: none). They detect a blow-up,
+// they do not measure: the limits are generous.
+struct TRunLimits {
+  uint64_t AddressSpace = 0;  // bytes of virtual memory (not applied under AddressSanitizer)
+  uint64_t FileSize = 0;      // bytes any file it writes may reach
+  unsigned TimeoutSeconds = 0;
+};
+
+// Whether this build runs under AddressSanitizer, whose shadow memory needs more address space
+// than any sensible limit allows.
+constexpr bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
 
 inline std::string ToolPath() {
   if (const char* env = std::getenv("VELLUM_TOOL"); env && *env) return env;
@@ -51,7 +80,8 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 }
 
 // Runs the tool with `args`; standard output and error are captured through files in `dir`.
-inline TToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+inline TToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                           const TRunLimits& limits = {}) {
   const auto outPath = dir / "stdout.txt";
   const auto errPath = dir / "stderr.txt";
   const std::string tool = ToolPath();
@@ -70,11 +100,24 @@ inline TToolResult RunTool(const std::vector<std::string>& args, const std::file
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::dup2(in, 0);
+    if (limits.AddressSpace != 0 && !UnderAddressSanitizer()) {
+      const rlimit r{limits.AddressSpace, limits.AddressSpace};
+      ::setrlimit(RLIMIT_AS, &r);
+    }
+    if (limits.FileSize != 0) {
+      const rlimit r{limits.FileSize, limits.FileSize};
+      ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    // The alarm outlives exec and ends a run that hangs.
+    if (limits.TimeoutSeconds != 0) ::alarm(limits.TimeoutSeconds);
     ::execv(tool.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.Status = WEXITSTATUS(status);
+  if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
+    if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
+  }
   result.Out = ReadBytes(outPath);
   result.Err = ReadBytes(errPath);
   return result;

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "Files.h"
 #include "Verbs.h"
 #include "platform/Classes.h"
 
@@ -91,27 +93,6 @@ bool PrintJson(Json::TWriter& writer, const char* what) {
   return true;
 }
 
-bool ReadPageFile(const std::string& path, std::string& bytes, std::string& error) {
-  bytes.clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    error = "cannot open '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  char buffer[1 << 16];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  // A directory opens on some systems and fails only on reading.
-  const bool failed = std::ferror(file) != 0;
-  const int cause = errno;
-  std::fclose(file);
-  if (failed) {
-    error = "cannot read '" + path + "': " + std::strerror(cause);
-    return false;
-  }
-  return true;
-}
-
 bool ParseEncoding(std::string_view name, Platform::TTextEncoding& encoding) {
   if (name == "utf-8") {
     encoding = Platform::teUtf8;
@@ -121,13 +102,6 @@ bool ParseEncoding(std::string_view name, Platform::TTextEncoding& encoding) {
     encoding = Platform::teWindows1252;
     return true;
   }
-  return false;
-}
-
-bool ReadPage(const std::string& path, std::string& bytes) {
-  std::string error;
-  if (ReadPageFile(path, bytes, error)) return true;
-  std::fprintf(stderr, "vellum: %s\n", error.c_str());
   return false;
 }
 
@@ -160,37 +134,48 @@ void WriteParsedDocument(Json::TWriter& w, const Parser::TParsedHTML& document) 
 }  // namespace VellumTool
 
 int RunParse(int argc, char** argv) {
-  // `parse` takes one option, --encoding: any other "-x" is a mistyped command line rather than a
-  // file (name such a file "./-x").
+  // `parse` takes --encoding and --max-bytes: any other "-x" is a mistyped command line rather
+  // than a file (name such a file "./-x").
   Platform::TTextEncoding encoding = Platform::teWindows1252;
-  const char* file = nullptr;
+  uint64_t maxBytes = VellumTool::DefaultMaxBytes;
+  std::string file;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    std::string_view value;
-    if (arg == "--encoding" && i + 1 < argc)
-      value = argv[++i];
-    else if (arg.starts_with("--encoding="))
-      value = arg.substr(11);
-    else if (!arg.empty() && arg[0] != '-' && !file) {
-      file = argv[i];
+    const bool isEncoding = arg == "--encoding" || arg.starts_with("--encoding=");
+    const bool isMaxBytes = arg == "--max-bytes" || arg.starts_with("--max-bytes=");
+    if (!isEncoding && !isMaxBytes) {
+      if (arg.empty() || arg[0] == '-' || !file.empty()) {
+        PrintUsage(stderr);
+        return 2;
+      }
+      file = std::string(arg);
       continue;
-    } else {
-      PrintUsage(stderr);
-      return 2;
     }
-    if (!VellumTool::ParseEncoding(value, encoding)) {
+    const size_t eq = arg.find('=');
+    std::string_view value;
+    if (eq != std::string_view::npos)
+      value = arg.substr(eq + 1);
+    else if (i + 1 < argc)
+      value = argv[++i];
+    if (isEncoding && !VellumTool::ParseEncoding(value, encoding)) {
       std::fprintf(stderr, "vellum: bad value '%s' for --encoding (utf-8 or windows-1252)\n",
                    std::string(value).c_str());
       PrintUsage(stderr);
       return 2;
     }
+    if (isMaxBytes && !VellumTool::ParseByteCount(value, maxBytes)) {
+      std::fprintf(stderr, "vellum: bad value '%s' for --max-bytes (a number of bytes, K, M or G)\n",
+                   std::string(value).c_str());
+      PrintUsage(stderr);
+      return 2;
+    }
   }
-  if (!file) {
+  if (file.empty()) {
     PrintUsage(stderr);
     return 2;
   }
   std::string bytes;
-  if (!VellumTool::ReadPage(file, bytes)) return 1;
+  if (!VellumTool::ReadPage(file, maxBytes, bytes)) return 1;
   const auto document = Parser::ParseHTML(Platform::SplitLines(bytes), encoding);
   bytes = std::string();  // the document holds what is needed
 

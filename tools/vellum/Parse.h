@@ -1,5 +1,5 @@
-// `vellum parse FILE`: the parsed items of a page as JSON, and what every verb shares: reading
-// the page file, the names of attribute values in JSON and writing the JSON out.
+// `vellum parse FILE`: the parsed items of a page as JSON, and what every verb shares: the
+// names of attribute values in JSON and writing the JSON out.
 #pragma once
 
 #include <string>
@@ -11,11 +11,6 @@
 
 namespace VellumTool {
 
-// Reads the whole file as bytes. On failure (missing, a directory, unreadable) returns false
-// and sets `error` to a message naming the file and the cause.
-bool ReadPageFile(const std::string& path, std::string& bytes, std::string& error);
-// The same, printing "vellum: <error>" on standard error on failure.
-bool ReadPage(const std::string& path, std::string& bytes);
 // The value of --encoding: "utf-8" or "windows-1252". False for anything else.
 bool ParseEncoding(std::string_view name, Platform::TTextEncoding& encoding);
 

@@ -1,21 +1,28 @@
 // vellum: the command line of the page component. `parse` needs only the core; `dump`,
 // `render` and `view` host a real form and come with the Qt build.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "Verbs.h"
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
-      "usage: vellum parse FILE [--encoding utf-8|windows-1252]\n"
+      "usage: vellum parse FILE [--encoding utf-8|windows-1252] [--max-bytes N]\n"
       "       vellum dump FILE [--width W] [--height H] [--metrics fixed|real] [--font FACE]\n"
-      "                        [--font-size N] [--color #RRGGBB]\n"
+      "                        [--font-size N] [--color #RRGGBB] [--max-bytes N]\n"
       "       vellum render FILE -o OUT.png [--width W] [--height H] [--scroll X,Y] [--page]\n"
       "                        [--metrics fixed|real] [--font FACE] [--font-size N] [--color #RRGGBB]\n"
+      "                        [--max-bytes N]\n"
       "       vellum render FILE -o OUT.pdf [--paper A4|Letter] [--metrics fixed|real] [--font FACE]\n"
-      "                        [--font-size N] [--color #RRGGBB]\n"
+      "                        [--font-size N] [--color #RRGGBB] [--max-bytes N]\n"
       "       vellum view FILE [--width W] [--height H] [--metrics fixed|real] [--font FACE]\n"
-      "                        [--font-size N] [--color #RRGGBB]\n"
+      "                        [--font-size N] [--color #RRGGBB] [--max-bytes N]\n"
       "       vellum --version\n"
       "\n"
       "  Every verb takes --encoding utf-8|windows-1252 (default windows-1252); a FILE whose first\n"
@@ -24,7 +31,9 @@ void PrintUsage(std::FILE* to) {
       "  parse   print the parsed items of FILE as JSON\n"
       "  dump    build and format the page, print its element tree as JSON\n"
       "  render  paint the page into a PNG, or print it into a PDF of as many pages as it needs\n"
-      "  view    show the page in a window that reloads when FILE changes\n",
+      "  view    show the page in a window that reloads when FILE changes\n"
+      "\n"
+      "  --max-bytes N  read at most N bytes of FILE (K, M, G: binary multiples; default 1G)\n",
       to);
 }
 
@@ -45,9 +54,25 @@ constexpr TVerbEntry Verbs[] = {
     {"parse", RunParse}, {"dump", nullptr}, {"render", nullptr}, {"view", nullptr}};
 #endif
 
-}  // namespace
+constexpr char OutOfMemory[] = "vellum: out of memory\n";
 
-int main(int argc, char** argv) {
+// Memory that runs out where no caller can catch it (inside Qt's event loop, in a function that
+// may not throw) ends the tool with the same message and status as anywhere else; any other
+// escaped exception keeps the usual abort.
+[[noreturn]] void Terminate() {
+  if (std::exception_ptr error = std::current_exception()) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+      [[maybe_unused]] const ssize_t n = ::write(2, OutOfMemory, sizeof OutOfMemory - 1);
+      ::_exit(1);
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
+
+int Dispatch(int argc, char** argv) {
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     PrintUsage(stdout);
     return 0;
@@ -71,4 +96,19 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "vellum: unknown command '%s'\n", argv[1]);
   PrintUsage(stderr);
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::set_terminate(Terminate);
+  // Past a file size limit a write fails with EFBIG, which the writer reports, instead of the
+  // signal ending the tool.
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return Dispatch(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs(OutOfMemory, stderr);
+    return 1;
+  }
 }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 
+#include "Files.h"
 #include "Parse.h"
 #include "layout/Label.h"
 #include "layout/Table.h"
@@ -31,6 +33,18 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
       message.contains(QLatin1String("OpenType support missing")))
     return;
   std::fprintf(stderr, "vellum: qt: %s\n", message.toLocal8Bit().constData());
+}
+
+bool CausedByOutOfMemory(const std::exception& e) {
+  try {
+    std::rethrow_if_nested(e);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (const std::exception& cause) {
+    return CausedByOutOfMemory(cause);
+  } catch (...) {
+  }
+  return false;
 }
 
 }  // namespace
@@ -92,9 +106,13 @@ bool LoadPage(TDemoForm& form, const std::string& bytes) {
   try {
     form.LoadPage(bytes);
     return true;
+  } catch (const std::bad_alloc&) {
+    throw;  // the tool's own report
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     PrintLoadErrorDetail(form.View());
+    // A tag whose handler ran out of memory names the cause on the next line.
+    if (CausedByOutOfMemory(e)) std::fprintf(stderr, "vellum: out of memory\n");
   } catch (...) {
     std::fprintf(stderr, "vellum: the page failed to load\n");
   }
@@ -105,7 +123,13 @@ int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPage
   run.Options.FixedMetrics = fixedMetrics;
   std::string error;
   if (!ParsePageOptions(verb, argc, argv, run.Options, error)) return BadCommandLine(error);
-  if (!ReadPage(run.Options.File, run.Bytes)) return 1;
+  // Checked before anything is read: writing the picture would destroy the page.
+  if (verb == TVerbKind::Render && SameFile(run.Options.File, run.Options.Output)) {
+    std::fprintf(stderr, "vellum: the output '%s' is the page file '%s' itself; it is not overwritten\n",
+                 run.Options.Output.c_str(), run.Options.File.c_str());
+    return 2;
+  }
+  if (!ReadPage(run.Options.File, run.Options.MaxBytes, run.Bytes)) return 1;
   run.App = MakeApplication(false);
   ChooseMetrics(run.Options);
   run.Form = MakeForm(run.Options);

@@ -118,6 +118,9 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
     } else if (arg == "--color") {
       if (!take(v)) return false;
       if (!ParseColor(v, options.Color)) return bad("#RRGGBB", v);
+    } else if (arg == "--max-bytes") {
+      if (!take(v)) return false;
+      if (!ParseByteCount(v, options.MaxBytes)) return bad("a number of bytes, K, M or G", v);
     } else if (verb == TVerbKind::Render && (arg == "-o" || arg == "--output")) {
       if (!take(v)) return false;
       if (v.empty()) return bad("a file name", v);
@@ -157,14 +160,14 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
     error = "no FILE given";
     return false;
   }
+  if (verb != TVerbKind::Dump && int64_t(options.Width) * options.Height > MaxPicturePixels) {
+    error = "a picture of " + std::to_string(options.Width) + " x " + std::to_string(options.Height) +
+            " pixels is too large (at most " + std::to_string(MaxPicturePixels) + " pixels)";
+    return false;
+  }
   if (verb == TVerbKind::Render) {
     if (options.Output.empty()) {
       error = "render needs -o OUT.png";
-      return false;
-    }
-    if (int64_t(options.Width) * options.Height > MaxPicturePixels) {
-      error = "a picture of " + std::to_string(options.Width) + " x " + std::to_string(options.Height) +
-              " pixels is too large (at most " + std::to_string(MaxPicturePixels) + " pixels)";
       return false;
     }
     const std::string& out = options.Output;

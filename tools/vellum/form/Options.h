@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Files.h"
+
 namespace VellumTool {
 
 enum class TVerbKind { Dump, Render, View };
@@ -18,6 +20,7 @@ struct TPageOptions {
   int32_t FontSize = 10;
   uint32_t Color = 0xFFFFFF;  // 0xRRGGBB as written
   bool Utf8 = false;          // --encoding utf-8 (a page with the byte order mark is UTF-8 anyway)
+  uint64_t MaxBytes = DefaultMaxBytes;  // the most bytes the page file may hold
   // render only
   std::string Output;
   bool HasScroll = false;
@@ -36,7 +39,7 @@ inline constexpr int32_t MaxClientSize = 30000;
 inline constexpr int32_t MaxScroll = 1000000000;
 inline constexpr int32_t MaxFontSize = 500;
 // A picture holds at most this many pixels (200 MB): a wider or taller one is refused, a
-// whole page is cut to it.
+// whole page is cut to it. The window of `view` is held to the same bound.
 inline constexpr int64_t MaxPicturePixels = 50000000;
 
 // Parses argv (the arguments after the verb). On a bad command line returns false with a

@@ -1,5 +1,7 @@
 // `vellum render`: paints what the view shows (or the whole page) through the view's own paint
 // path, embedded widgets included, into a PNG.
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -7,8 +9,11 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "Files.h"
 #include "Verbs.h"
 #include "form/App.h"
 
@@ -106,8 +111,19 @@ int RunRender(int argc, char** argv) {
   image.fill(Qt::white);
   // The view's own paint path, with the widgets on it; the scroll bars lie outside the client area.
   PaintClientArea(view, image);
-  if (!image.save(QString::fromLocal8Bit(options.Output.c_str()), "PNG")) {
-    std::fprintf(stderr, "vellum: cannot write the picture to '%s'\n", options.Output.c_str());
+  // Encoded in memory first: the encoder does not report a failed write, the file writer does.
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+      std::fprintf(stderr, "vellum: cannot encode the picture for '%s'\n", options.Output.c_str());
+      return 1;
+    }
+  }
+  image = QImage();
+  std::string error;
+  if (!WriteWholeFile(options.Output, std::string_view(png.constData(), size_t(png.size())), error)) {
+    std::fprintf(stderr, "vellum: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "Files.h"
 #include "Parse.h"
 #include "Verbs.h"
 #include "form/App.h"
@@ -92,7 +93,7 @@ void TViewWindow::Watch() {
 
 bool TViewWindow::Reload() {
   std::string bytes, error;
-  if (!ReadPageFile(Options.File, bytes, error)) {
+  if (!ReadPageFile(Options.File, Options.MaxBytes, bytes, error)) {
     std::fprintf(stderr, "vellum: %s\n", error.c_str());
     State->setText(QStringLiteral("<span style='color:#B00000'>%1</span>")
                        .arg(QString::fromLocal8Bit(error.c_str()).toHtmlEscaped()));
@@ -151,7 +152,7 @@ int RunView(int argc, char** argv) {
   std::string error;
   if (!ParsePageOptions(TVerbKind::View, argc, argv, options, error)) return BadCommandLine(error);
   std::string bytes;
-  if (!ReadPage(options.File, bytes)) return 1;
+  if (!ReadPage(options.File, options.MaxBytes, bytes)) return 1;
   auto app = MakeApplication(true);
   if (!app) return 1;
   ChooseMetrics(options);

@@ -1,0 +1,225 @@
+#include "Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace VellumTool {
+
+namespace {
+
+std::string Quoted(const std::string& path) {
+  return "'" + path + "'";
+}
+
+std::string Cause(int error) {
+  return std::strerror(error);
+}
+
+// Everything up to the last "/" ("." when there is none); the root stays "/".
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name a chain of links ends at (the name itself when it is no link, or names nothing yet).
+// A loop of links, or one too deep, is ELOOP.
+bool FollowLinks(const std::string& path, std::string& target, int& error) {
+  target = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string link(size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    link.resize(size_t(n));
+    target = !link.empty() && link[0] == '/' ? link : DirectoryOf(target) + "/" + link;
+  }
+  error = ELOOP;
+  return false;
+}
+
+// Writes all of `data`, retrying short writes and interruptions; false with errno set.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), std::min<size_t>(data.size(), size_t(1) << 30));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    data.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+// Opens a new file in `directory` that no one else has, with the umask's permissions.
+int CreateTemporary(const std::string& directory, const std::string& base, std::string& name) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = directory + "/." + base + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(unsigned(std::time(nullptr)) ^ (++counter * 2654435761u)) + ".tmp";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes, std::string& error) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open " + Quoted(path) + ": " + Cause(errno);
+    return false;
+  }
+  auto fail = [&](const std::string& message) {
+    ::close(fd);
+    bytes = std::string();
+    error = message;
+    return false;
+  };
+  const std::string tooLarge = Quoted(path) + " holds more than " + std::to_string(maxBytes) +
+                               " bytes (--max-bytes raises the bound)";
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return fail("cannot read " + Quoted(path) + ": " + Cause(errno));
+  if (S_ISDIR(st.st_mode)) return fail("cannot read " + Quoted(path) + ": " + Cause(EISDIR));
+  size_t capacity = 1 << 16;
+  if (S_ISREG(st.st_mode)) {
+    if (uint64_t(st.st_size) > maxBytes) return fail(tooLarge);
+    capacity = size_t(st.st_size) + 1;  // one more byte sees a file that grew meanwhile
+  }
+  // One byte past the bound tells a file of exactly maxBytes from a larger one.
+  const uint64_t room = maxBytes + 1;
+  bytes.resize(size_t(std::min<uint64_t>(capacity, room)));
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) {
+      if (have >= room) return fail(tooLarge);
+      bytes.resize(size_t(std::min<uint64_t>(uint64_t(bytes.size()) * 2, room)));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("cannot read " + Quoted(path) + ": " + Cause(errno));
+    }
+    if (n == 0) break;
+    have += size_t(n);
+  }
+  if (have > maxBytes) return fail(tooLarge);
+  ::close(fd);
+  bytes.resize(have);
+  bytes.shrink_to_fit();
+  return true;
+}
+
+bool ReadPage(const std::string& path, uint64_t maxBytes, std::string& bytes) {
+  std::string error;
+  if (ReadPageFile(path, maxBytes, bytes, error)) return true;
+  std::fprintf(stderr, "vellum: %s\n", error.c_str());
+  return false;
+}
+
+bool ParseByteCount(std::string_view text, uint64_t& out) {
+  uint64_t unit = 1;
+  if (!text.empty()) {
+    switch (text.back()) {
+      case 'K':
+      case 'k':
+        unit = uint64_t(1) << 10;
+        break;
+      case 'M':
+        unit = uint64_t(1) << 20;
+        break;
+      case 'G':
+        unit = uint64_t(1) << 30;
+        break;
+      default:
+        break;
+    }
+    if (unit != 1) text.remove_suffix(1);
+  }
+  if (text.empty() || text.size() > 15) return false;  // 15 digits: far from overflowing
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + uint64_t(c - '0');
+  }
+  if (value == 0 || value > (uint64_t(1) << 50) / unit) return false;
+  out = value * unit;
+  return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view data, std::string& error) {
+  auto failed = [&](const std::string& name, int cause) {
+    error = "cannot write " + Quoted(name) + ": " + Cause(cause);
+    return false;
+  };
+  std::string target;
+  int cause = 0;
+  if (!FollowLinks(path, target, cause)) return failed(path, cause);
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return failed(path, EISDIR);
+
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe cannot be replaced by a file; it takes the bytes itself.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return failed(path, errno);
+    const bool wrote = WriteAll(fd, data);
+    cause = errno;
+    if (::close(fd) != 0 && wrote) return failed(path, errno);
+    return wrote ? true : failed(path, cause);
+  }
+
+  std::string temporary;
+  const int fd = CreateTemporary(DirectoryOf(target), BaseName(target), temporary);
+  if (fd < 0) return failed(path, errno);
+  auto discard = [&](int why) {
+    ::unlink(temporary.c_str());
+    return failed(path, why);
+  };
+  // A replaced file keeps its permissions.
+  if (exists && ::fchmod(fd, st.st_mode & 07777) != 0) {
+    cause = errno;
+    ::close(fd);
+    return discard(cause);
+  }
+  if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
+    cause = errno;
+    ::close(fd);
+    return discard(cause);
+  }
+  if (::close(fd) != 0) return discard(errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return discard(errno);
+  return true;
+}
+
+}  // namespace VellumTool
