@@ -5,6 +5,7 @@
 
 #include "platform/Published.h"
 #include "platform/Strings.h"
+#include "qt/ComponentIndex.h"
 #include "qt/QtFontAdapter.h"
 #include "qt/QtPublished.h"
 #include "qt/QtText.h"
@@ -137,9 +138,6 @@ class TQtControlAdapter final : public Platform::TPublishedBy<Platform::TWinCont
   TQtPublished Published;
 };
 
-bool IsPrivatePart(const QString& name) {
-  return name.startsWith(QLatin1String("qt_"));
-}
 
 }  // namespace
 
@@ -172,13 +170,10 @@ Platform::TControl* TQtComponents::Wrap(QWidget* widget) {
 Platform::TComponent* TQtComponents::FindComponent(QWidget* parent, const QWidget* view,
                                                    const std::string& name) {
   if (!parent || name.empty()) return nullptr;
-  const QList<QObject*> descendants = parent->findChildren<QObject*>();
-  for (QObject* object : descendants) {
-    const QString objectName = object->objectName();
-    // One unit per byte in the code page: a cheap first test.
-    if (Encoding == Platform::teWindows1252 && objectName.size() != qsizetype(name.size())) continue;
-    if (object == view || IsPrivatePart(objectName)) continue;
-    if (!Platform::SameText(ToPage(objectName, Encoding), name)) continue;
+  if (!Index || Index->Root() != parent || Index->Encoding() != Encoding)
+    Index = std::make_unique<TComponentIndex>(parent, Encoding);
+  for (QObject* object : Index->Candidates(name)) {
+    if (object == view) continue;
     // Embedding the view, or a widget that holds it, into the page would move it into itself.
     if (view && object->isWidgetType() && static_cast<QWidget*>(object)->isAncestorOf(view)) continue;
     return WrapObject(object);

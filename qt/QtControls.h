@@ -37,7 +37,8 @@ void SetWidgetTag(QWidget* widget, int32_t tag);
 Platform::TControlStyle WidgetControlStyle(const QWidget* widget);
 void SetWidgetControlStyle(QWidget* widget, Platform::TControlStyle style);
 
-class TQtAdapter;  // the common base of the adapters (QtControls.cpp)
+class TQtAdapter;       // the common base of the adapters (QtControls.cpp)
+class TComponentIndex;  // the form's objects by name (ComponentIndex.h)
 
 // The adapters one page view makes, owned for the life of its page.
 class TQtComponents {
@@ -50,7 +51,9 @@ class TQtComponents {
   // The object among the descendants of `parent` whose objectName equals `name` without regard
   // to case, as a component (a control for a widget), or null. An empty name finds nothing.
   // `view` and every widget that contains it are skipped, so a page cannot embed its own view
-  // or an ancestor of it; so are Qt's private parts (names starting with "qt_").
+  // or an ancestor of it; so are Qt's private parts (names starting with "qt_"). The names of
+  // `parent`'s descendants are indexed at the first look-up and kept up to date after it, so
+  // each look-up takes constant time.
   Platform::TComponent* FindComponent(QWidget* parent, const QWidget* view, const std::string& name);
   // The control adapter of `widget` (made once per widget), or null for null.
   Platform::TControl* Wrap(QWidget* widget);
@@ -73,6 +76,7 @@ class TQtComponents {
   std::vector<std::unique_ptr<TQtAdapter>> Owned;
   std::unordered_map<const QObject*, TQtAdapter*> ByObject;
   Platform::TTextEncoding Encoding = Platform::teWindows1252;
+  std::unique_ptr<TComponentIndex> Index;
 };
 
 }  // namespace QuireQt

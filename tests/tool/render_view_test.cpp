@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 
 #include "form/App.h"
@@ -123,6 +124,19 @@ TEST_F(ViewWindow, FailedPageShowsItsError) {
   EXPECT_TRUE(StatusText().contains("Parser Exception [COMPONENT]")) << StatusText().toStdString();
   std::filesystem::remove(Page);
   EXPECT_FALSE(Window->Reload());
+}
+
+TEST_F(ViewWindow, ReloadsReuseTheWidgetsMadeForAName) {
+  Write(Page, "<COMPONENT NAME=Edit1></COMPONENT><COMPONENT NAME=memo7></COMPONENT>");
+  ASSERT_TRUE(Window->Reload());
+  const QList<QLineEdit*> first = Window->findChildren<QLineEdit*>("EDIT1");
+  ASSERT_EQ(first.size(), 1);
+  const qsizetype widgets = Window->findChildren<QWidget*>().size();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(Window->Reload());
+    EXPECT_EQ(Window->findChildren<QLineEdit*>("EDIT1"), first);
+    EXPECT_EQ(Window->findChildren<QWidget*>().size(), widgets);
+  }
 }
 
 #else

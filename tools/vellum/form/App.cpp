@@ -119,6 +119,15 @@ bool LoadPage(TDemoForm& form, const std::string& bytes) {
   return false;
 }
 
+void DropQueuedEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::removePostedEvents(nullptr);
+}
+
+TPageRun::~TPageRun() {
+  DropQueuedEvents();
+  Form.reset();
+}
+
 int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPageRun& run) {
   run.Options.FixedMetrics = fixedMetrics;
   std::string error;
@@ -133,6 +142,10 @@ int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPage
   run.App = MakeApplication(false);
   ChooseMetrics(run.Options);
   run.Form = MakeForm(run.Options);
+  // Shown as far as the widgets can tell, but never put on a screen: the picture is painted
+  // through the view itself, and Qt's own repainting of a window of thousands of widgets (and
+  // its hover checks on every widget shown) would cost time quadratic in their number.
+  run.Form->setAttribute(Qt::WA_DontShowOnScreen);
   run.Form->show();
   return 0;
 }

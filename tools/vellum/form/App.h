@@ -33,11 +33,18 @@ void PrintLoadErrorDetail(const Quire::TVellum& view);
 // What a verb that formats a page off screen (dump, render) starts from: its options, the
 // page file, the application and the form, shown and sized, with the measuring installed.
 struct TPageRun {
+  // The form goes first, without the events still queued for its widgets: Qt looks through the
+  // whole queue for every widget it destroys, which takes minutes for a page of thousands.
+  ~TPageRun();
+
   TPageOptions Options;
   std::string Bytes;
   std::unique_ptr<QApplication> App;
   std::unique_ptr<TDemoForm> Form;  // declared after App: the form goes first
 };
+
+// Drops every event still queued, before a form of many widgets is destroyed (see TPageRun).
+void DropQueuedEvents();
 
 // Fills `run` from the command line; `fixedMetrics` is the verb's default for --metrics.
 // Returns 0, or the exit status to end with (the reason already printed).

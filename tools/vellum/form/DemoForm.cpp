@@ -99,6 +99,10 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
     timer->setObjectName(QuireQt::FromPage(name, Vellum->PageEncoding()));
     throw Platform::EInvalidCast("Invalid class typecast");
   }
+  // Reused while it still has its name (a page may have renamed it since).
+  if (const auto it = Made.find(upper); it != Made.end() && it->second &&
+                                        Parser::UpperCase(QuireQt::ToCp1252(it->second->objectName())) == upper)
+    return it->second.data();
   for (const TDemoControl& kind : DemoControls) {
     if (!upper.starts_with(kind.Prefix)) continue;
     // The page takes the widget into its view, where it sits on the page and scrolls with it;
@@ -106,6 +110,7 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
     QWidget* widget = kind.Create(Vellum->Viewport());
     widget->setObjectName(QuireQt::FromPage(name, Vellum->PageEncoding()));
     widget->resize(kind.Size);  // shown by the page when it places the widget
+    Made[upper] = widget;
     return widget;
   }
   return nullptr;

@@ -5,10 +5,12 @@
 #include <QChar>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "view/Vellum.h"
 
@@ -57,8 +59,9 @@ class TDemoForm : public QWidget {
   // ("Parser Exception [COMPONENT]" ...).
   void LoadPage(std::string_view bytes);
 
-  // The widget of the page named `name`, made now by the name's prefix; null for a name no
-  // prefix knows. A TIMER name makes an object that is not a widget and raises the failed cast.
+  // The widget of the page named `name`, made by the name's prefix the first time a page asks
+  // for it and the same widget again after that (across reloads too); null for a name no prefix
+  // knows. A TIMER name makes an object that is not a widget and raises the failed cast.
   QWidget* CreateControl(const std::string& name);
 
   // Hides the widgets made so far, so that those the next page does not name stay out of it.
@@ -70,6 +73,8 @@ class TDemoForm : public QWidget {
  private:
   Quire::TVellum* Vellum;
   bool FillsForm = false;
+  // What CreateControl made, by upper-cased name; an entry whose widget is gone is made again.
+  std::unordered_map<std::string, QPointer<QWidget>> Made;
 };
 
 }  // namespace VellumTool

@@ -160,5 +160,7 @@ int RunView(int argc, char** argv) {
   window.show();
   // A page that fails stays on screen as far as it got; the file can be fixed and saved.
   window.Reload();
-  return app->exec();
+  const int status = app->exec();
+  DropQueuedEvents();
+  return status;
 }

@@ -1,0 +1,127 @@
+#include "qt/ComponentIndex.h"
+
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <algorithm>
+
+#include "platform/Strings.h"
+#include "qt/QtText.h"
+
+namespace QuireQt {
+
+namespace {
+
+const std::vector<QObject*>& NoCandidates() {
+  static const std::vector<QObject*> none;
+  return none;
+}
+
+}  // namespace
+
+TComponentIndex::TComponentIndex(QObject* root, Platform::TTextEncoding encoding)
+    : RootObject(root), PageEncoding(encoding) {
+  // Children arrive and leave as events of their parent; one filter on the application sees
+  // them for every object of the form without touching the objects themselves.
+  if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+  if (!root) return;
+  // Depth first, each object before its children: the order a walk of the form finds them in.
+  for (QObject* child : root->children()) AddTree(child);
+}
+
+TComponentIndex::~TComponentIndex() {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  // The connections end with this object, their context.
+}
+
+std::string TComponentIndex::KeyOf(const QString& objectName) const {
+  if (objectName.isEmpty() || objectName.startsWith(QLatin1String("qt_"))) return std::string();
+  return Platform::UpperCase(ToPage(objectName, PageEncoding));
+}
+
+const std::vector<QObject*>& TComponentIndex::Candidates(std::string_view name) const {
+  if (name.empty() || !RootObject) return NoCandidates();
+  const auto it = ByName.find(Platform::UpperCase(name));
+  return it == ByName.end() ? NoCandidates() : it->second;
+}
+
+void TComponentIndex::AddTree(QObject* object) {
+  // Iterative: a form may nest deeply.
+  std::vector<QObject*> stack{object};
+  while (!stack.empty()) {
+    QObject* o = stack.back();
+    stack.pop_back();
+    Add(o);
+    const QObjectList& children = o->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+void TComponentIndex::Add(QObject* object) {
+  if (Entries.count(object)) return;
+  TEntry& entry = Entries[object];
+  entry.Key = KeyOf(object->objectName());
+  if (!entry.Key.empty()) ByName[entry.Key].push_back(object);
+  entry.Renamed = connect(object, &QObject::objectNameChanged, this,
+                          [this, object](const QString& name) { Rename(object, name); });
+  // Emitted before the object's children go and before its parent hears of it: from here on
+  // only its address is used.
+  entry.Destroyed = connect(object, &QObject::destroyed, this, [this, object] { Forget(object); });
+}
+
+void TComponentIndex::RemoveTree(QObject* object) {
+  // Only a listed object is walked: an object no longer listed is gone or was never ours.
+  std::vector<QObject*> stack{object};
+  while (!stack.empty()) {
+    QObject* o = stack.back();
+    stack.pop_back();
+    const auto it = Entries.find(o);
+    if (it == Entries.end()) continue;
+    disconnect(it->second.Renamed);
+    disconnect(it->second.Destroyed);
+    Forget(o);
+    for (QObject* child : o->children()) stack.push_back(child);
+  }
+}
+
+void TComponentIndex::Forget(QObject* object) {
+  const auto it = Entries.find(object);
+  if (it == Entries.end()) return;
+  Unlist(object, it->second.Key);
+  Entries.erase(it);
+}
+
+void TComponentIndex::Rename(QObject* object, const QString& name) {
+  const auto it = Entries.find(object);
+  if (it == Entries.end()) return;
+  std::string key = KeyOf(name);
+  if (key == it->second.Key) return;
+  Unlist(object, it->second.Key);
+  if (!key.empty()) ByName[key].push_back(object);
+  it->second.Key = std::move(key);
+}
+
+void TComponentIndex::Unlist(QObject* object, const std::string& key) {
+  if (key.empty()) return;
+  const auto bucket = ByName.find(key);
+  if (bucket == ByName.end()) return;
+  std::vector<QObject*>& objects = bucket->second;
+  objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
+  if (objects.empty()) ByName.erase(bucket);
+}
+
+bool TComponentIndex::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::ChildAdded && type != QEvent::ChildRemoved) return false;
+  // Only the form and what is listed below it matter.
+  if (watched != RootObject.data() && !Entries.count(watched)) return false;
+  QObject* child = static_cast<QChildEvent*>(event)->child();
+  if (!child) return false;
+  if (type == QEvent::ChildAdded)
+    AddTree(child);
+  else
+    RemoveTree(child);  // moved away; a destroyed child was forgotten already
+  return false;
+}
+
+}  // namespace QuireQt

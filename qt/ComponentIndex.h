@@ -1,0 +1,63 @@
+// The objects below a form by name, without regard to case, so that a page of many components
+// looks each one up in constant time instead of walking the whole form per name.
+//
+// Built once from the form's descendants and kept true after that: objects added below the form
+// (also whole subtrees moved in), renamed, moved out or destroyed update it as it happens. Names
+// are compared as the page's look-up does: the name in the page's encoding, upper-cased in ASCII
+// only. Unnamed objects and Qt's private parts ("qt_...") are never listed.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Encoding.h"
+
+namespace QuireQt {
+
+class TComponentIndex final : public QObject {
+ public:
+  TComponentIndex(QObject* root, Platform::TTextEncoding encoding);
+  ~TComponentIndex() override;
+  TComponentIndex(const TComponentIndex&) = delete;
+  TComponentIndex& operator=(const TComponentIndex&) = delete;
+
+  // The form whose descendants are listed (null once it is destroyed).
+  QObject* Root() const { return RootObject.data(); }
+  // The encoding names are converted to.
+  Platform::TTextEncoding Encoding() const { return PageEncoding; }
+
+  // The objects named `name` without regard to case, the form's first one in the lead when the
+  // index was built; later arrivals follow in the order they came. Empty for an empty name.
+  const std::vector<QObject*>& Candidates(std::string_view name) const;
+
+  // The key a name is listed under: its bytes upper-cased in ASCII; empty for names never listed.
+  std::string KeyOf(const QString& objectName) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct TEntry {
+    std::string Key;  // empty: listed under no name
+    QMetaObject::Connection Renamed, Destroyed;
+  };
+
+  void AddTree(QObject* object);
+  void Add(QObject* object);
+  void RemoveTree(QObject* object);
+  void Forget(QObject* object);  // by address only: the object may be half destroyed
+  void Rename(QObject* object, const QString& name);
+  void Unlist(QObject* object, const std::string& key);
+
+  QPointer<QObject> RootObject;
+  Platform::TTextEncoding PageEncoding;
+  std::unordered_map<const QObject*, TEntry> Entries;
+  std::unordered_map<std::string, std::vector<QObject*>> ByName;
+};
+
+}  // namespace QuireQt

@@ -1,0 +1,139 @@
+// The index of a form's objects by name: built once, then kept true as objects are added below
+// the form (also whole subtrees), renamed, moved out and back, and destroyed.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qt/ComponentIndex.h"
+#include "qt/QtControls.h"
+
+namespace {
+
+using QuireQt::TComponentIndex;
+
+class ComponentIndex : public ::testing::Test {
+ protected:
+  ComponentIndex() {
+    panel = Named(new QWidget(&form), "Panel");
+    edit = Named(new QLineEdit(panel), "Edit1");
+    timer = Named(new QTimer(&form), "Timer1");
+    Named(new QWidget(&form), "qt_private");
+    new QWidget(&form);  // unnamed
+    index = std::make_unique<TComponentIndex>(&form, Platform::teWindows1252);
+  }
+  template <class T>
+  static T* Named(T* object, const char* name) {
+    object->setObjectName(QString::fromUtf8(name));
+    return object;
+  }
+  // The one object listed under `name`, null for none.
+  QObject* Find(const std::string& name) const {
+    const auto& found = index->Candidates(name);
+    return found.empty() ? nullptr : found.front();
+  }
+
+  QWidget form;
+  QWidget* panel;
+  QLineEdit* edit;
+  QTimer* timer;
+  std::unique_ptr<TComponentIndex> index;
+};
+
+TEST_F(ComponentIndex, ListsTheFormsDescendantsWithoutRegardToCase) {
+  EXPECT_EQ(Find("Edit1"), edit);
+  EXPECT_EQ(Find("EDIT1"), edit);
+  EXPECT_EQ(Find("eDiT1"), edit);
+  EXPECT_EQ(Find("timer1"), timer);  // not a widget: still an object of the form
+  EXPECT_EQ(Find("panel"), panel);
+  EXPECT_EQ(Find(""), nullptr);
+  EXPECT_EQ(Find("qt_private"), nullptr);
+  EXPECT_EQ(Find("Edit"), nullptr);
+  // Upper-casing is ASCII only, as the page's: "caf\xe9" (Windows-1252) matches, "CAF\xc9" not.
+  auto* cafe = Named(new QWidget(&form), "caf\xc3\xa9");
+  EXPECT_EQ(Find("CAF\xe9"), cafe);
+  EXPECT_EQ(Find("CAF\xc9"), nullptr);
+  // On a UTF-8 page the same name is its UTF-8 bytes.
+  const TComponentIndex utf8(&form, Platform::teUtf8);
+  ASSERT_EQ(utf8.Candidates("CAF\xc3\xa9").size(), 1u);
+  EXPECT_EQ(utf8.Candidates("CAF\xc3\xa9").front(), cafe);
+  EXPECT_TRUE(utf8.Candidates("CAF\xe9").empty());
+}
+
+TEST_F(ComponentIndex, FollowsObjectsAddedRenamedAndDestroyed) {
+  // Named after it joined the form, as a form's code (and the demo form) does.
+  auto* button = new QPushButton(panel);
+  EXPECT_EQ(Find("OK"), nullptr);
+  button->setObjectName("Ok");
+  EXPECT_EQ(Find("OK"), button);
+
+  button->setObjectName("Cancel");
+  EXPECT_EQ(Find("ok"), nullptr);
+  EXPECT_EQ(Find("cancel"), button);
+
+  delete button;
+  EXPECT_EQ(Find("cancel"), nullptr);
+  delete panel;  // its edit goes with it
+  EXPECT_EQ(Find("edit1"), nullptr);
+  EXPECT_EQ(Find("panel"), nullptr);
+}
+
+TEST_F(ComponentIndex, FollowsSubtreesMovedInAndOut) {
+  QWidget elsewhere;
+  auto* group = Named(new QWidget(&elsewhere), "Group");
+  auto* inner = Named(new QLineEdit(group), "Inner");
+  EXPECT_EQ(Find("inner"), nullptr);
+
+  group->setParent(panel);
+  EXPECT_EQ(Find("group"), group);
+  EXPECT_EQ(Find("inner"), inner);
+  // Renamed while listed, then moved away: neither name finds it.
+  inner->setObjectName("Renamed");
+  group->setParent(&elsewhere);
+  EXPECT_EQ(Find("inner"), nullptr);
+  EXPECT_EQ(Find("renamed"), nullptr);
+  EXPECT_EQ(Find("group"), nullptr);
+  // Away from the form its renames are not followed, until it comes back.
+  inner->setObjectName("Back");
+  group->setParent(&form);
+  EXPECT_EQ(Find("back"), inner);
+}
+
+TEST_F(ComponentIndex, EqualNamesKeepTheFormsOrder) {
+  auto* second = Named(new QLineEdit(&form), "edit1");
+  ASSERT_EQ(index->Candidates("EDIT1").size(), 2u);
+  EXPECT_EQ(Find("EDIT1"), edit);
+  delete edit;
+  EXPECT_EQ(Find("EDIT1"), second);
+}
+
+TEST_F(ComponentIndex, OutlivesItsFormAndTheFormOutlivesIt) {
+  auto form2 = std::make_unique<QWidget>();
+  Named(new QWidget(form2.get()), "A");
+  auto index2 = std::make_unique<TComponentIndex>(form2.get(), Platform::teWindows1252);
+  form2.reset();
+  EXPECT_EQ(index2->Root(), nullptr);
+  EXPECT_TRUE(index2->Candidates("A").empty());
+  index.reset();
+  Named(new QWidget(&form), "Later");  // no index listens any more
+}
+
+// The page's look-up goes through the index: a widget the form makes after the first look-up,
+// as a component-not-found handler does, is found by the next one.
+TEST(ComponentLookup, FindsWidgetsMadeAfterTheFirstLookUp) {
+  QWidget form;
+  auto* view = new QWidget(&form);
+  QuireQt::TQtComponents components;
+  EXPECT_EQ(components.FindComponent(&form, view, "EDIT1"), nullptr);
+  auto* made = new QLineEdit(view);
+  made->setObjectName("EDIT1");
+  Platform::TComponent* found = components.FindComponent(&form, view, "Edit1");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(QuireQt::TQtComponents::ObjectOf(found), made);
+}
+
+}  // namespace
