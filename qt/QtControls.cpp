@@ -9,6 +9,7 @@
 #include "qt/QtFontAdapter.h"
 #include "qt/QtPublished.h"
 #include "qt/QtText.h"
+#include "qt/WidgetGeometry.h"
 
 namespace QuireQt {
 
@@ -53,7 +54,7 @@ class TQtComponentAdapter final : public Platform::TPublishedBy<Platform::TCompo
                                   public TQtAdapter {
  public:
   TQtComponentAdapter(QObject* object, Platform::TTextEncoding encoding)
-      : Encoding(encoding), Published(object, nullptr, encoding) {}
+      : Encoding(encoding), Published(object, nullptr, encoding, nullptr) {}
 
   QObject* Object() const override { return Published.Object(); }
   Platform::TComponent* Component() override { return this; }
@@ -74,8 +75,8 @@ class TQtComponentAdapter final : public Platform::TPublishedBy<Platform::TCompo
 class TQtControlAdapter final : public Platform::TPublishedBy<Platform::TWinControl, TQtPublished>,
                                 public TQtAdapter {
  public:
-  TQtControlAdapter(QWidget* widget, Platform::TTextEncoding encoding)
-      : Widget(widget), Encoding(encoding), Font(widget, encoding), Published(widget, &Font, encoding) {}
+  TQtControlAdapter(QWidget* widget, Platform::TTextEncoding encoding, TPageGeometryGuard* guard)
+      : Widget(widget), Encoding(encoding), Font(widget, encoding), Published(widget, &Font, encoding, guard) {}
 
   QWidget* GetWidget() const { return Widget.data(); }
   QObject* Object() const override { return Widget.data(); }
@@ -143,7 +144,7 @@ class TQtControlAdapter final : public Platform::TPublishedBy<Platform::TWinCont
 
 // --- the adapters of one page ------------------------------------------------------------------
 
-TQtComponents::TQtComponents() = default;
+TQtComponents::TQtComponents() : Guard(std::make_unique<TPageGeometryGuard>()) {}
 TQtComponents::~TQtComponents() = default;
 
 Platform::TComponent* TQtComponents::WrapObject(QObject* object) {
@@ -153,7 +154,7 @@ Platform::TComponent* TQtComponents::WrapObject(QObject* object) {
   if (it != ByObject.end() && it->second->Object() == object) return it->second->Component();
   std::unique_ptr<TQtAdapter> adapter;
   if (object->isWidgetType())
-    adapter = std::make_unique<TQtControlAdapter>(static_cast<QWidget*>(object), Encoding);
+    adapter = std::make_unique<TQtControlAdapter>(static_cast<QWidget*>(object), Encoding, Guard.get());
   else
     adapter = std::make_unique<TQtComponentAdapter>(object, Encoding);
   TQtAdapter* raw = adapter.get();

@@ -39,6 +39,7 @@ void SetWidgetControlStyle(QWidget* widget, Platform::TControlStyle style);
 
 class TQtAdapter;       // the common base of the adapters (QtControls.cpp)
 class TComponentIndex;  // the form's objects by name (ComponentIndex.h)
+class TPageGeometryGuard;  // keeps what a page wrote within bounds (WidgetGeometry.h)
 
 // The adapters one page view makes, owned for the life of its page.
 class TQtComponents {
@@ -71,6 +72,8 @@ class TQtComponents {
   void SetEncoding(Platform::TTextEncoding encoding) { Encoding = encoding; }
 
  private:
+  // Declared first, so it goes last: the adapters refer to it.
+  std::unique_ptr<TPageGeometryGuard> Guard;
   // Every adapter made stays until this object goes (elements may still refer to it); the map
   // finds the current one of a live object.
   std::vector<std::unique_ptr<TQtAdapter>> Owned;

@@ -144,6 +144,7 @@ void TQtPublished::SetOrd(Platform::TPersistent&, const TPropInfo& info, int64_t
   if (!slot || !obj) return;
   if (slot->Extra != TExtra::None) {
     SetGeometryPart(*static_cast<QWidget*>(obj), slot->Extra, value, TGeometryWriter::Page);
+    Hold(obj);
     return;
   }
   QVariant v;
@@ -275,10 +276,17 @@ Platform::TPersistent* TQtPublished::GetObject(const Platform::TPersistent&, con
   return slot && slot->Extra == TExtra::Font ? Font : nullptr;
 }
 
-void TQtPublished::Write(const TQtSlot& slot, QObject* obj, QVariant v, const Variant& original) {
+void TQtPublished::Write(const TQtSlot& slot, QObject* obj, QVariant v, const Variant& original) const {
   if (!slot.Meta.isWritable()) throw Platform::EPropertyError("Property " + slot.Info.Name + " is read-only");
   if (obj->isWidgetType()) BoundGeometryWrite(*static_cast<QWidget*>(obj), slot.Meta, v);
-  if (!slot.Meta.write(obj, std::move(v))) RaiseCast(original, *slot.Info.PropType);
+  const bool written = slot.Meta.write(obj, std::move(v));
+  // Any property may size the widget on its way (a style sheet's min-width does).
+  Hold(obj);
+  if (!written) RaiseCast(original, *slot.Info.PropType);
+}
+
+void TQtPublished::Hold(QObject* obj) const {
+  if (Guard && obj && obj == Obj.data() && obj->isWidgetType()) Guard->Hold(*static_cast<QWidget*>(obj));
 }
 
 }  // namespace QuireQt

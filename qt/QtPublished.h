@@ -16,6 +16,7 @@
 namespace QuireQt {
 
 class TQtFontAdapter;
+class TPageGeometryGuard;
 
 // A widget's Left, Top, Width or Height (0 for any other part).
 int32_t GeometryPart(const QWidget& w, TExtra part);
@@ -28,11 +29,12 @@ void SetGeometryPart(QWidget& w, TExtra part, int64_t value, TGeometryWriter wri
 
 // The published properties of one object, through its class's table. The object property Font
 // is `font`, the widget's font adapter (null for an object that is not a widget). Texts pass in
-// `encoding`, the page's.
+// `encoding`, the page's. A widget a page writes to is held within the page bounds by `guard`
+// from then on.
 class TQtPublished {
  public:
-  TQtPublished(QObject* object, TQtFontAdapter* font, Platform::TTextEncoding encoding)
-      : Obj(object), Props(&ClassPropsOf(object)), Font(font), Encoding(encoding) {}
+  TQtPublished(QObject* object, TQtFontAdapter* font, Platform::TTextEncoding encoding, TPageGeometryGuard* guard)
+      : Obj(object), Props(&ClassPropsOf(object)), Font(font), Encoding(encoding), Guard(guard) {}
 
   QObject* Object() const { return Obj.data(); }
 
@@ -45,12 +47,15 @@ class TQtPublished {
   Platform::TPersistent* GetObject(const Platform::TPersistent&, const TPropInfo& info) const;
 
  private:
-  static void Write(const TQtSlot& slot, QObject* obj, QVariant v, const Platform::Variant& original);
+  void Write(const TQtSlot& slot, QObject* obj, QVariant v, const Platform::Variant& original) const;
+  // A page wrote to `obj`: a widget stays within the page bounds from now on.
+  void Hold(QObject* obj) const;
 
   QPointer<QObject> Obj;
   const TQtClassProps* Props;
   TQtFontAdapter* Font;
   Platform::TTextEncoding Encoding;
+  TPageGeometryGuard* Guard;
 };
 
 }  // namespace QuireQt

@@ -1,5 +1,6 @@
 #include "qt/WidgetGeometry.h"
 
+#include <QEvent>
 #include <algorithm>
 #include <cstring>
 
@@ -61,6 +62,33 @@ QRect BoundRect(QRect rect) {
 int32_t SafePosition(int64_t value) {
   constexpr int64_t Limit = int64_t(1) << 30;
   return int32_t(std::clamp<int64_t>(value, -Limit, Limit));
+}
+
+void HoldToPageBounds(QWidget& widget) {
+  widget.ensurePolished();
+  const QSize minimum = widget.minimumSize();
+  if (const QSize bounded = BoundSize(minimum); bounded != minimum) widget.setMinimumSize(bounded);
+  const QSize size = widget.size();
+  if (const QSize bounded = BoundSize(size); bounded != size) widget.resize(bounded);
+}
+
+void TPageGeometryGuard::Hold(QWidget& widget) {
+  widget.removeEventFilter(this);  // installed once
+  widget.installEventFilter(this);
+  HoldToPageBounds(widget);
+}
+
+bool TPageGeometryGuard::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && !Holding && watched->isWidgetType()) {
+    auto& widget = *static_cast<QWidget*>(watched);
+    if (BoundSize(widget.size()) != widget.size()) {
+      // The resize below sends its own Resize event, which finds the size bounded.
+      Holding = true;
+      HoldToPageBounds(widget);
+      Holding = false;
+    }
+  }
+  return false;
 }
 
 void BoundGeometryWrite(const QWidget& widget, const QMetaProperty& prop, QVariant& value) {

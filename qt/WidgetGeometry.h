@@ -38,6 +38,25 @@ QRect BoundRect(QRect rect);
 // overflow of Qt's x + width.
 int32_t SafePosition(int64_t value);
 
+// Holds a widget's size and minimum size to the page bounds now (after polishing it, so that
+// a style sheet it was given has taken effect).
+void HoldToPageBounds(QWidget& widget);
+
+// Keeps the widgets a page wrote to within the page bounds for as long as it exists: a style
+// sheet's min-width, a later polish or any other way the widget grows past them is undone as
+// the widget is resized, before it paints. Widgets no page wrote to are never touched.
+class TPageGeometryGuard final : public QObject {
+ public:
+  // Holds `widget` now and from now on.
+  void Hold(QWidget& widget);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Holding = false;
+};
+
 // Bounds `value`, about to be written into the Qt property `prop` of `widget`, when that property
 // places or sizes the widget: every QPoint, QSize and QRect property, and QWidget's minimum and
 // maximum width and height. Any other property's value is left alone.

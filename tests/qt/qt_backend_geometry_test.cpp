@@ -91,6 +91,26 @@ TEST(PageGeometry, SizesPointsAndRectanglesOfAnyProperty) {
             QRect(10000, 0, 0, 11));
 }
 
+// A style sheet sizes the widget when it is polished, and a later polish may do it again: what
+// a page wrote to stays held, what no page wrote to is left as the form made it.
+TEST(PageGeometry, StyleSheetsAndLaterGrowthAreHeld) {
+  QWidget form;
+  auto* written = new QPushButton(&form);
+  auto* untouched = new QPushButton(&form);
+  form.show();
+  QuireQt::TQtComponents components;
+  Platform::TControl* control = components.Wrap(written);
+  components.Wrap(untouched);
+  Quire::SetPropertyPath(control, "styleSheet",
+                         Variant::FromText("QPushButton { min-width: 30000px; min-height: 30000px }"));
+  EXPECT_EQ(written->size(), QSize(10000, 1677));
+  EXPECT_EQ(control->GetHeight(), 1677);
+  written->setMinimumSize(20000, 20000);
+  EXPECT_EQ(written->size(), QSize(10000, 1677));
+  untouched->setMinimumSize(12000, 300);
+  EXPECT_EQ(untouched->size(), QSize(12000, 300));
+}
+
 TEST(PageGeometry, LayoutPositionsStayExactButClearOfOverflow) {
   QWidget form;
   auto* button = new QPushButton(&form);

@@ -95,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                                           "<PROP NAME=minimumHeight VALUE=30000></COMPONENT>");
                      },
                      RenderPage, 0, ""},
+        THostileCase{"StyleSheetMinimum",
+                     [] {
+                       return std::string("<COMPONENT NAME=COMBO1><PROP NAME=styleSheet "
+                                          "VALUE=\"QComboBox{min-width:30000px;min-height:30000px}\"></COMPONENT>");
+                     },
+                     RenderPage, 0, ""},
         THostileCase{"FarestPosition",
                      [] {
                        return std::string("<COMPONENT NAME=BUTTON1><PROP NAME=Left VALUE=2147483647>"
