@@ -1,0 +1,81 @@
+// Hostile pages on the tool's demo form, with the screen's fonts on the off-screen platform:
+// each iteration loads the page into a fresh form, formats it and paints the view's client area
+// (640 x 480) as `vellum render` does. Widgets of page-written sizes are the cost to watch: their
+// style paints them through an image of their whole size.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "form/DemoForm.h"
+
+namespace {
+
+std::string Sized(const char* control, const char* width, const char* height) {
+  return std::string("<COMPONENT NAME=") + control + "><PROP NAME=Width VALUE=" + width +
+         "><PROP NAME=Height VALUE=" + height + "></COMPONENT>";
+}
+
+std::string Many(int n, const char* prefix) {
+  std::string page;
+  for (int i = 0; i < n; ++i) page += std::string("<COMPONENT NAME=") + prefix + std::to_string(i) + "></COMPONENT>";
+  return page;
+}
+
+void LoadAndPaint(benchmark::State& state, const std::string& page) {
+  for (auto _ : state) {
+    VellumTool::TDemoForm form;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.SetClientSize(640, 480);
+    form.show();
+    try {
+      form.LoadPage(page);
+    } catch (...) {
+    }
+    QImage image(form.View().ClientRect().size(), QImage::Format_RGB32);
+    form.View().render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+    QCoreApplication::removePostedEvents(nullptr);
+  }
+}
+
+void BM_HugeButton(benchmark::State& state) {
+  LoadAndPaint(state, Sized("BUTTON1", "30000", "30000"));
+}
+void BM_HugeCombo(benchmark::State& state) {
+  LoadAndPaint(state, Sized("COMBO1", "30000", "30000"));
+}
+void BM_TallestButton(benchmark::State& state) {
+  LoadAndPaint(state, Sized("BUTTON1", "75", "2147483647"));
+}
+void BM_StyleSheetMinimum(benchmark::State& state) {
+  LoadAndPaint(state, "<COMPONENT NAME=COMBO1><PROP NAME=styleSheet "
+                      "VALUE=\"QComboBox{min-width:30000px;min-height:30000px}\"></COMPONENT>");
+}
+void BM_ManyEdits(benchmark::State& state) {
+  LoadAndPaint(state, Many(int(state.range(0)), "EDIT"));
+}
+void BM_ManyMemos(benchmark::State& state) {
+  LoadAndPaint(state, Many(int(state.range(0)), "MEMO"));
+}
+
+BENCHMARK(BM_HugeButton)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HugeCombo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TallestButton)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StyleSheetMinimum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManyEdits)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ManyMemos)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
