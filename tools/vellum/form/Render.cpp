@@ -55,15 +55,26 @@ void PaintClientArea(Quire::TVellum& view, QImage& image) {
   }
 }
 
-// Prints the page into a PDF through the view's own printing, margins of 15 mm.
+// Prints the page into a PDF through the view's own printing, margins of 15 mm. The PDF is made
+// in memory and written as the picture is: whole, or not at all.
 int RenderPdf(Quire::TVellum& view, const TPageOptions& options) {
-  QPdfWriter writer(QString::fromLocal8Bit(options.Output.c_str()));
-  writer.setPageLayout(QPageLayout(QPageSize(options.Paper == TPaper::Letter ? QPageSize::Letter : QPageSize::A4),
-                                   QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-  writer.setCreator(QStringLiteral("vellum"));
-  writer.setTitle(QString::fromLocal8Bit(options.File.c_str()));
-  if (view.print(&writer) == 0) {
-    std::fprintf(stderr, "vellum: cannot write the PDF '%s'\n", options.Output.c_str());
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageLayout(QPageLayout(QPageSize(options.Paper == TPaper::Letter ? QPageSize::Letter : QPageSize::A4),
+                                     QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    writer.setCreator(QStringLiteral("vellum"));
+    writer.setTitle(QString::fromLocal8Bit(options.File.c_str()));
+    if (view.print(&writer) == 0) {
+      std::fprintf(stderr, "vellum: cannot write the PDF '%s'\n", options.Output.c_str());
+      return 1;
+    }
+  }
+  std::string error;
+  if (!WriteWholeFile(options.Output, std::string_view(pdf.constData(), size_t(pdf.size())), error)) {
+    std::fprintf(stderr, "vellum: %s\n", error.c_str());
     return 1;
   }
   return 0;
