@@ -7,19 +7,10 @@
 #include <vector>
 
 #include "layout/Element.h"
+#include "layout/PaintIndex.h"
 #include "platform/Font.h"
 
 namespace Quire {
-
-// A box a group or a run of its children paints into; INT32_MIN / INT32_MAX stand for no bound.
-struct TPaintBox {
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
-struct TPaintBlock {
-  TPaintBox Box;         // what a run of consecutive children paints, in content coordinates
-  int32_t PrefixBottom;  // the lowest Bottom of this and every earlier run
-  int32_t SuffixTop;     // the highest Top of this and every later run
-};
 
 class THTMLGroup : public THTMLElement {
  public:

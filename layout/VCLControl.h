@@ -1,5 +1,4 @@
-// An embedded control of the host form, taking part in the flow as a box of its size, and the
-// setting of published properties by dotted path.
+// An embedded control of the host form, taking part in the flow as a box of its size.
 #pragma once
 
 #include <string>
@@ -7,6 +6,7 @@
 
 #include "layout/Element.h"
 #include "platform/Controls.h"
+#include "platform/PropertyPath.h"
 #include "platform/Variant.h"
 
 namespace Quire {
@@ -27,8 +27,9 @@ class THTMLVCLControl : public THTMLElement {
   Platform::TControl* Control = nullptr;  // the host form's; never freed here
 };
 
-void SetPropertyPath(Platform::TPersistent* instance, std::string_view path, const Platform::Variant& value);
-std::string GetPropertyText(Platform::TPersistent* instance, std::string_view propName);
+// The property paths of PROP tags live with the property access (platform/PropertyPath.h).
+using Platform::GetPropertyText;
+using Platform::SetPropertyPath;
 
 // The scrolling window's rule for every child: its true top lives in Tag, Top is that value
 // held to -10000 .. 10000.

@@ -61,6 +61,20 @@ bool WholeNumber(const Variant& value, int64_t& out) {
 
 }  // namespace
 
+bool ParseSetElements(const TTypeInfo* elementType, std::string_view text, int limit, uint64_t& mask) {
+  std::string_view rest = Trim(text);
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    const std::string_view part = Trim(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (part.empty()) continue;
+    const int ordinal = GetEnumValue(elementType, part);
+    if (ordinal < 0 || ordinal >= limit) return false;
+    mask |= uint64_t(1) << ordinal;
+  }
+  return true;
+}
+
 const TTypeInfo& TypeInfoInteger() {
   static const TTypeInfo info{TTypeKind::tkInteger, "Integer", {}, {}};
   return info;
@@ -221,15 +235,7 @@ int64_t VariantToOrdinal(const Variant& value, const TTypeInfo& type) {
         if (rest.size() >= 2 && rest.front() == '[' && rest.back() == ']')
           rest = rest.substr(1, rest.size() - 2);
         uint64_t mask = 0;
-        while (!rest.empty()) {
-          const size_t comma = rest.find(',');
-          std::string_view part = Trim(rest.substr(0, comma));
-          rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-          if (part.empty()) continue;
-          const int ordinal = GetEnumValue(type.Data.CompType, part);
-          if (ordinal < 0 || ordinal >= count) RaiseCast(value, type);
-          mask |= uint64_t(1) << ordinal;
-        }
+        if (!ParseSetElements(type.Data.CompType, rest, count, mask)) RaiseCast(value, type);
         return int64_t(mask);
       }
       if (value.VarType() == TVarType::varInteger) {

@@ -103,6 +103,10 @@ class EPropertyError : public Exception {
 // The names of a set's elements in ordinal order joined by "," (inside "[" "]" with brackets):
 // what GetPropValue gives for a set with preferStrings. `setType` is the set's own type.
 std::string SetToText(const TTypeInfo& setType, int64_t mask, bool brackets);
+// Element names of a set separated by ",", blanks (codes 0 to 32) around each allowed and empty
+// parts skipped, added to `mask` as bits. False at the first part that is not the name of an
+// element below `limit`; `mask` then holds the elements before it.
+bool ParseSetElements(const TTypeInfo* elementType, std::string_view text, int limit, uint64_t& mask);
 // The number of elements of a set type (0 when it has no enumeration element type), at most 32.
 int SetElementCount(const TTypeInfo& setType);
 
