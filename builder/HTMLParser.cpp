@@ -17,7 +17,7 @@ namespace Quire {
 
 using Parser::THTMLTag;
 
-const THTMLTagTable TagTable[18] = {
+const THTMLTagTable THTMLParser::TagTable[18] = {
     {"BODY", &THTMLParser::OpenBody, &THTMLParser::CloseElement},
     {"TABLE", &THTMLParser::OpenTable, &THTMLParser::CloseTable},
     {"TR", &THTMLParser::OpenRow, &THTMLParser::CloseElement},

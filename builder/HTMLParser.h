@@ -12,8 +12,8 @@
 #include "layout/Group.h"
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
-#include "platform/Exception.h"
 #include "parser/Parser.h"
+#include "platform/Exception.h"
 #include "platform/Font.h"
 
 namespace Quire {
@@ -105,7 +105,14 @@ class THTMLParser {
   int32_t StateCount() const { return int32_t(States.size()); }
   const THTMLParserState& State(int32_t index) const { return *States[size_t(index)]; }
 
-  // Handlers of the tag table.
+ private:
+  // Tests read the tag table through this peer; nothing else outside the builder sees it.
+  friend struct THTMLParserPeer;
+
+  // The tag table: a row per tag name, its open and close handlers. Handlers run only from
+  // ProcessTag, which turns their errors into the builder's one error.
+  static const THTMLTagTable TagTable[18];
+
   void OpenBody(const Parser::THTMLTag& tag);
   void OpenTable(const Parser::THTMLTag& tag);
   void CloseTable(const Parser::THTMLTag& tag);
@@ -124,7 +131,6 @@ class THTMLParser {
   void CloseElement(const Parser::THTMLTag& tag);
   void CloseNone(const Parser::THTMLTag& tag);
 
- private:
   THTMLViewHost& View;
   std::vector<std::unique_ptr<THTMLParserState>> States;
   bool InTag = false;
@@ -146,7 +152,5 @@ class THTMLParser {
   int32_t TopDepth() const;
   void SetTopGroup(THTMLGroup* group, int32_t depth);
 };
-
-extern const THTMLTagTable TagTable[18];
 
 }  // namespace Quire

@@ -32,6 +32,22 @@ TTextMeasurer& TextMeasurer();
 void SetTextMeasurer(TTextMeasurer* measurer);
 uint64_t MeasurerGeneration();
 
+// Puts `measurer` in force for the life of the scope and the one in force before it back at its
+// end, however the scope is left (a failed test assertion returns early): the process-wide
+// service never refers to a measurer that is gone.
+class TTextMeasurerScope {
+ public:
+  explicit TTextMeasurerScope(TTextMeasurer* measurer) : Previous(&TextMeasurer()) {
+    SetTextMeasurer(measurer);
+  }
+  ~TTextMeasurerScope() { SetTextMeasurer(Previous); }
+  TTextMeasurerScope(const TTextMeasurerScope&) = delete;
+  TTextMeasurerScope& operator=(const TTextMeasurerScope&) = delete;
+
+ private:
+  TTextMeasurer* Previous;
+};
+
 // How far the drawing of a text may reach past the box of its measured extent, on each side
 // (every figure >= 0).
 struct TInkOverhang {

@@ -51,8 +51,29 @@ void InstallMeasurerOnce() {
 
 }  // namespace
 
+class THTMLScrollView::TBuildHost final : public THTMLViewHost {
+ public:
+  explicit TBuildHost(THTMLScrollView& view) : View(view) {}
+
+  THTMLGroup* GetRoot() override { return View.Root.get(); }
+  std::string GetFontName() const override { return View.GetFontName(); }
+  int32_t GetFontSize() const override { return View.GetFontSize(); }
+  Platform::TColor GetFontColor() const override { return View.GetFontColor(); }
+  Platform::TComponent* FindComponent(const std::string& name) override { return View.FindComponent(name); }
+  void SetPageScrolls(bool value) override { View.PageScrolls = value; }
+  void SetAutoFit(bool value) override { View.AutoFit = value; }
+  bool HasComponentNotFound() const override { return View.HasComponentNotFound(); }
+  void ComponentNotFound(const std::string& componentName, Platform::TControl*& component) override {
+    View.ComponentNotFound(componentName, component);
+  }
+
+ private:
+  THTMLScrollView& View;
+};
+
 THTMLScrollView::THTMLScrollView(QWidget* parent)
     : TPaneScroller(parent),
+      BuildHost(std::make_unique<TBuildHost>(*this)),
       Components(std::make_unique<QuireQt::TQtComponents>()),
       SelectionState(std::make_unique<TPageSelection>(*this)) {
   InitializeQuireUnit();
@@ -341,7 +362,7 @@ void THTMLScrollView::BuildFromStream(std::unique_ptr<Platform::TMemoryStream> s
   Components->SetEncoding(LoadedEncoding);
   try {
     // A handler's error leaves from here; the builder, the document and the stream go with it.
-    BuildDocument(*this, *document);
+    BuildDocument(*BuildHost, *document);
   } catch (EParserError& error) {
     error.Place = PlaceOfItem(lines, error.ItemIndex);
     throw;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QPointer>
-#include <QString>
 #include <QSize>
+#include <QString>
 #include <QTextDocument>
 #include <cstdint>
 #include <exception>
@@ -33,7 +33,7 @@ class TPageSelection;
 using TComponentNotFoundEvent =
     std::function<void(THTMLScrollView* Sender, const std::string& ComponentName, QWidget*& Component)>;
 
-class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
+class THTMLScrollView : public TPaneScroller {
   Q_OBJECT
 
  public:
@@ -96,18 +96,12 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   void SetShowLoadErrors(bool value);
   bool GetShowLoadErrors() const { return ShowLoadErrors; }
 
-  // THTMLViewHost
-  THTMLGroup* GetRoot() override { return Root.get(); }
-  std::string GetFontName() const override;
-  int32_t GetFontSize() const override;
+  // Face name and size in points of the view's font, the page's default font.
+  std::string GetFontName() const;
+  int32_t GetFontSize() const;
   // Text the page does not colour takes the palette's text colour, as the unset Color takes
   // its base colour.
-  Platform::TColor GetFontColor() const override;
-  Platform::TComponent* FindComponent(const std::string& name) override;
-  void SetPageScrolls(bool value) override { PageScrolls = value; }
-  void SetAutoFit(bool value) override { AutoFit = value; }
-  bool HasComponentNotFound() const override;
-  void ComponentNotFound(const std::string& componentName, Platform::TControl*& component) override;
+  Platform::TColor GetFontColor() const;
 
   bool GetPageScrolls() const { return PageScrolls; }
   bool GetAutoFit() const { return AutoFit; }
@@ -122,7 +116,6 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   TComponentNotFoundEvent OnComponentNotFound;
 
  public:
-
  public slots:
   // The selection to the clipboard, as plain text and as mark-up of the page's tags.
   void copy();
@@ -161,6 +154,12 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
   void MouseMove(QMouseEvent* event) { TPaneScroller::mouseMoveEvent(event); }
 
  private:
+  // What the builder asks of the view while it builds a page; kept out of the widget's interface.
+  class TBuildHost;
+  Platform::TComponent* FindComponent(const std::string& name);
+  bool HasComponentNotFound() const;
+  void ComponentNotFound(const std::string& componentName, Platform::TControl*& component);
+
   // Until it goes, changes of the page's widgets are the page's own doing.
   class TPlacing;
   // Measures and lays the page out again at the next turn of the event loop (once, however
@@ -180,6 +179,7 @@ class THTMLScrollView : public TPaneScroller, public THTMLViewHost {
 
   Platform::TTextEncoding TextEncoding = Platform::teWindows1252;
   Platform::TTextEncoding LoadedEncoding = Platform::teWindows1252;
+  std::unique_ptr<TBuildHost> BuildHost;
   // Freed after Root (see the destructor): the elements refer to these adapters.
   std::unique_ptr<QuireQt::TQtComponents> Components;
   // The widgets the current page took, in the order it named them.

@@ -11,6 +11,15 @@
 #include "parser/Parser.h"
 #include "platform/Exception.h"
 
+namespace Quire {
+// The builder's tag table and two of its handlers, which only the builder itself uses.
+struct THTMLParserPeer {
+  static const auto& TagTable() { return THTMLParser::TagTable; }
+  static THTMLTagHandler CloseNone() { return &THTMLParser::CloseNone; }
+  static THTMLTagHandler CloseTable() { return &THTMLParser::CloseTable; }
+};
+}  // namespace Quire
+
 namespace BuilderTest {
 namespace {
 
@@ -236,13 +245,15 @@ TEST_F(PageTest, BreakAtTheStartOfAGroupAddsAnEmptyRun) {
 // --- dispatch and the error rule ----------------------------------------------------------
 
 TEST(TagTable, HoldsTheEighteenTagsInOrder) {
+  using Peer = Quire::THTMLParserPeer;
+  const auto& table = Peer::TagTable();
   const char* names[] = {"BODY", "TABLE", "TR", "TD", "TH", "P",         "B",    "BR",     "FONT",
                          "H1",   "H2",    "H3", "H4", "H5", "COMPONENT", "PROP", "CENTER", "HR"};
-  ASSERT_EQ(std::size(TagTable), std::size(names));
-  for (size_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(TagTable[i].TagName, names[i]) << i;
-  EXPECT_EQ(TagTable[3].OpenHandler, TagTable[4].OpenHandler);  // TH is TD
-  EXPECT_EQ(TagTable[7].CloseHandler, &THTMLParser::CloseNone);
-  EXPECT_EQ(TagTable[1].CloseHandler, &THTMLParser::CloseTable);
+  ASSERT_EQ(std::size(table), std::size(names));
+  for (size_t i = 0; i < std::size(names); ++i) EXPECT_STREQ(table[i].TagName, names[i]) << i;
+  EXPECT_EQ(table[3].OpenHandler, table[4].OpenHandler);  // TH is TD
+  EXPECT_EQ(table[7].CloseHandler, Peer::CloseNone());
+  EXPECT_EQ(table[1].CloseHandler, Peer::CloseTable());
 }
 
 TEST_F(PageTest, HandlerErrorBecomesParserExceptionWithTheCauseNested) {

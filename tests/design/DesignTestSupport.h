@@ -42,7 +42,6 @@ class TRefreshProbe {
   // `make` creates the view on the given form (through the plugin, or directly).
   template <class Make>
   explicit TRefreshProbe(Make&& make) {
-    Platform::SetTextMeasurer(&Metrics);
     Form = std::make_unique<QWidget>();
     Form->resize(400, 300);
     Vellum = make(Form.get());
@@ -55,10 +54,7 @@ class TRefreshProbe {
     Vellum->RefreshPage();
     PerRefresh = Metrics.Calls - before;
   }
-  ~TRefreshProbe() {
-    Form.reset();
-    Platform::SetTextMeasurer(nullptr);
-  }
+  ~TRefreshProbe() { Form.reset(); }
 
   // How many refreshes `work` ran; fails the test if it reloaded or measured a partial page.
   template <class Work>
@@ -75,6 +71,7 @@ class TRefreshProbe {
   }
 
   TCountingMetrics Metrics;
+  Platform::TTextMeasurerScope Measuring{&Metrics};  // before Form: the form goes first
   std::unique_ptr<QWidget> Form;
   Quire::TVellum* Vellum = nullptr;
   Quire::THTMLGroup* Root = nullptr;

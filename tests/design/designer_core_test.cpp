@@ -30,7 +30,8 @@ namespace {
 
 TEST(DesignerCoreTest, TheFormEditorOffersAndRefreshesTheView) {
   DesignTest::TCountingMetrics metrics;
-  Platform::SetTextMeasurer(&metrics);
+  // Back to the service before it however the test ends: a failed assertion returns early.
+  Platform::TTextMeasurerScope measuring(&metrics);
   // Designer looks for plugins in the designer/ folder of every library path.
   QDir plugins(QStringLiteral(VELLUM_DESIGNER_PLUGIN_DIR));
   ASSERT_TRUE(plugins.cdUp());
@@ -121,7 +122,6 @@ TEST(DesignerCoreTest, TheFormEditorOffersAndRefreshesTheView) {
   host.reset();
   topLevel.reset();
   core.reset();
-  Platform::SetTextMeasurer(nullptr);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ namespace {
 class VellumWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::SetTextMeasurer(&fixed);
     form = std::make_unique<QWidget>();
     form->resize(500, 400);
     vellum = new TVellum(form.get());
@@ -32,10 +31,7 @@ class VellumWidgetTest : public ::testing::Test {
     ext = vellum->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vellum);
     vellum->setGeometry(0, 100, 300 + ext, 200 + ext);
   }
-  void TearDown() override {
-    form.reset();
-    Platform::SetTextMeasurer(nullptr);
-  }
+  void TearDown() override { form.reset(); }
   void Show() {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -46,6 +42,7 @@ class VellumWidgetTest : public ::testing::Test {
   }
 
   Platform::TFixedMetrics fixed;
+  Platform::TTextMeasurerScope measurerScope{&fixed};
   std::unique_ptr<QWidget> form;
   TVellum* vellum = nullptr;
   int ext = 0;
@@ -87,7 +84,8 @@ TEST_F(VellumWidgetTest, PropFailuresNameTheWidgetPropertyAndValue) {
   auto* edit = new QLineEdit(form.get());
   edit->setObjectName("Edit1");
   QSignalSpy failed(vellum, &THTMLScrollView::loadFailed);
-  vellum->setProperty("HTML", QStringList{"<COMPONENT NAME=edit1><PROP NAME=maxLength VALUE=lots></COMPONENT>"});
+  vellum->setProperty("HTML",
+                      QStringList{"<COMPONENT NAME=edit1><PROP NAME=maxLength VALUE=lots></COMPONENT>"});
   ASSERT_EQ(failed.size(), 1);
   EXPECT_EQ(failed[0][0].toString(), "Parser Exception [PROP]");
   const QString detail = failed[0][1].toString();

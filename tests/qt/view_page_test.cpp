@@ -57,7 +57,6 @@ std::string Lines(int count, const std::string& line) {
 class PageViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::SetTextMeasurer(&fixed);
     form = std::make_unique<QWidget>();
     form->resize(600, 500);
     view = new TTestView(form.get());
@@ -66,10 +65,7 @@ class PageViewTest : public ::testing::Test {
     view->SetColorValue(QColor(255, 255, 255));
     SetClientSize(300, 200);
   }
-  void TearDown() override {
-    form.reset();
-    Platform::SetTextMeasurer(nullptr);
-  }
+  void TearDown() override { form.reset(); }
   void SetClientSize(int w, int h) {
     const int ext = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
     view->setGeometry(0, 0, w + ext, h + ext);
@@ -83,6 +79,7 @@ class PageViewTest : public ::testing::Test {
   QImage Grab() { return view->grab(view->ClientRect()).toImage().convertToFormat(QImage::Format_RGB32); }
 
   Platform::TFixedMetrics fixed;
+  Platform::TTextMeasurerScope measurerScope{&fixed};
   std::unique_ptr<QWidget> form;
   TTestView* view = nullptr;
 };

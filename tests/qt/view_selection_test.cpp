@@ -34,7 +34,6 @@ class TCountingForm : public QWidget {
 class SelectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::SetTextMeasurer(&Fixed);
     Form = std::make_unique<TCountingForm>();
     Form->resize(600, 500);
     View = new TVellum(Form.get());
@@ -44,10 +43,7 @@ class SelectionTest : public ::testing::Test {
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   }
-  void TearDown() override {
-    Form.reset();
-    Platform::SetTextMeasurer(nullptr);
-  }
+  void TearDown() override { Form.reset(); }
   void SetClientSize(int w, int h) {
     const int ext = View->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, View);
     View->setGeometry(0, 0, w + ext, h + ext);
@@ -63,6 +59,7 @@ class SelectionTest : public ::testing::Test {
   static QString ClipboardHtml() { return QApplication::clipboard()->mimeData()->html(); }
 
   Platform::TFixedMetrics Fixed;
+  Platform::TTextMeasurerScope MeasurerScope{&Fixed};
   std::unique_ptr<TCountingForm> Form;
   TVellum* View = nullptr;
 };

@@ -24,7 +24,6 @@ namespace {
 class VellumTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::SetTextMeasurer(&fixed);
     form = std::make_unique<QWidget>();
     form->resize(500, 400);
     vellum = new TVellum(form.get());
@@ -34,16 +33,14 @@ class VellumTest : public ::testing::Test {
     // Every look-up of a missing component is counted: a parse is a lookup.
     vellum->SetOnComponentNotFound([this](THTMLScrollView*, const std::string&, QWidget*&) { ++parses; });
   }
-  void TearDown() override {
-    form.reset();
-    Platform::SetTextMeasurer(nullptr);
-  }
+  void TearDown() override { form.reset(); }
   void Show() {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
 
   Platform::TFixedMetrics fixed;
+  Platform::TTextMeasurerScope measurerScope{&fixed};
   std::unique_ptr<QWidget> form;
   TVellum* vellum = nullptr;
   int parses = 0;

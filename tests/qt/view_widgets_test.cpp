@@ -8,9 +8,9 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -31,7 +31,10 @@ namespace {
 // Collects the warnings Qt is given while it lives.
 class TWarnings {
  public:
-  TWarnings() { Previous = qInstallMessageHandler(&TWarnings::Handle); Current = this; }
+  TWarnings() {
+    Previous = qInstallMessageHandler(&TWarnings::Handle);
+    Current = this;
+  }
   ~TWarnings() {
     qInstallMessageHandler(Previous);
     Current = nullptr;
@@ -49,7 +52,6 @@ class TWarnings {
 class PageWidgetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::SetTextMeasurer(&fixed);
     form = std::make_unique<QWidget>();
     form->resize(500, 400);
     vellum = new TVellum(form.get());
@@ -61,10 +63,7 @@ class PageWidgetsTest : public ::testing::Test {
       if (supply) component = supply(name);
     });
   }
-  void TearDown() override {
-    form.reset();
-    Platform::SetTextMeasurer(nullptr);
-  }
+  void TearDown() override { form.reset(); }
   void Show() {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -77,6 +76,7 @@ class PageWidgetsTest : public ::testing::Test {
   }
 
   Platform::TFixedMetrics fixed;
+  Platform::TTextMeasurerScope measurerScope{&fixed};
   std::unique_ptr<QWidget> form;
   TVellum* vellum = nullptr;
   std::vector<std::string> asked;
@@ -140,8 +140,9 @@ TEST_F(PageWidgetsTest, OnlyOrdinaryWidgetsAreTakenIntoTheViewport) {
   auto* dialog = new QDialog(form.get());
   dialog->setObjectName("Dialog1");
   TWarnings warnings;
-  vellum->SetHTML(QStringList{"<COMPONENT NAME=nameedit></COMPONENT><COMPONENT NAME=Laid></COMPONENT>"
-                              "<COMPONENT NAME=Dialog1></COMPONENT>"});
+  vellum->SetHTML(
+      QStringList{"<COMPONENT NAME=nameedit></COMPONENT><COMPONENT NAME=Laid></COMPONENT>"
+                  "<COMPONENT NAME=Dialog1></COMPONENT>"});
   EXPECT_EQ(sibling->parentWidget(), vellum->Viewport());
   EXPECT_EQ(sibling->objectName(), "NameEdit");
   EXPECT_EQ(Embedded(0), sibling);
@@ -248,7 +249,7 @@ TEST_F(PageWidgetsTest, AnUnresizedWidgetIsMeasuredAtItsSizeHint) {
 
 TEST_F(PageWidgetsTest, ChangesOfAPlacedWidgetReformatOncePerTurn) {
   TCountingMetrics metrics;
-  Platform::SetTextMeasurer(&metrics);
+  Platform::TTextMeasurerScope counting(&metrics);
   auto* edit = new QLineEdit(form.get());
   edit->setObjectName("Edit1");
   edit->resize(100, 20);
@@ -284,7 +285,6 @@ TEST_F(PageWidgetsTest, ChangesOfAPlacedWidgetReformatOncePerTurn) {
   other->show();
   QApplication::processEvents();
   EXPECT_TRUE(other->isVisible());
-  Platform::SetTextMeasurer(&fixed);
 }
 
 TEST_F(PageWidgetsTest, FocusScrollsAWidgetBelowTheFoldIntoView) {
