@@ -10,11 +10,14 @@
 #include <utility>
 
 #include "layout/Label.h"
+#include "platform/Arithmetic.h"
 #include "qt/QtCanvas.h"
 #include "qt/QtText.h"
 #include "view/HTMLScrollView.h"
 
 namespace Quire {
+
+using Platform::ClampToInt32;
 
 // The clipboard's copy of a selection. The plain text is made at once; the mark-up, which costs
 // as much again as reading the page's text, only when someone asks for it (a paste), or when the
@@ -224,8 +227,7 @@ void TPageSelection::ScrollIntoView(TTextPos pos) {
 
 TTextPos TPageSelection::PosAtClient(QPoint client) {
   const int64_t x = int64_t(client.x()) + View.GetHPos(), y = int64_t(client.y()) + PageTop(View);
-  return Text().HitTest(int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
-                        int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
+  return Text().HitTest(ClampToInt32(x), ClampToInt32(y));
 }
 
 void TPageSelection::Press(const QMouseEvent& event) {
@@ -302,8 +304,7 @@ void TPageSelection::Highlight(QuireQt::TTextHighlight& highlight, int64_t top, 
   if (!HasSelection()) return;
   const TPageText& text = Text();
   const TTextPos a = SelectionStart(), b = SelectionEnd();
-  auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-  text.ForEachSelectedWord(a, b, clamp32(top), clamp32(bottom), [&](int32_t w, int32_t from, int32_t to) {
+  text.ForEachSelectedWord(a, b, ClampToInt32(top), ClampToInt32(bottom), [&](int32_t w, int32_t from, int32_t to) {
     const TPageText::TWord& word = text.Word(w);
     const bool toEnd = uint32_t(to) >= word.Chars;
     int32_t gap = 0;
@@ -312,7 +313,7 @@ void TPageSelection::Highlight(QuireQt::TTextHighlight& highlight, int64_t top, 
       const TTextBox &box = text.Box(w), &next = text.Box(w + 1);
       const int64_t right = int64_t(box.Left) + box.Width;
       if (next.Top == box.Top && next.Left > right && text.Word(w + 1).Label->Parent == word.Label->Parent)
-        gap = clamp32(next.Left - right);
+        gap = ClampToInt32(next.Left - right);
     }
     highlight.Entries.push_back({word.Label->Caption.data(), from > 0 ? text.CharX(w, from) : 0,
                                  toEnd ? -1 : text.CharX(w, to), gap});
