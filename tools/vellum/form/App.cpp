@@ -147,6 +147,9 @@ int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPage
   // its hover checks on every widget shown) would cost time quadratic in their number.
   run.Form->setAttribute(Qt::WA_DontShowOnScreen);
   run.Form->show();
+  // No repaint of the form in the event loop either: render paints through the view when
+  // it is ready (see RunRender), and dump paints nothing.
+  run.Form->setUpdatesEnabled(false);
   return 0;
 }
 

@@ -95,7 +95,10 @@ int RunRender(int argc, char** argv) {
 
   const TPageOptions& options = run.Options;
   Quire::TVellum& view = run.Form->View();
-  if (options.Pdf) return RenderPdf(view, options);
+  if (options.Pdf) {
+    run.Form->setUpdatesEnabled(true);
+    return RenderPdf(view, options);
+  }
   if (options.WholePage) {
     FitClientToPage(*run.Form);
   } else if (options.HasScroll) {
@@ -121,6 +124,7 @@ int RunRender(int argc, char** argv) {
   }
   image.fill(Qt::white);
   // The view's own paint path, with the widgets on it; the scroll bars lie outside the client area.
+  run.Form->setUpdatesEnabled(true);
   PaintClientArea(view, image);
   // Encoded in memory first: the encoder does not report a failed write, the file writer does.
   QByteArray png;
