@@ -17,6 +17,7 @@
 
 #include "builder/HTMLParser.h"
 #include "builder/PagePipeline.h"
+#include "builder/ViewHost.h"
 #include "layout/Unit.h"
 #include "platform/Arithmetic.h"
 #include "platform/Exception.h"

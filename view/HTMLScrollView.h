@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "builder/ViewHost.h"
 #include "layout/Group.h"
 #include "platform/Classes.h"
+#include "platform/Controls.h"
 #include "view/PaneScroller.h"
 
 class QPagedPaintDevice;
