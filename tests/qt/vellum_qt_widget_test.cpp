@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "VellumFormFixture.h"
 #include "layout/Label.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
@@ -21,31 +22,13 @@ using namespace Quire;
 
 namespace {
 
-class VellumWidgetTest : public ::testing::Test {
+class VellumWidgetTest : public TVellumFormTest {
  protected:
-  void SetUp() override {
-    form = std::make_unique<QWidget>();
-    form->resize(500, 400);
-    vellum = new TVellum(form.get());
-    vellum->setFont(QFont("Arial", 10));
-    ext = vellum->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vellum);
-    vellum->setGeometry(0, 100, 300 + ext, 200 + ext);
-  }
-  void TearDown() override { form.reset(); }
-  void Show() {
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QApplication::processEvents();
-  }
+  VellumWidgetTest() : TVellumFormTest(100) {}
+  void Show() { ShowSettled(); }
   const THTMLLabel* FirstLabel() const {
     return dynamic_cast<const THTMLLabel*>(&vellum->GetPageRoot()->GetElement(0));
   }
-
-  Platform::TFixedMetrics fixed;
-  Platform::TTextMeasurerScope measurerScope{&fixed};
-  std::unique_ptr<QWidget> form;
-  TVellum* vellum = nullptr;
-  int ext = 0;
 };
 
 TEST_F(VellumWidgetTest, AFailingPageInASlotIsSignalledAndTheApplicationGoesOn) {
@@ -99,7 +82,8 @@ TEST_F(VellumWidgetTest, PropFailuresNameTheWidgetPropertyAndValue) {
   EXPECT_THROW(vellum->SetHTML(utf8), Platform::Exception);
   ASSERT_EQ(failed.size(), 2);
   const QString utf8Detail = failed[1][1].toString();
-  EXPECT_TRUE(utf8Detail.contains(QString::fromUtf8("line 1, column 26: <PROP NAME=maxLength VALUE=caf\xC3\xA9>")))
+  EXPECT_TRUE(
+      utf8Detail.contains(QString::fromUtf8("line 1, column 26: <PROP NAME=maxLength VALUE=caf\xC3\xA9>")))
       << utf8Detail.toStdString();
   EXPECT_TRUE(utf8Detail.contains(QString::fromUtf8("value: caf\xC3\xA9"))) << utf8Detail.toStdString();
 }

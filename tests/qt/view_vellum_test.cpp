@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "VellumFormFixture.h"
 #include "layout/FontCache.h"
 #include "layout/Group.h"
 #include "platform/Exception.h"
@@ -21,28 +22,14 @@ using namespace Quire;
 
 namespace {
 
-class VellumTest : public ::testing::Test {
+class VellumTest : public TVellumFormTest {
  protected:
   void SetUp() override {
-    form = std::make_unique<QWidget>();
-    form->resize(500, 400);
-    vellum = new TVellum(form.get());
-    vellum->setFont(QFont("Arial", 10));
-    const int ext = vellum->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vellum);
-    vellum->setGeometry(0, 0, 300 + ext, 200 + ext);
+    TVellumFormTest::SetUp();
     // Every look-up of a missing component is counted: a parse is a lookup.
     vellum->SetOnComponentNotFound([this](THTMLScrollView*, const std::string&, QWidget*&) { ++parses; });
   }
-  void TearDown() override { form.reset(); }
-  void Show() {
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  }
 
-  Platform::TFixedMetrics fixed;
-  Platform::TTextMeasurerScope measurerScope{&fixed};
-  std::unique_ptr<QWidget> form;
-  TVellum* vellum = nullptr;
   int parses = 0;
 };
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "VellumFormFixture.h"
 #include "layout/VCLControl.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtControls.h"
@@ -49,36 +50,22 @@ class TWarnings {
   QtMessageHandler Previous = nullptr;
 };
 
-class PageWidgetsTest : public ::testing::Test {
+class PageWidgetsTest : public TVellumFormTest {
  protected:
   void SetUp() override {
-    form = std::make_unique<QWidget>();
-    form->resize(500, 400);
-    vellum = new TVellum(form.get());
-    vellum->setFont(QFont("Arial", 10));
-    const int ext = vellum->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vellum);
-    vellum->setGeometry(0, 0, 300 + ext, 200 + ext);
+    TVellumFormTest::SetUp();
     vellum->SetOnComponentNotFound([this](THTMLScrollView*, const std::string& name, QWidget*& component) {
       asked.push_back(name);
       if (supply) component = supply(name);
     });
   }
-  void TearDown() override { form.reset(); }
-  void Show() {
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QApplication::processEvents();
-  }
+  void Show() { ShowSettled(); }
   // The widget of the page's n-th element, or null.
   QWidget* Embedded(int n) {
     THTMLVCLControl* element = vellum->GetPageRoot()->GetElement(n).AsControl();
     return element ? QuireQt::TQtComponents::WidgetOf(element->Control) : nullptr;
   }
 
-  Platform::TFixedMetrics fixed;
-  Platform::TTextMeasurerScope measurerScope{&fixed};
-  std::unique_ptr<QWidget> form;
-  TVellum* vellum = nullptr;
   std::vector<std::string> asked;
   std::function<QWidget*(const std::string&)> supply;
 };
