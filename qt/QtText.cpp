@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "platform/Arithmetic.h"
+#include "platform/Encoding.h"
 #include "platform/Exception.h"
 #include "platform/Strings.h"
 
@@ -173,8 +174,35 @@ struct TQtFontEntry {
     return InkBounds;
   }
 
+  // Whether the face itself has a glyph for every character of a UTF-8 word: only a character it
+  // lacks is drawn from a fallback face, whose ink its own tables do not bound.
+  bool CoversAll(std::string_view text) const {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+      if (static_cast<unsigned char>(*p) < 0x80) {
+        ++p;
+        continue;
+      }
+      const char32_t c = Platform::DecodeUtf8(p, end);
+      auto [it, added] = Covered.try_emplace(c, false);
+      if (added) {
+        if (!RawKnown) {
+          Raw = QRawFont::fromFont(Font);
+          RawKnown = true;
+        }
+        it->second = Raw.isValid() && Raw.supportsCharacter(uint(c));
+      }
+      if (!it->second) return false;
+    }
+    return true;
+  }
+
   QFont Font;
   QFontMetrics Metrics;
+  mutable bool RawKnown = false;
+  mutable QRawFont Raw;
+  mutable std::unordered_map<char32_t, bool> Covered;
   mutable bool InkKnown = false;
   mutable TQtInk InkBounds;
   mutable TAgedWords<int> Widths;
@@ -377,7 +405,8 @@ const TPreparedText& StaticTextOf(std::string_view text, const Platform::TFont& 
 
 Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platform::TFont& font,
                                             Platform::TPoint box) {
-  const TQtInk& ink = EntryOf(font).Ink();
+  const TQtFontEntry& entry = EntryOf(font);
+  const TQtInk& ink = entry.Ink();
   // Glyphs are drawn with Qt's advances: under another measuring service the drawn text may be
   // wider than its box.
   TQtTextMeasurer& qt = QtTextMeasurer();
@@ -389,12 +418,11 @@ Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platfor
   o.Top = std::max(0, -ink.Top);
   o.Right = int32_t(std::clamp<int64_t>(drawn + ink.Right - box.x, 0, INT32_MAX));
   o.Bottom = int32_t(std::clamp<int64_t>(int64_t(ink.Bottom) - box.y, 0, INT32_MAX));
-  // Characters of other scripts may come from a fallback face, whose glyphs the font's own
-  // tables do not bound (and whose baseline the static text may move): a line's height more
-  // room on every side.
-  if (font.GetEncoding() == Platform::teUtf8 &&
-      std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    const int32_t room = EntryOf(font).Metrics.height();
+  // Characters the face lacks come from a fallback face, whose glyphs the font's own tables do
+  // not bound (and whose baseline the static text may move): a line's height more room on every
+  // side.
+  if (font.GetEncoding() == Platform::teUtf8 && !entry.CoversAll(text)) {
+    const int32_t room = entry.Metrics.height();
     o.Left = Platform::SatAdd(o.Left, room);
     o.Top = Platform::SatAdd(o.Top, room);
     o.Right = Platform::SatAdd(o.Right, room);

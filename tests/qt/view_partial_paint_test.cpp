@@ -37,6 +37,19 @@ std::string Page() {
   return page + "<BR><FONT SIZE=7><I>jff</I></FONT>";
 }
 
+// A UTF-8 page (its byte order mark says so): accented Latin and Greek, which the face itself
+// draws and which therefore get no more room than its own tables give, beside Chinese and Arabic
+// from fallback faces, slanted and at line ends too.
+std::string Utf8Page() {
+  std::string page =
+      "\xEF\xBB\xBF<BODY LEFTMARGIN=0 TOPMARGIN=0><FONT SIZE=7><I>caf\xC3\xA9</I> "
+      "\xE6\xBC\xA2\xE5\xAD\x97</FONT><BR>";
+  for (int i = 0; i < 18; ++i)
+    page += i % 2 ? "<I>\xC3\x85ngstr\xC3\xB6m</I> \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 "
+                  : "<FONT SIZE=5>\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A</FONT> <I>\xE6\xBC\xA2</I> ";
+  return page;
+}
+
 enum class TMetrics { Real, Fixed };
 
 class PartialPaintTest : public ::testing::TestWithParam<TMetrics> {
@@ -51,8 +64,11 @@ class PartialPaintTest : public ::testing::TestWithParam<TMetrics> {
     view->setFont(QFont("Arial", 10));
     const int ext = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
     view->setGeometry(0, 0, W + ext, H + ext);
+    Load(Page());
+  }
+  void Load(const std::string& page) {
     auto stream = std::make_unique<Platform::TMemoryStream>();
-    stream->Write(Page());
+    stream->Write(page);
     stream->SetPosition(0);
     view->LoadFromStream(std::move(stream));
   }
@@ -72,31 +88,40 @@ class PartialPaintTest : public ::testing::TestWithParam<TMetrics> {
   Platform::TFixedMetrics fixed;
   std::unique_ptr<QWidget> form;
   TTestView* view = nullptr;
+
+  // Narrow strips with their edges at every column and every row: each edge of an area falls
+  // inside some glyph's overhang somewhere.
+  void ExpectEveryStripEqualsTheWholePaint() {
+    const QImage whole = Paint(QRect(0, 0, W, H));
+    int inked = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) inked += whole.pixel(x, y) != whole.pixel(W - 1, H - 1);
+    ASSERT_GT(inked, 500) << "the page drew almost nothing";
+
+    std::vector<QRect> strips;
+    for (int x = 0; x < W; ++x) strips.emplace_back(x, 0, 5, H);
+    for (int y = 0; y < H; ++y) strips.emplace_back(0, y, W, 3);
+    int wrong = 0;
+    for (const QRect& strip : strips) {
+      const QRect area = strip & QRect(0, 0, W, H);
+      const QImage part = Paint(area);
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+          if (part.pixel(x, y) != whole.pixel(x, y) && wrong++ < 3)
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") of the area at (" << area.x() << ", "
+                          << area.y() << ") " << area.width() << " x " << area.height();
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 };
 
-// Narrow strips with their edges at every column and every row: each edge of an area falls
-// inside some glyph's overhang somewhere.
 TEST_P(PartialPaintTest, EveryStripEqualsTheSameAreaOfTheWholePaint) {
-  const QImage whole = Paint(QRect(0, 0, W, H));
-  int inked = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) inked += whole.pixel(x, y) != whole.pixel(W - 1, H - 1);
-  ASSERT_GT(inked, 500) << "the page drew almost nothing";
+  ExpectEveryStripEqualsTheWholePaint();
+}
 
-  std::vector<QRect> strips;
-  for (int x = 0; x < W; ++x) strips.emplace_back(x, 0, 5, H);
-  for (int y = 0; y < H; ++y) strips.emplace_back(0, y, W, 3);
-  int wrong = 0;
-  for (const QRect& strip : strips) {
-    const QRect area = strip & QRect(0, 0, W, H);
-    const QImage part = Paint(area);
-    for (int y = area.top(); y <= area.bottom(); ++y)
-      for (int x = area.left(); x <= area.right(); ++x)
-        if (part.pixel(x, y) != whole.pixel(x, y) && wrong++ < 3)
-          ADD_FAILURE() << "pixel (" << x << ", " << y << ") of the area at (" << area.x() << ", " << area.y()
-                        << ") " << area.width() << " x " << area.height();
-  }
-  EXPECT_EQ(wrong, 0);
+TEST_P(PartialPaintTest, EveryStripEqualsTheWholePaintOnAPageOfSeveralScripts) {
+  Load(Utf8Page());
+  ExpectEveryStripEqualsTheWholePaint();
 }
 
 INSTANTIATE_TEST_SUITE_P(Metrics, PartialPaintTest, ::testing::Values(TMetrics::Real, TMetrics::Fixed));
