@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "pages/PageGen.h"
+#include "peers/PeerStats.h"
 
 namespace {
 
@@ -35,21 +36,6 @@ double Time(F&& work) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-long StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const size_t len = std::strlen(field);
-  while (std::getline(in, line))
-    if (line.compare(0, len, field) == 0) return std::strtol(line.c_str() + len + 1, nullptr, 10);
-  return -1;
-}
 
 // The help view's draw() is private; its parent group may draw it, into whatever is current.
 class THolder : public Fl_Group {

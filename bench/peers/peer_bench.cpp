@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "pages/PageGen.h"
+#include "peers/PeerStats.h"
 #include "platform/Classes.h"
 #include "view/Vellum.h"
 
@@ -51,20 +52,6 @@ double Time(F&& work) {
   return Ms(start, Clock::now());
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-long StatusKb(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const size_t len = std::strlen(field);
-  while (std::getline(in, line))
-    if (line.compare(0, len, field) == 0) return std::strtol(line.c_str() + len + 1, nullptr, 10);
-  return -1;
-}
 
 struct TRun {
   double Load = 0, Relayout = 0, Paint = 0, Free = 0;
