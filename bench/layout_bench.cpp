@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HeapCount.h"
+#include "builder/PagePipeline.h"
 #include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
@@ -15,7 +16,6 @@
 namespace {
 
 using Quire::CreateElement;
-using Quire::CreateRootElement;
 using Quire::THTMLGroup;
 
 constexpr const char* Words[] = {"the", "quick", "brown", "fox", "jumps", "over",
@@ -36,10 +36,7 @@ std::unique_ptr<THTMLGroup> Build(int64_t labels) {
   Platform::TFont* bold = Quire::FontCache->GetFont("Arial", 10, {Platform::fsBold}, 0);
   std::string paragraph;
   for (int i = 0; i < WordsPerParagraph; ++i) (paragraph += Words[i % std::size(Words)]) += ' ';
-  auto root = CreateRootElement<THTMLGroup>();
-  root->Padding = {4, 4};
-  root->WidthInfo = {Parser::stPercent, 100};
-  root->BgColor = 0xFFFFFFFF;
+  auto root = Quire::NewPageRoot(0xFFFFFF);
   int64_t made = 0;
   while (made < labels) {
     auto* section = CreateElement<THTMLGroup>(*root);
