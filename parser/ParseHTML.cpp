@@ -5,6 +5,7 @@
 // a single pass over the input.
 #include "parser/Parser.h"
 #include "parser/StringsInternal.h"
+#include "platform/Classes.h"
 
 namespace Parser {
 
@@ -187,40 +188,79 @@ class TScanner {
 
 }  // namespace
 
-std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
-                                       Platform::TTextEncoding encoding) {
+namespace {
+
+// The page's lines one by one, from a list of lines or cut from one text as the view cuts it.
+template <class F>
+void EachLine(const std::vector<std::string>& lines, F&& line) {
+  for (const std::string& each : lines) line(std::string_view(each));
+}
+template <class F>
+void EachLine(std::string_view text, F&& line) {
+  Platform::ForEachLine(text, line);
+}
+
+// The first line starts with the byte order mark exactly when the page does: the mark holds no
+// line end.
+bool StartsMarked(const std::vector<std::string>& lines) {
+  return !lines.empty() && lines.front().starts_with(Platform::Utf8ByteOrderMark);
+}
+bool StartsMarked(std::string_view text) {
+  return text.starts_with(Platform::Utf8ByteOrderMark);
+}
+
+template <class TPage>
+std::unique_ptr<TParsedHTML> Parse(const TPage& page, Platform::TTextEncoding encoding) {
   auto document = std::make_unique<TParsedHTML>();
   TScanner scanner(*document);
   size_t skip = 0;
-  if (!lines.empty() && lines.front().starts_with(Platform::Utf8ByteOrderMark)) {
+  if (StartsMarked(page)) {
     encoding = Platform::teUtf8;
     skip = Platform::Utf8ByteOrderMark.size();
   }
   document->SetEncoding(encoding);
-  for (const std::string& line : lines) {
-    scanner.ScanLine(std::string_view(line).substr(skip));
+  EachLine(page, [&](std::string_view line) {
+    scanner.ScanLine(line.substr(skip));
     skip = 0;
-  }
+  });
   scanner.Finish();
   return document;
 }
 
-bool LocateItem(const std::vector<std::string>& lines, int32_t index, TItemSource& source) {
+template <class TPage>
+bool Locate(const TPage& page, int32_t index, TItemSource& source) {
   source = TItemSource{};
   if (index < 0) return false;
   TParsedHTML document;
   TScanner scanner(document, &source, index);
   // The byte order mark is no item, as in ParseHTML; columns still count it.
-  size_t skip = !lines.empty() && lines.front().starts_with(Platform::Utf8ByteOrderMark)
-                    ? Platform::Utf8ByteOrderMark.size()
-                    : 0;
-  for (const std::string& line : lines) {
+  size_t skip = StartsMarked(page) ? Platform::Utf8ByteOrderMark.size() : 0;
+  EachLine(page, [&](std::string_view line) {
     scanner.ColumnOffset = int32_t(skip);
-    scanner.ScanLine(std::string_view(line).substr(skip));
+    scanner.ScanLine(line.substr(skip));
     skip = 0;
-  }
+  });
   scanner.Finish();
   return source.Line > 0;
+}
+
+}  // namespace
+
+std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
+                                       Platform::TTextEncoding encoding) {
+  return Parse(lines, encoding);
+}
+
+std::unique_ptr<TParsedHTML> ParseHTMLText(std::string_view text, Platform::TTextEncoding encoding) {
+  return Parse(text, encoding);
+}
+
+bool LocateItem(const std::vector<std::string>& lines, int32_t index, TItemSource& source) {
+  return Locate(lines, index, source);
+}
+
+bool LocateItemInText(std::string_view text, int32_t index, TItemSource& source) {
+  return Locate(text, index, source);
 }
 
 }  // namespace Parser

@@ -190,6 +190,10 @@ class TParsedHTML {
 // mark is dropped. The document keeps the encoding the page was read in.
 std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
                                        Platform::TTextEncoding encoding = Platform::teWindows1252);
+// The same for a page given as one text, cut into lines as Platform::SplitLines cuts it, without
+// a copy of its lines.
+std::unique_ptr<TParsedHTML> ParseHTMLText(std::string_view text,
+                                           Platform::TTextEncoding encoding = Platform::teWindows1252);
 
 // Where an item of a parsed page stands in its lines: the line and column (from 1, in bytes) of
 // its first character ("<" for a tag), and its text as written there ("<" ... ">" for a tag;
@@ -202,6 +206,8 @@ struct TItemSource {
 // Scans `lines` again to find item `index` of ParseHTML(lines); false when there is none. Meant
 // for error reports: it costs a parse.
 bool LocateItem(const std::vector<std::string>& lines, int32_t index, TItemSource& source);
+// The same in a page given as one text (see ParseHTMLText).
+bool LocateItemInText(std::string_view text, int32_t index, TItemSource& source);
 
 // The tokens of a text between runs of a one-character separator; a separator of any other
 // length never matches, and the whole text is one token.

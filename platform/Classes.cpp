@@ -10,19 +10,7 @@ namespace Platform {
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') {
-      ++i;
-      continue;
-    }
-    lines.emplace_back(text.substr(start, i - start));
-    i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-    start = i;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  ForEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
@@ -48,20 +36,46 @@ std::string TMemoryStream::ReadRest() {
   return rest;
 }
 
+namespace {
+
+const std::vector<std::string>& NoLines() {
+  static const std::vector<std::string> none;
+  return none;
+}
+
+}  // namespace
+
+const std::vector<std::string>& TStringList::Strings() const {
+  return Lines ? *Lines : NoLines();
+}
+
+TStringList::TSnapshot TStringList::Snapshot() const {
+  if (Lines) return Lines;
+  return TSnapshot(std::shared_ptr<void>(), &NoLines());
+}
+
+std::vector<std::string>& TStringList::Own() {
+  if (!Lines)
+    Lines = std::make_shared<std::vector<std::string>>();
+  else if (Lines.use_count() > 1)
+    Lines = std::make_shared<std::vector<std::string>>(*Lines);
+  return *Lines;
+}
+
 const std::string& TStringList::Get(int index) const {
   if (index < 0 || index >= Count()) RaiseListIndexError(index);
-  return Lines[size_t(index)];
+  return (*Lines)[size_t(index)];
 }
 
 void TStringList::Add(std::string line) {
-  Lines.push_back(std::move(line));
+  Own().push_back(std::move(line));
   Changed();
 }
 
 void TStringList::Clear() {
   // Clearing an empty list changes nothing and so notifies nobody.
-  if (Lines.empty()) return;
-  Lines.clear();
+  if (!Lines || Lines->empty()) return;
+  Lines.reset();
   Changed();
 }
 
@@ -71,16 +85,17 @@ void TStringList::Assign(const TStringList& source) {
 }
 
 void TStringList::SetStrings(std::vector<std::string> lines) {
-  Lines = std::move(lines);
+  Lines = lines.empty() ? nullptr : std::make_shared<std::vector<std::string>>(std::move(lines));
   Changed();
 }
 
 std::string TStringList::GetText() const {
+  const std::vector<std::string>& lines = Strings();
   size_t size = 0;
-  for (const std::string& line : Lines) size += line.size() + 2;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string text;
   text.reserve(size);
-  for (const std::string& line : Lines) {
+  for (const std::string& line : lines) {
     text += line;
     text += "\r\n";
   }
@@ -88,8 +103,7 @@ std::string TStringList::GetText() const {
 }
 
 void TStringList::SetText(std::string_view text) {
-  Lines = SplitLines(text);
-  Changed();
+  SetStrings(SplitLines(text));
 }
 
 void TStringList::SaveToStream(TMemoryStream& stream) const {

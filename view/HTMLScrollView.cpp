@@ -326,13 +326,29 @@ void THTMLScrollView::HideDroppedWidgets(const std::vector<QPointer<QWidget>>& p
 }
 
 void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
+  // The stream stays whole for the load: the parser reads its lines where they lie.
+  const Platform::TMemoryStream* source = stream.get();
+  const std::string_view text =
+      source && source->GetPosition() < source->GetSize()
+          ? std::string_view(source->Data()).substr(source->GetPosition())
+          : std::string_view();
+  LoadPage(TPageText{nullptr, text}, [&stream] { stream.reset(); });
+}
+
+void THTMLScrollView::LoadFromLines(const std::vector<std::string>& lines) {
+  LoadPage(TPageText{&lines, {}}, [] {});
+}
+
+template <class F>
+void THTMLScrollView::LoadPage(const TPageText& page, F&& release) {
   std::vector<QPointer<QWidget>> previous = std::move(PageWidgets);
   PageWidgets.clear();
   const int32_t oldH = HPos, oldV = VPos;
   TPlacing placing(*this);
   try {
-    BuildFromStream(std::move(stream));
+    BuildPage(page, release);
   } catch (...) {
+    release();
     HideDroppedWidgets(previous);
     ReportFailure(std::current_exception());
     throw;
@@ -352,22 +368,25 @@ void THTMLScrollView::ReportFailure(const std::exception_ptr& error) {
   emit loadFailed(LastErrorText, LastErrorDetailText);
 }
 
-void THTMLScrollView::BuildFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
+template <class F>
+void THTMLScrollView::BuildPage(const TPageText& page, F&& release) {
   // Adapters go with the page whose elements refer to them.
   Reset();
   Root = NewPageRoot(QuireQt::TColorOf(Color()));
-  const std::vector<std::string> lines = Platform::SplitLines(stream ? stream->ReadRest() : std::string());
-  const std::unique_ptr<Parser::TParsedHTML> document = Parser::ParseHTML(lines, TextEncoding);
+  const std::unique_ptr<Parser::TParsedHTML> document =
+      page.Lines ? Parser::ParseHTML(*page.Lines, TextEncoding) : Parser::ParseHTMLText(page.Text, TextEncoding);
   // The adapters of the page's widgets pass its texts in the encoding the page was read in.
   LoadedEncoding = document->GetEncoding();
   Components->SetEncoding(LoadedEncoding);
   try {
-    // A handler's error leaves from here; the builder, the document and the stream go with it.
+    // A handler's error leaves from here; the builder, the document and the text go with it.
     BuildDocument(*BuildHost, *document);
   } catch (EParserError& error) {
-    error.Place = PlaceOfItem(lines, error.ItemIndex);
+    error.Place = page.Lines ? PlaceOfItem(*page.Lines, error.ItemIndex) : PlaceOfItemInText(page.Text, error.ItemIndex);
     throw;
   }
+  // The tree holds what it needs of the page's text.
+  release();
   VPos = 0;
   HPos = 0;
   try {
@@ -376,7 +395,6 @@ void THTMLScrollView::BuildFromStream(std::unique_ptr<Platform::TMemoryStream> s
   } catch (...) {
     // The page stays as far as it got.
   }
-  stream.reset();
   Viewport()->repaint();
   if (QAccessible::isActive()) {
     // A new text and new children for a screen reader.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout/Group.h"
@@ -44,6 +45,9 @@ class THTMLScrollView : public TPaneScroller {
   // handler's error leaves with its message after the stream is freed; Root then keeps the tree
   // built so far, neither measured nor laid out.
   void LoadFromStream(std::unique_ptr<Platform::TMemoryStream> stream);
+  // The same for a page given as its lines, read where they lie: the caller keeps them unchanged
+  // until the call returns.
+  void LoadFromLines(const std::vector<std::string>& lines);
   // Lays the page out for the client size and sets the scroll ranges. Never raises.
   void FormatPage(bool keepPosition);
   // Frees the page, then the adapters its elements refer to.
@@ -171,7 +175,16 @@ class THTMLScrollView : public TPaneScroller {
   bool IsPageWidget(const QObject* object) const;
   void RehideAppHidden();
   QSize BarsSize() const;
-  void BuildFromStream(std::unique_ptr<Platform::TMemoryStream> stream);
+  // A page's mark-up: its lines, or one text when there are none.
+  struct TPageText {
+    const std::vector<std::string>* Lines;
+    std::string_view Text;
+  };
+  // `release` frees the caller's text once nothing needs it any more.
+  template <class F>
+  void LoadPage(const TPageText& page, F&& release);
+  template <class F>
+  void BuildPage(const TPageText& page, F&& release);
   void HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous);
   // Takes a found or supplied widget into the viewport when it may be taken (a warning when not).
   bool TakeForPage(QWidget& widget, const std::string& name, bool supplied);

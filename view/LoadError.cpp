@@ -57,11 +57,23 @@ QString LoadErrorDetail(const std::exception_ptr& error) {
   return lines.join(QLatin1Char('\n'));
 }
 
-std::string PlaceOfItem(const std::vector<std::string>& lines, int32_t index) {
-  Parser::TItemSource source;
-  if (!Parser::LocateItem(lines, index, source)) return {};
+namespace {
+
+std::string Place(const Parser::TItemSource& source) {
   return "line " + std::to_string(source.Line) + ", column " + std::to_string(source.Column) + ": " +
          source.Text;
+}
+
+}  // namespace
+
+std::string PlaceOfItem(const std::vector<std::string>& lines, int32_t index) {
+  Parser::TItemSource source;
+  return Parser::LocateItem(lines, index, source) ? Place(source) : std::string();
+}
+
+std::string PlaceOfItemInText(std::string_view text, int32_t index) {
+  Parser::TItemSource source;
+  return Parser::LocateItemInText(text, index, source) ? Place(source) : std::string();
 }
 
 }  // namespace Quire

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Quire {
@@ -18,5 +19,7 @@ QString LoadErrorDetail(const std::exception_ptr& error);
 // "line L, column C: <TAG ...>" for item `index` of the page written in `lines`; empty when the
 // item is not found.
 std::string PlaceOfItem(const std::vector<std::string>& lines, int32_t index);
+// The same for a page given as one text.
+std::string PlaceOfItemInText(std::string_view text, int32_t index);
 
 }  // namespace Quire

@@ -60,7 +60,9 @@ void TVellum::ReplaceLines(std::vector<std::string> lines) {
 
 void TVellum::SetHTML(const Platform::TStringList& value) {
   LinesFromText = false;
-  ReplaceLines(value.Strings());
+  // The lines are shared with `value` until either changes.
+  TUpdateBlock batch(Lines);
+  Lines.Assign(value);
 }
 
 void TVellum::SetHTML(const QStringList& value) {
@@ -114,10 +116,10 @@ void TVellum::HTMLChanged() {
 
 void TVellum::ReloadPage() {
   BuiltTextColor = palette().color(QPalette::Text);
-  auto stream = std::make_unique<Platform::TMemoryStream>();
-  Lines.SaveToStream(*stream);
-  stream->SetPosition(0);
-  LoadFromStream(std::move(stream));
+  // Read where the lines lie; an edit of the lines during the load (by a handler) leaves this
+  // snapshot as it was.
+  const Platform::TStringList::TSnapshot lines = Lines.Snapshot();
+  LoadFromLines(*lines);
 }
 
 void TVellum::RefreshPage() {

@@ -49,7 +49,7 @@ class TVellum : public THTMLScrollView {
   // The owned lines; every change reloads the page (OnChange is bound to HTMLChanged).
   Platform::TStringList& HTML() { return Lines; }
   const Platform::TStringList& HTML() const { return Lines; }
-  // Copies the lines and reloads once.
+  // Takes the lines (shared with `value` until either changes) and reloads once.
   void SetHTML(const Platform::TStringList& value);
   void SetHTML(const QStringList& value);
   QStringList GetHTMLLines() const;

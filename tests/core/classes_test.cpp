@@ -148,6 +148,36 @@ TEST_F(StringListTest, GetOutsideRaisesListError) {
   EXPECT_THROW(List.Get(-1), EListError);
 }
 
+// Copies and snapshots share the lines; a change of any list leaves every other holder as it was.
+TEST_F(StringListTest, SharedLinesChangeForTheListChangedOnly) {
+  List.SetStrings({"a", "b"});
+  TStringList other;
+  other.Assign(List);
+  EXPECT_EQ(other.Strings().data(), List.Strings().data()) << "assigned without a copy";
+  const TStringList::TSnapshot before = List.Snapshot();
+
+  List.Add("c");
+  EXPECT_EQ(other.Strings(), (TLines{"a", "b"}));
+  EXPECT_EQ(*before, (TLines{"a", "b"}));
+  const TStringList kept = other;  // a copy shares too
+  other.SetText("x");
+  EXPECT_EQ(List.Strings(), (TLines{"a", "b", "c"}));
+  EXPECT_EQ(kept.Strings(), (TLines{"a", "b"}));
+
+  TStringList copy;
+  copy.Assign(List);
+  copy.Clear();
+  EXPECT_EQ(List.Count(), 3);
+  const TStringList::TSnapshot empty = copy.Snapshot();
+  EXPECT_TRUE(empty->empty());
+  copy.Add("y");
+  EXPECT_TRUE(empty->empty());
+  EXPECT_EQ(copy.Get(0), "y");
+  List.Clear();
+  EXPECT_EQ(*before, (TLines{"a", "b"}));
+  EXPECT_THROW(List.Get(0), EListError);
+}
+
 TEST(MemoryStream, WritesOverwriteAndExtend) {
   TMemoryStream s;
   s.Write("hello");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parser/Parser.h"
+#include "platform/Classes.h"
 #include "platform/Exception.h"
 
 using namespace Parser;
@@ -319,6 +320,47 @@ TEST(LocateItemTest, FindsWhereAnItemStandsInTheLines) {
   Parser::TItemSource none;
   EXPECT_FALSE(Parser::LocateItem({"<B>"}, 1, none));
   EXPECT_FALSE(Parser::LocateItem({"<B>"}, -1, none));
+}
+
+}  // namespace
+
+namespace {
+
+// A page given as one text reads as the lines SplitLines cuts from it: the same items, the same
+// encoding and the same places, line ends of every kind and the byte order mark included.
+TEST(ParseTextTest, ReadsATextAsItsLines) {
+  const std::string texts[] = {
+      "",
+      "\r\n",
+      "a\n",
+      "a\n\n",
+      "ab <B>\r\n  <FONT\rSIZE=3>x\ny",
+      "<!-- a\r\n b --><P>z\r",
+      "<SCRIPT>a\nb</SCRIPT><HR>",
+      "\xEF\xBB\xBF<B>\xCE\xB1",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB\xBF\n<B>x",
+      "x\n\xEF\xBB\xBF<B>",  // a mark on a later line is text
+  };
+  for (const std::string& text : texts) {
+    const std::vector<std::string> lines = Platform::SplitLines(text);
+    const auto fromText = ParseHTMLText(text, Platform::teWindows1252);
+    const auto fromLines = ParseHTML(lines, Platform::teWindows1252);
+    EXPECT_EQ(Describe(*fromText), Describe(*fromLines)) << text;
+    EXPECT_EQ(fromText->GetEncoding(), fromLines->GetEncoding()) << text;
+    for (int32_t i = 0; i <= fromLines->GetCount(); ++i) {
+      TItemSource inText, inLines;
+      EXPECT_EQ(LocateItemInText(text, i, inText), LocateItem(lines, i, inLines)) << text << " item " << i;
+      EXPECT_EQ(inText.Line, inLines.Line) << text << " item " << i;
+      EXPECT_EQ(inText.Column, inLines.Column) << text << " item " << i;
+      EXPECT_EQ(inText.Text, inLines.Text) << text << " item " << i;
+    }
+  }
+  // The mark is dropped and counted in the columns.
+  TItemSource marked;
+  ASSERT_TRUE(LocateItemInText("\xEF\xBB\xBF<B>", 0, marked));
+  EXPECT_EQ(marked.Column, 4);
+  EXPECT_EQ(ParseHTMLText("\xEF\xBB\xBFx")->GetEncoding(), Platform::teUtf8);
 }
 
 }  // namespace

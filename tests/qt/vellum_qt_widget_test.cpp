@@ -88,6 +88,40 @@ TEST_F(VellumWidgetTest, PropFailuresNameTheWidgetPropertyAndValue) {
   EXPECT_TRUE(utf8Detail.contains(QString::fromUtf8("value: caf\xC3\xA9"))) << utf8Detail.toStdString();
 }
 
+// The view shares the lines it is given without a copy, yet each list stays its holder's own: an
+// edit of the application's list, or of the view's lines while a load reads them, leaves that
+// load and its error report on the lines it was given.
+TEST_F(VellumWidgetTest, LinesGivenToTheViewStayTheirHoldersOwn) {
+  auto* timer = new QTimer(form.get());
+  timer->setObjectName("Timer1");
+  const std::vector<std::string> page{"<COMPONENT NAME=Missing1></COMPONENT>", "x",
+                                      "  <COMPONENT NAME=Timer1>"};
+  Platform::TStringList mine;
+  mine.SetStrings(page);
+  vellum->SetOnComponentNotFound([&](THTMLScrollView*, const std::string&, QWidget*&) {
+    mine.SetStrings({"replaced"});
+    vellum->HTML().BeginUpdate();
+    vellum->HTML().SetStrings({"next"});
+  });
+  QSignalSpy loaded(vellum, &THTMLScrollView::loaded);
+  EXPECT_THROW(vellum->SetHTML(mine), Platform::Exception);
+  EXPECT_TRUE(vellum->LastErrorDetail().contains("line 3, column 3: <COMPONENT NAME=Timer1>"))
+      << vellum->LastErrorDetail().toStdString();
+  EXPECT_EQ(mine.Strings(), std::vector<std::string>{"replaced"});
+  vellum->SetOnComponentNotFound(nullptr);
+  vellum->HTML().EndUpdate();
+  EXPECT_EQ(loaded.size(), 1) << "the batch's edit loads at its end";
+  EXPECT_EQ(vellum->HTML().Strings(), std::vector<std::string>{"next"});
+
+  mine.SetStrings({"a"});
+  vellum->SetHTML(mine);
+  mine.Add("b");
+  vellum->HTML().Add("c");
+  EXPECT_EQ(mine.Strings(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(vellum->HTML().Strings(), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(loaded.size(), 3) << "only the view's own edits reload it";
+}
+
 TEST_F(VellumWidgetTest, ABatchOfEditsReloadsOnce) {
   QSignalSpy loaded(vellum, &THTMLScrollView::loaded);
   vellum->HTML().BeginUpdate();

@@ -130,7 +130,9 @@ bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes
   if (have > maxBytes) return fail(tooLarge);
   ::close(fd);
   bytes.resize(have);
-  bytes.shrink_to_fit();
+  // A regular file was read into a buffer of its size; only what grew while reading a pipe or a
+  // device is worth the copy that gives its room back.
+  if (bytes.capacity() - have > have / 8) bytes.shrink_to_fit();
   return true;
 }
 

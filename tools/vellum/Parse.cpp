@@ -176,7 +176,7 @@ int RunParse(int argc, char** argv) {
   }
   std::string bytes;
   if (!VellumTool::ReadPage(file, maxBytes, bytes)) return 1;
-  const auto document = Parser::ParseHTML(Platform::SplitLines(bytes), encoding);
+  const auto document = Parser::ParseHTMLText(bytes, encoding);
   bytes = std::string();  // the document holds what is needed
 
   Json::TWriter writer(stdout);

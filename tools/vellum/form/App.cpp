@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "Files.h"
 #include "Parse.h"
@@ -102,9 +103,9 @@ void PrintLoadErrorDetail(const Quire::TVellum& view) {
     std::fprintf(stderr, "  %s\n", line.toLocal8Bit().constData());
 }
 
-bool LoadPage(TDemoForm& form, const std::string& bytes) {
+bool LoadPage(TDemoForm& form, std::string bytes) {
   try {
-    form.LoadPage(bytes);
+    form.LoadPage(std::move(bytes));
     return true;
   } catch (const std::bad_alloc&) {
     throw;  // the tool's own report

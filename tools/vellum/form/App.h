@@ -26,7 +26,7 @@ void ApplyViewOptions(Quire::TVellum& view, const TPageOptions& options);
 std::unique_ptr<TDemoForm> MakeForm(const TPageOptions& options);
 
 // Loads the page into the form; on a load error prints its message and returns false.
-bool LoadPage(TDemoForm& form, const std::string& bytes);
+bool LoadPage(TDemoForm& form, std::string bytes);
 // Prints the detail of the view's last failed load on standard error, one indented line each.
 void PrintLoadErrorDetail(const Quire::TVellum& view);
 
@@ -38,7 +38,7 @@ struct TPageRun {
   ~TPageRun();
 
   TPageOptions Options;
-  std::string Bytes;
+  std::string Bytes;  // handed to the load, which frees it
   std::unique_ptr<QApplication> App;
   std::unique_ptr<TDemoForm> Form;  // declared after App: the form goes first
 };

@@ -61,10 +61,11 @@ void TDemoForm::resizeEvent(QResizeEvent* event) {
   if (FillsForm) Vellum->setGeometry(rect());
 }
 
-void TDemoForm::LoadPage(std::string_view bytes) {
-  // The lines as the page view cuts them; the component joins them again for its load.
+void TDemoForm::LoadPage(std::string bytes) {
+  // The lines as the page view cuts them, handed over as an application hands its own.
   Platform::TStringList lines;
   lines.SetStrings(Platform::SplitLines(bytes));
+  bytes = std::string();
   Vellum->SetHTML(lines);
 }
 

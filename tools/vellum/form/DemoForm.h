@@ -55,9 +55,9 @@ class TDemoForm : public QWidget {
   // The view follows the form's size instead (the interactive window).
   void SetFillsForm(bool fills) { FillsForm = fills; }
 
-  // Shows `bytes` (a page file's bytes) in the view. Raises the page's load error
-  // ("Parser Exception [COMPONENT]" ...).
-  void LoadPage(std::string_view bytes);
+  // Shows `bytes` (a page file's bytes) in the view; they are freed once cut into the view's
+  // lines. Raises the page's load error ("Parser Exception [COMPONENT]" ...).
+  void LoadPage(std::string bytes);
 
   // The widget of the page named `name`, made by the name's prefix the first time a page asks
   // for it and the same widget again after that (across reloads too); null for a name no prefix

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
 
 #include "Parse.h"
 #include "Verbs.h"
@@ -203,7 +204,7 @@ int RunDump(int argc, char** argv) {
   TPageRun run;
   // Fixed metrics by default: figures that can be worked out by hand.
   if (const int status = StartPageRun(TVerbKind::Dump, true, argc, argv, run)) return status;
-  if (!LoadPage(*run.Form, run.Bytes)) return 1;
+  if (!LoadPage(*run.Form, std::move(run.Bytes))) return 1;
   Json::TWriter writer(stdout);
   writer.SetEncoding(run.Form->View().PageEncoding());
   WritePageDump(writer, run.Form->View());

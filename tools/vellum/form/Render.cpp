@@ -90,7 +90,7 @@ int RunRender(int argc, char** argv) {
   // The screen's fonts by default, as a user sees the page.
   if (const int status = StartPageRun(TVerbKind::Render, false, argc, argv, run)) return status;
   QApplication::processEvents();
-  if (!LoadPage(*run.Form, run.Bytes)) return 1;
+  if (!LoadPage(*run.Form, std::move(run.Bytes))) return 1;
   QApplication::processEvents();
 
   const TPageOptions& options = run.Options;

@@ -5,6 +5,7 @@
 #include <QStatusBar>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "Files.h"
 #include "Parse.h"
@@ -103,7 +104,7 @@ bool TViewWindow::Reload() {
   const int32_t x = view.GetHPos(), y = view.GetVPos() * view.GetVStep();
   Form->HideCreatedControls();
   try {
-    Form->LoadPage(bytes);
+    Form->LoadPage(std::move(bytes));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     PrintLoadErrorDetail(view);
