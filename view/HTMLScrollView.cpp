@@ -448,28 +448,6 @@ void THTMLScrollView::WMEraseBkgnd(QPainter& painter, const QRect& clip) {
   if (!Root) painter.fillRect(clip, Color());
 }
 
-void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
-  if (ShowLoadErrors && !LastError().isEmpty()) {
-    painter.save();
-    painter.setClipRect(r);
-    TLoadErrorPanel::Paint(painter, ClientRect(), font(), LastError(), LastErrorDetail());
-    painter.restore();
-    return;
-  }
-  if (!Root || Painting) return;
-  Painting = true;
-  const qreal dpr = devicePixelRatioF();
-  const int32_t width = r.width() + 1;
-  // A huge area is painted in bands, so that no off-screen image passes a few million pixels.
-  constexpr int64_t kMaxBandPixels = 4 << 20;
-  const int32_t bandRows = int32_t(std::clamp<int64_t>(kMaxBandPixels / width, 1, int64_t(r.height()) + 1));
-  for (int32_t top = r.top(); top <= r.bottom() + 1; top += bandRows) {
-    const QSize logical(width, std::min(bandRows, r.bottom() + 2 - top));
-    PaintBand(painter, QPoint(r.left(), top), logical, dpr);
-  }
-  Painting = false;
-}
-
 namespace {
 
 // The smallest number of logical pixels that is a whole number of device pixels (2 at 1.5, 4 at
@@ -487,7 +465,53 @@ int32_t FloorTo(int32_t v, int32_t q) {
   return r < 0 ? v - r - q : v - r;
 }
 
+bool IsWhole(qreal v) {
+  return v == qreal(qRound64(v));
+}
+
+// A painter whose logical pixels are device pixels, only moved by whole pixels: what it paints
+// lands exactly where an image of the same area drawn there would.
+bool PaintsWholePixels(const QPainter& painter, qreal dpr) {
+  if (dpr != 1) return false;
+  const QTransform t = painter.deviceTransform();
+  return t.type() <= QTransform::TxTranslate && IsWhole(t.dx()) && IsWhole(t.dy());
+}
+
 }  // namespace
+
+void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
+  if (ShowLoadErrors && !LastError().isEmpty()) {
+    painter.save();
+    painter.setClipRect(r);
+    TLoadErrorPanel::Paint(painter, ClientRect(), font(), LastError(), LastErrorDetail());
+    painter.restore();
+    return;
+  }
+  if (!Root || Painting) return;
+  Painting = true;
+  const qreal dpr = devicePixelRatioF();
+  const int32_t width = r.width() + 1;
+  if (PaintsWholePixels(painter, dpr)) {
+    // Straight into the painter's device, clipped to what a band image would hold: no image between.
+    const QRect area(r.topLeft(), QSize(width, r.height() + 1));
+    painter.save();
+    painter.setClipRect(area, Qt::IntersectClip);
+    // Where the page does not reach (a root narrower than the view) the view's colour shows.
+    if (!PageCovers(area.topLeft(), area.size())) painter.fillRect(area, Color());
+    PaintArea(painter, area.topLeft(), area.size(), area.topLeft());
+    painter.restore();
+    Painting = false;
+    return;
+  }
+  // A huge area is painted in bands, so that no off-screen image passes a few million pixels.
+  constexpr int64_t kMaxBandPixels = 4 << 20;
+  const int32_t bandRows = int32_t(std::clamp<int64_t>(kMaxBandPixels / width, 1, int64_t(r.height()) + 1));
+  for (int32_t top = r.top(); top <= r.bottom() + 1; top += bandRows) {
+    const QSize logical(width, std::min(bandRows, r.bottom() + 2 - top));
+    PaintBand(painter, QPoint(r.left(), top), logical, dpr);
+  }
+  Painting = false;
+}
 
 // At a fractional device pixel ratio a logical edge can fall inside a device pixel, and the
 // rounding of a fill depends on where the image starts. Every band therefore starts on a point
@@ -501,27 +525,38 @@ void THTMLScrollView::PaintBand(QPainter& painter, QPoint at, QSize logical, qre
   QImage image(QSize(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr)), QImage::Format_RGB32);
   if (image.isNull()) return;  // out of memory: the area stays as it was
   image.setDevicePixelRatio(dpr);
-  const int64_t pageX = int64_t(at.x()) + HPos, pageY = int64_t(VPos) * Step() + at.y();
-  const THTMLGroup& root = *Root;
   // Where the page does not reach (a root narrower than the view) the view's colour shows.
-  if (pageX < root.Left || pageY < root.Top || pageX + logical.width() > int64_t(root.Left) + root.Extent.x ||
-      pageY + logical.height() > int64_t(root.Top) + root.Extent.y)
-    image.fill(Color());
+  if (!PageCovers(at, logical)) image.fill(Color());
   {
     QPainter p(&image);
-    QuireQt::TQtCanvas canvas(p, QRect(QPoint(0, 0), logical));
-    QuireQt::TTextHighlight highlight;
-    if (SelectionState->HasSelection()) {
-      SelectionState->Highlight(highlight, pageY, pageY + logical.height());
-      if (!highlight.Entries.empty()) canvas.SetHighlight(&highlight);
-    }
-    try {
-      Root->PaintTo(canvas, ClampToInt32(-pageX), ClampToInt32(-pageY));
-    } catch (...) {
-      // A paint handler cannot report; what was drawn stays.
-    }
+    PaintArea(p, QPoint(0, 0), logical, at);
   }
   painter.drawImage(at, image);
+}
+
+bool THTMLScrollView::PageCovers(QPoint client, QSize logical) const {
+  const int64_t pageX = int64_t(client.x()) + HPos, pageY = int64_t(VPos) * Step() + client.y();
+  const THTMLGroup& root = *Root;
+  return pageX >= root.Left && pageY >= root.Top && pageX + logical.width() <= int64_t(root.Left) + root.Extent.x &&
+         pageY + logical.height() <= int64_t(root.Top) + root.Extent.y;
+}
+
+// Paints the client area of `logical` size at `client` (client coordinates) where `painter` has
+// its point `origin`.
+void THTMLScrollView::PaintArea(QPainter& painter, QPoint origin, QSize logical, QPoint client) {
+  const int64_t pageX = int64_t(client.x()) + HPos, pageY = int64_t(VPos) * Step() + client.y();
+  const QRect area(origin, logical);
+  QuireQt::TQtCanvas canvas(painter, area);
+  QuireQt::TTextHighlight highlight;
+  if (SelectionState->HasSelection()) {
+    SelectionState->Highlight(highlight, pageY, pageY + logical.height());
+    if (!highlight.Entries.empty()) canvas.SetHighlight(&highlight);
+  }
+  try {
+    Root->PaintTo(canvas, ClampToInt32(origin.x() - pageX), ClampToInt32(origin.y() - pageY));
+  } catch (...) {
+    // A paint handler cannot report; what was drawn stays.
+  }
 }
 
 // --- reading the page -------------------------------------------------------------------------

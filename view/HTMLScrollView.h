@@ -189,6 +189,9 @@ class THTMLScrollView : public TPaneScroller {
   // Takes a found or supplied widget into the viewport when it may be taken (a warning when not).
   bool TakeForPage(QWidget& widget, const std::string& name, bool supplied);
   void PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr);
+  void PaintArea(QPainter& painter, QPoint origin, QSize logical, QPoint client);
+  // True when the page covers the client area of `logical` size at `client`.
+  bool PageCovers(QPoint client, QSize logical) const;
 
   Platform::TTextEncoding TextEncoding = Platform::teWindows1252;
   Platform::TTextEncoding LoadedEncoding = Platform::teWindows1252;

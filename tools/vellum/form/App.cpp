@@ -147,10 +147,11 @@ int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPage
   // through the view itself, and Qt's own repainting of a window of thousands of widgets (and
   // its hover checks on every widget shown) would cost time quadratic in their number.
   run.Form->setAttribute(Qt::WA_DontShowOnScreen);
-  run.Form->show();
   // No repaint of the form in the event loop either: render paints through the view when
-  // it is ready (see RunRender), and dump paints nothing.
+  // it is ready (see RunRender), and dump paints nothing. Off before the show, so that the
+  // window never paints into a back buffer of its own.
   run.Form->setUpdatesEnabled(false);
+  run.Form->show();
   return 0;
 }
 

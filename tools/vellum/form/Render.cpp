@@ -1,5 +1,5 @@
 // `vellum render`: paints what the view shows (or the whole page) through the view's own paint
-// path, embedded widgets included, into a PNG.
+// path, embedded widgets included, into a PNG: the one picture, without images between.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -42,16 +42,6 @@ void FitClientToPage(TDemoForm& form) {
     if (w == view.ClientWidth() && h == view.ClientHeight()) return;
     form.SetClientSize(w, h);
     QApplication::processEvents();
-  }
-}
-
-// Paints the client area in bands, so that the view's own off-screen image stays small
-// whatever the size of the picture.
-void PaintClientArea(Quire::TVellum& view, QImage& image) {
-  constexpr int Band = 512;
-  for (int top = 0; top < image.height(); top += Band) {
-    const QRect band(0, top, image.width(), std::min(Band, image.height() - top));
-    view.render(&image, band.topLeft(), QRegion(band));
   }
 }
 
@@ -124,8 +114,10 @@ int RunRender(int argc, char** argv) {
   }
   image.fill(Qt::white);
   // The view's own paint path, with the widgets on it; the scroll bars lie outside the client area.
+  // At whole pixels the view paints straight into the picture (at others it keeps its images of a
+  // few million pixels each).
   run.Form->setUpdatesEnabled(true);
-  PaintClientArea(view, image);
+  view.render(&image, QPoint(), QRegion(image.rect()));
   // Encoded in memory first: the encoder does not report a failed write, the file writer does.
   QByteArray png;
   {
