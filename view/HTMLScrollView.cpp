@@ -373,7 +373,7 @@ void THTMLScrollView::BuildPage(const TPageText& page, F&& release) {
   // Adapters go with the page whose elements refer to them.
   Reset();
   Root = NewPageRoot(QuireQt::TColorOf(Color()));
-  const std::unique_ptr<Parser::TParsedHTML> document =
+  std::unique_ptr<Parser::TParsedHTML> document =
       page.Lines ? Parser::ParseHTML(*page.Lines, TextEncoding) : Parser::ParseHTMLText(page.Text, TextEncoding);
   // The adapters of the page's widgets pass its texts in the encoding the page was read in.
   LoadedEncoding = document->GetEncoding();
@@ -385,7 +385,9 @@ void THTMLScrollView::BuildPage(const TPageText& page, F&& release) {
     error.Place = page.Lines ? PlaceOfItem(*page.Lines, error.ItemIndex) : PlaceOfItemInText(page.Text, error.ItemIndex);
     throw;
   }
-  // The tree holds what it needs of the page's text.
+  // The tree holds what it needs of the page: the parsed document and the text go before the
+  // measuring, as in the shared page pipeline.
+  document.reset();
   release();
   VPos = 0;
   HPos = 0;

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
   };
   if (engine == "qtextdocument") {
     const QString html = QString::fromLatin1(page.data(), qsizetype(page.size()));
-    page = std::string();
+    std::string().swap(page);  // freed (assigning an empty string would keep the buffer)
     baseKb = StatusKb("VmHWM");
     for (int i = 0; i < runs; ++i) record(RunQTextDocument(html));
   } else {
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     form.show();
     Platform::TStringList lines;
     lines.SetText(page);
-    page = std::string();
+    std::string().swap(page);  // freed (assigning an empty string would keep the buffer)
     QApplication::processEvents();
     baseKb = StatusKb("VmHWM");
     for (int i = 0; i < runs; ++i) record(RunVellum(lines, form, ext));

@@ -96,7 +96,7 @@ bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes
   }
   auto fail = [&](const std::string& message) {
     ::close(fd);
-    bytes = std::string();
+    std::string().swap(bytes);
     error = message;
     return false;
   };

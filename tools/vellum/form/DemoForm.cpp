@@ -65,7 +65,7 @@ void TDemoForm::LoadPage(std::string bytes) {
   // The lines as the page view cuts them, handed over as an application hands its own.
   Platform::TStringList lines;
   lines.SetStrings(Platform::SplitLines(bytes));
-  bytes = std::string();
+  std::string().swap(bytes);  // freed (assigning an empty string would keep the buffer)
   Vellum->SetHTML(lines);
 }
 
