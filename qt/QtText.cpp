@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/Arithmetic.h"
 #include "platform/Encoding.h"
@@ -92,18 +94,100 @@ struct TAgedWords {
     ++young;
     return &moved.position->second;
   }
-  // Ages every entry's words of this kind once the newer generations hold `bound` / 2.
-  template <class Entries, class Words>
-  static void MakeRoom(const Entries& live, Words wordsOf, size_t& young, size_t bound) {
-    if (young < bound / 2) return;
-    for (const auto* entry : live) {
-      TAgedWords& words = wordsOf(*entry);
-      words.Old = std::move(words.Young);
-      words.Young = TMap();
-    }
-    young = 0;
+  void Age() {
+    Old = std::move(Young);
+    Young = TMap();
   }
 };
+
+// Ages every entry's words of one kind once the newer generations hold `bound` / 2.
+template <class Entries, class Words>
+void MakeRoom(const Entries& live, Words wordsOf, size_t& young, size_t bound) {
+  if (young < bound / 2) return;
+  for (const auto* entry : live) wordsOf(*entry).Age();
+  young = 0;
+}
+
+// The widths of short words, open-addressed: a slot holds a word's hash, where its bytes lie in
+// the table's own buffer, and its width. A page of words never seen before looks each up once
+// and allocates nothing per word, and a miss costs one probe in most cases.
+class TWidthTable {
+ public:
+  const int32_t* Find(std::string_view text, uint64_t hash) const {
+    if (Slots.empty()) return nullptr;
+    const size_t mask = Slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const TSlot& slot = Slots[i];
+      if (slot.Offset == 0) return nullptr;
+      if (slot.Hash == hash && Holds(slot, text)) return &slot.Width;
+    }
+  }
+  // `text` (at most 255 bytes) must not be kept already.
+  void Add(std::string_view text, uint64_t hash, int32_t width) {
+    if (2 * (Count + 1) > Slots.size()) Grow();
+    Place(TSlot{hash, uint32_t(Bytes.size()), width});
+    Bytes += char(text.size());
+    Bytes.append(text);
+    ++Count;
+  }
+  void Prefetch(uint64_t hash) const {
+    if (!Slots.empty()) __builtin_prefetch(&Slots[hash & (Slots.size() - 1)]);
+  }
+  size_t Size() const { return Count; }
+
+ private:
+  struct TSlot {
+    uint64_t Hash = 0;
+    uint32_t Offset = 0;  // of the length byte in Bytes; 0 marks a free slot
+    int32_t Width = 0;
+  };
+
+  bool Holds(const TSlot& slot, std::string_view text) const {
+    const char* kept = Bytes.data() + slot.Offset;
+    return size_t(static_cast<unsigned char>(kept[0])) == text.size() &&
+           std::memcmp(kept + 1, text.data(), text.size()) == 0;
+  }
+  void Place(const TSlot& slot) {
+    const size_t mask = Slots.size() - 1;
+    size_t i = slot.Hash & mask;
+    while (Slots[i].Offset != 0) i = (i + 1) & mask;
+    Slots[i] = slot;
+  }
+  void Grow() {
+    std::vector<TSlot> old(std::max<size_t>(64, 2 * Slots.size()));
+    old.swap(Slots);
+    for (const TSlot& slot : old)
+      if (slot.Offset != 0) Place(slot);
+    if (Bytes.empty()) Bytes += '\0';  // offset 0 is never a word's
+  }
+
+  std::vector<TSlot> Slots;  // a power of two, at most half full
+  std::string Bytes;
+  size_t Count = 0;
+};
+
+// The widths kept in two generations, as TAgedWords keeps its values.
+struct TAgedWidths {
+  TWidthTable Young, Old;
+
+  const int32_t* Find(std::string_view text, uint64_t hash, size_t& young) {
+    if (const int32_t* kept = Young.Find(text, hash)) return kept;
+    const int32_t* old = Old.Find(text, hash);
+    if (!old) return nullptr;
+    // Copied rather than moved: the older table goes as a whole.
+    Young.Add(text, hash, *old);
+    ++young;
+    return old;
+  }
+  void Age() {
+    Old = std::move(Young);
+    Young = TWidthTable();
+  }
+};
+
+uint64_t WordHash(std::string_view text) {
+  return std::hash<std::string_view>{}(text);
+}
 
 // Where a font's glyphs can reach around the pen, in pixels: every figure holds for any glyph of
 // the face, so a text drawn at (x, y) with an advance of w inks only within
@@ -160,7 +244,7 @@ struct TQtFontEntry {
   ~TQtFontEntry() {
     TWordCaches& caches = WordCaches();
     caches.Live.erase(this);
-    caches.Widths -= Widths.Young.size();
+    caches.Widths -= Widths.Young.Size();
     caches.Texts -= Texts.Young.size();
   }
   TQtFontEntry(const TQtFontEntry&) = delete;
@@ -205,20 +289,20 @@ struct TQtFontEntry {
   mutable std::unordered_map<char32_t, bool> Covered;
   mutable bool InkKnown = false;
   mutable TQtInk InkBounds;
-  mutable TAgedWords<int> Widths;
+  mutable TAgedWidths Widths;
   mutable TAgedWords<TPreparedText> Texts;
 };
 
 void MakeRoomForWidth() {
   TWordCaches& caches = WordCaches();
-  TAgedWords<int>::MakeRoom(
-      caches.Live, [](const TQtFontEntry& e) -> TAgedWords<int>& { return e.Widths; }, caches.Widths,
+  MakeRoom(
+      caches.Live, [](const TQtFontEntry& e) -> TAgedWidths& { return e.Widths; }, caches.Widths,
       kMaxCachedWidths);
 }
 
 void MakeRoomForText() {
   TWordCaches& caches = WordCaches();
-  TAgedWords<TPreparedText>::MakeRoom(
+  MakeRoom(
       caches.Live, [](const TQtFontEntry& e) -> TAgedWords<TPreparedText>& { return e.Texts; }, caches.Texts,
       kMaxCachedTexts);
 }
@@ -362,9 +446,10 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   const int height = entry.Metrics.height();
   if (text.empty()) return {0, height};
   const bool cacheable = text.size() <= kMaxCachedWordLength;
+  const uint64_t hash = cacheable ? WordHash(text) : 0;
   if (cacheable) {
     MakeRoomForWidth();
-    if (const int* kept = entry.Widths.Find(text, WordCaches().Widths)) return {*kept, height};
+    if (const int32_t* kept = entry.Widths.Find(text, hash, WordCaches().Widths)) return {*kept, height};
   }
   // Qt shapes a text whole: a text of megabytes would take seconds, hundreds of megabytes and
   // overflow its int width. Long texts are measured piece by piece and the sum is held to 32 bits.
@@ -376,7 +461,7 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   const int32_t held = int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
   if (cacheable) {
     MakeRoomForWidth();
-    entry.Widths.Young.emplace(std::string(text), held);
+    entry.Widths.Young.Add(text, hash, held);
     ++WordCaches().Widths;
   }
   return {held, height};

@@ -4,7 +4,14 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <climits>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/Font.h"
 #include "platform/TextMeasure.h"
@@ -150,6 +157,62 @@ TEST(QtTextMeasurer, LongTextsAreMeasuredInPiecesWithoutOverflow) {
   font.SetSize(4096);
   const std::string huge(size_t(1) << 19, 'W');
   EXPECT_EQ(measurer.TextExtent(huge, font).x, INT32_MAX);
+}
+
+// Every word of the tour (tags and all, as bytes: any byte string is a word), in both encodings
+// and several fonts, then the same after enough new words to push them into the older generation
+// and back: each kept width is the one the font metrics give the word alone.
+TEST(QtTextMeasurer, KeptWidthsAreTheFontMetricsOfEachWordAlone) {
+  const char* source = std::getenv("VELLUM_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::vector<std::string> words;
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(source) / "examples/tour")) {
+    if (file.path().extension() != ".html") continue;
+    std::ifstream in(file.path(), std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(in)), {});
+    size_t start = 0;
+    for (size_t i = 0; i <= page.size(); ++i)
+      if (i == page.size() || static_cast<unsigned char>(page[i]) <= ' ') {
+        if (i > start) words.push_back(page.substr(start, i - start));
+        start = i + 1;
+      }
+  }
+  ASSERT_GT(words.size(), 1000u);
+
+  struct TCase {
+    Platform::TFont Font;
+    std::vector<int> Expected;
+  };
+  std::deque<TCase> cases;  // fonts do not move
+  for (auto encoding : {Platform::teWindows1252, Platform::teUtf8})
+    for (auto [face, size, style] : {std::tuple{"Arial", 14, Platform::TFontStyles{}},
+                                     {"Arial", 10, Platform::TFontStyles{Platform::fsBold}},
+                                     {"Times New Roman", 18, Platform::TFontStyles{Platform::fsItalic}}}) {
+      TCase& c = cases.emplace_back();
+      c.Font.SetName(face);
+      c.Font.SetSize(size);
+      c.Font.SetStyle(style);
+      c.Font.SetEncoding(encoding);
+      const QFontMetrics& metrics = QuireQt::QFontMetricsOf(c.Font);
+      for (const std::string& word : words)
+        c.Expected.push_back(metrics.horizontalAdvance(QuireQt::FromPage(word, encoding)));
+    }
+
+  QuireQt::TQtTextMeasurer measurer;
+  auto check = [&](const char* when) {
+    for (const TCase& c : cases)
+      for (size_t i = 0; i < words.size(); ++i)
+        ASSERT_EQ(measurer.TextExtent(words[i], c.Font).x, c.Expected[i])
+            << when << ": " << words[i] << " in " << c.Font.GetName() << " " << c.Font.GetSize();
+  };
+  check("first");
+  check("kept");
+  // As many new words as the newer generation holds (half the bound of 2^18): the tour's words
+  // age into the older one once, and are found there.
+  Platform::TFont filler;
+  for (int i = 0; i < (1 << 17); ++i) measurer.TextExtent("w" + std::to_string(i), filler);
+  check("older");
+  check("newer again");
 }
 
 TEST(QtTextMeasurer, InstallIsIdempotent) {
