@@ -85,6 +85,26 @@ void BM_MeasureWordAlternatingFonts(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureWordAlternatingFonts);
 
+// Where each word's glyphs reach, as the paint index asks it of every word label, in the font
+// the words were measured in (its handle kept) and in both encodings.
+void BM_InkOverhang(benchmark::State& state) {
+  QuireQt::TQtTextMeasurer& measurer = QuireQt::QtTextMeasurer();
+  const Platform::TTextMeasurerScope scope(&measurer);
+  QuireQt::TQtTextInk& ink = QuireQt::QtTextInk();
+  Platform::TFont font;
+  font.SetEncoding(state.range(0) ? Platform::teUtf8 : Platform::teWindows1252);
+  const auto& words = Words();
+  std::vector<Platform::TPoint> boxes;
+  for (const std::string& word : words) boxes.push_back(measurer.TextExtent(word, font));
+  size_t i = 0;
+  for (auto _ : state) {
+    const size_t k = i++ & 1023;
+    benchmark::DoNotOptimize(ink.Overhang(words[k], font, boxes[k]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InkOverhang)->ArgName("utf8")->Arg(0)->Arg(1);
+
 // Words on an 800 x 600 image, one line of words after another, at device pixel ratios 1 and 2;
 // rows below the image are skipped without measuring.
 void BM_TextOutScreen(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -362,7 +363,9 @@ std::shared_ptr<const TQtFontEntry> EntryFor(const Platform::TFont& font) {
 }
 
 const TQtFontEntry& EntryOf(const Platform::TFont& font) {
-  if (auto* handle = dynamic_cast<TQtFontHandle*>(font.GetHandle())) return *handle->Entry;
+  // A type check rather than a cast: asked for every word measured, drawn and indexed.
+  if (Platform::TFontHandle* handle = font.GetHandle(); handle && typeid(*handle) == typeid(TQtFontHandle))
+    return *static_cast<TQtFontHandle*>(handle)->Entry;
   auto handle = std::make_unique<TQtFontHandle>(EntryFor(font));
   const TQtFontEntry& entry = *handle->Entry;
   font.SetHandle(std::move(handle));

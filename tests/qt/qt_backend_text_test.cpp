@@ -4,7 +4,6 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <climits>
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -163,10 +162,9 @@ TEST(QtTextMeasurer, LongTextsAreMeasuredInPiecesWithoutOverflow) {
 // and several fonts, then the same after enough new words to push them into the older generation
 // and back: each kept width is the one the font metrics give the word alone.
 TEST(QtTextMeasurer, KeptWidthsAreTheFontMetricsOfEachWordAlone) {
-  const char* source = std::getenv("VELLUM_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
   std::vector<std::string> words;
-  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(source) / "examples/tour")) {
+  const std::filesystem::path tour = std::filesystem::path(VELLUM_SOURCE_DIR) / "examples/tour";
+  for (const auto& file : std::filesystem::directory_iterator(tour)) {
     if (file.path().extension() != ".html") continue;
     std::ifstream in(file.path(), std::ios::binary);
     const std::string page((std::istreambuf_iterator<char>(in)), {});
