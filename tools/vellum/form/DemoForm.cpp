@@ -1,6 +1,7 @@
 #include "form/DemoForm.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +84,22 @@ struct TDemoControl {
   QWidget* (*Create)(QWidget* parent);
 };
 
+// Qt posts a polish request to every widget it makes (a memo is six) and a layout request to each
+// scroll bar holder, and every later post to a widget that has one waiting walks the whole queue:
+// a page of thousands of widgets would cost time quadratic in their number. So the form does at
+// once what the requests would do and takes them out of the queue, which keeps it short: it
+// polishes what it made (the widget polishes its parts with it), and the layout requests ask
+// nothing of widgets not yet shown, whose layouts Qt activates as it shows them.
+void Settle(QWidget& widget) {
+  widget.ensurePolished();
+  QCoreApplication::removePostedEvents(&widget, QEvent::PolishRequest);
+  for (QObject* part : widget.findChildren<QObject*>()) {
+    QCoreApplication::removePostedEvents(part, QEvent::PolishRequest);
+    if (part->isWidgetType() && !static_cast<QWidget*>(part)->isVisible())
+      QCoreApplication::removePostedEvents(part, QEvent::LayoutRequest);
+  }
+}
+
 const TDemoControl DemoControls[] = {
     {"EDIT", {121, 21}, Make<TDemoLineEdit>},  {"BUTTON", {75, 25}, Make<QPushButton>},
     {"CHECK", {97, 17}, Make<QCheckBox>},      {"COMBO", {145, 21}, Make<TDemoComboBox>},
@@ -111,6 +128,7 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
     QWidget* widget = kind.Create(Vellum->Viewport());
     widget->setObjectName(QuireQt::FromPage(name, Vellum->PageEncoding()));
     widget->resize(kind.Size);  // shown by the page when it places the widget
+    Settle(*widget);
     Made[upper] = widget;
     return widget;
   }
