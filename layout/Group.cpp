@@ -278,6 +278,38 @@ bool THTMLGroup::PaintIndexCurrent() const {
 
 namespace {
 
+// The ink of the words of one index build: the few fonts of a group's words each asked once
+// where the backend bounds a font's ink without the text (the text would be read from memory a
+// layout otherwise never touches).
+class TWordInk {
+ public:
+  void Clear() { Count = 0; }
+  Platform::TInkOverhang Of(Platform::TTextInk& ink, std::string_view text, const Platform::TFont& font,
+                            Platform::TPoint box) {
+    for (size_t i = 0; i < Count; ++i)
+      if (Fonts[i].Font == &font && Fonts[i].Height == box.y)
+        return Fonts[i].Uniform ? Fonts[i].Bound : ink.Overhang(text, font, box);
+    TEntry& e = Fonts[Next];
+    Next = (Next + 1) % Slots;
+    Count = std::min(Count + 1, Slots);
+    e = {&font, box.y, false, {}};
+    e.Uniform = ink.FontOverhang(font, box.y, e.Bound);
+    return e.Uniform ? e.Bound : ink.Overhang(text, font, box);
+  }
+
+ private:
+  struct TEntry {
+    const Platform::TFont* Font;
+    int32_t Height;
+    bool Uniform;
+    Platform::TInkOverhang Bound;
+  };
+  static constexpr size_t Slots = 4;
+  TEntry Fonts[Slots];
+  size_t Count = 0, Next = 0;
+};
+TWordInk WordInk;
+
 // Where a word label paints: the canvas draws the text's measured box at (Left, Top), which is
 // the extent less padding and border, so within the extent unless those are negative; glyphs may
 // reach past that box as far as the drawing backend says. False for any other kind of element.
@@ -293,7 +325,7 @@ inline bool LabelPaintBox(const THTMLElement& child, TPaintBox& box) {
   if (Platform::TTextInk* ink = Platform::TextInk()) {
     const THTMLLabel& label = static_cast<const THTMLLabel&>(child);
     if (label.Font) {
-      const Platform::TInkOverhang o = ink->Overhang(label.Caption, *label.Font, child.Extent);
+      const Platform::TInkOverhang o = WordInk.Of(*ink, label.Caption, *label.Font, child.Extent);
       b = {b.Left - o.Left, b.Top - o.Top, b.Right + o.Right, b.Bottom + o.Bottom};
     }
   }
@@ -326,6 +358,7 @@ TPaintBox THTMLGroup::ChildPaintBox(THTMLElement& child) {
 // every child (invisible ones too: one shown later without a layout paints at its old place),
 // EndPaintIndex. PaintBounds holds the running bounds meanwhile, in content coordinates.
 bool THTMLGroup::BeginPaintIndex() {
+  WordInk.Clear();  // fonts are trusted only for one build
   PaintEpoch = LayoutEpoch;
   PaintMeasurer = uint32_t(Platform::MeasurerGeneration());
   PaintCount = uint32_t(std::min<size_t>(Elements.size(), PaintCountNone));

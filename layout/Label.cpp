@@ -37,8 +37,7 @@ void THTMLLabel::CalcActualSize(TPoint) {
 
 void THTMLLabel::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {
   if (!Font) return;
-  canvas.Font().Assign(*Font);
-  canvas.TextOut(SatAdd(x, Left), SatAdd(y, Top), Caption);
+  canvas.TextOutIn(SatAdd(x, Left), SatAdd(y, Top), Caption, *Font);
 }
 
 }  // namespace Quire

@@ -32,6 +32,12 @@ class TCanvas {
   virtual void LineTo(int32_t x, int32_t y) = 0;
   // `text` in Font() with its top-left corner at (x, y), on the brush colour.
   virtual void TextOut(int32_t x, int32_t y, std::string_view text) = 0;
+  // As TextOut after Font().Assign(font). A backend may draw in `font` without taking it over,
+  // which leaves Font() as it was: a page's words change font every few words.
+  virtual void TextOutIn(int32_t x, int32_t y, std::string_view text, const TFont& font) {
+    CanvasFont.Assign(font);
+    TextOut(x, y, text);
+  }
 
   // The area being painted, in canvas coordinates; painting may skip what lies outside it.
   virtual TRect ClipRect() const {

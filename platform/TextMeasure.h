@@ -63,6 +63,13 @@ class TTextInk {
   virtual ~TTextInk() = default;
   // `box` is the size of the box the text is drawn at (its measured extent, or more).
   virtual TInkOverhang Overhang(std::string_view text, const TFont& font, TPoint box) = 0;
+  // A bound on Overhang(text, font, box) for every text and every box `boxHeight` high (and of no negative width),
+  // when the backend knows one without looking at the text: words of one font then cost one
+  // query, not one each. False when it knows none.
+  virtual bool FontOverhang(const TFont& font, int32_t boxHeight, TInkOverhang& bound) {
+    (void)font, (void)boxHeight, (void)bound;
+    return false;
+  }
 };
 
 // The backend's, or null (the default): text paints within its box, as the raster canvas draws.

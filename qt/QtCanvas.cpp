@@ -75,27 +75,37 @@ const TTextHighlight::TEntry* TTextHighlight::Find(const char* text) const {
 }
 
 void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
+  DrawText(x, y, text, CanvasFont);
+}
+
+void TQtCanvas::TextOutIn(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font) {
+  DrawText(x, y, text, font);
+}
+
+void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font) {
   if (text.empty()) return;
   Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
   TQtTextInk& ink = QtTextInk();
   // What is left, above and below the clip needs no measuring of the text; the early exits
   // reckon with glyphs that reach past the box, so that painting an area gives exactly what
   // painting everything gives there.
-  const int64_t height = measurer.TextExtent({}, CanvasFont).y;
+  const int64_t height = measurer.TextExtent({}, font).y;
   if (Printing && (y >= Clip.Bottom || int64_t(y) + height <= Clip.Top)) return;
-  const Platform::TInkOverhang rows = ink.Overhang(text, CanvasFont, {0, int32_t(height)});
+  Platform::TInkOverhang rows;
+  const bool uniform = ink.FontOverhang(font, int32_t(height), rows);  // the face alone bounds it
+  if (!uniform) rows = ink.Overhang(text, font, {0, int32_t(height)});
   if (int64_t(x) - rows.Left >= Clip.Right || int64_t(y) - rows.Top >= Clip.Bottom ||
       int64_t(y) + height + rows.Bottom <= Clip.Top)
     return;
+  const Platform::TPoint extent = measurer.TextExtent(text, font);
+  const int64_t reachRight = uniform ? rows.Right : ink.Overhang(text, font, extent).Right;
   const TTextHighlight::TEntry* selected = Highlight ? Highlight->Find(text.data()) : nullptr;
-  const Platform::TPoint extent = measurer.TextExtent(text, CanvasFont);
-  const int64_t reach =
-      std::max<int64_t>(ink.Overhang(text, CanvasFont, extent).Right, selected ? selected->Gap : 0);
+  const int64_t reach = std::max<int64_t>(reachRight, selected ? selected->Gap : 0);
   if (int64_t(x) + extent.x + reach <= Clip.Left) return;
   const int64_t right = int64_t(x) + extent.x, bottom = int64_t(y) + extent.y;
   if (!selected) {
     FillClipped(x, y, right, bottom, QColorOf(BrushColor));
-    DrawGlyphs(x, y, text, QColorOf(CanvasFont.GetColor()));
+    DrawGlyphs(x, y, text, font, QColorOf(font.GetColor()));
     return;
   }
   const int64_t from = std::max<int64_t>(0, selected->From);
@@ -103,45 +113,46 @@ void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   if (selected->Gap > 0) FillClipped(right, y, right + selected->Gap, bottom, Highlight->Background);
   if (from == 0 && to == extent.x) {  // the whole word: one pass in the selection's colours
     FillClipped(x, y, right, bottom, Highlight->Background);
-    DrawGlyphs(x, y, text, Highlight->Foreground);
+    DrawGlyphs(x, y, text, font, Highlight->Foreground);
     return;
   }
   FillClipped(x, y, right, bottom, QColorOf(BrushColor));
-  DrawGlyphs(x, y, text, QColorOf(CanvasFont.GetColor()));
+  DrawGlyphs(x, y, text, font, QColorOf(font.GetColor()));
   if (from >= to) return;
   FillClipped(x + from, y, x + to, bottom, Highlight->Background);
   Painter.save();
   Painter.setClipRect(QRect(int(std::clamp<int64_t>(x + from, INT32_MIN / 2, INT32_MAX / 2)), y,
                             int(to - from), int(extent.y)),
                       Qt::IntersectClip);
-  DrawGlyphs(x, y, text, Highlight->Foreground);
+  DrawGlyphs(x, y, text, font, Highlight->Foreground);
   Painter.restore();
   TextStateSet = false;  // restore() took the painter's font and pen back
 }
 
-void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const QColor& color) {
+void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font,
+                           const QColor& color) {
   if (Printing) {
     // Printing: plain text at the scaled size; the baseline from the screen metrics the layout used.
-    QFont font = QFontOf(CanvasFont);
-    font.setPointSizeF(font.pointSizeF() * FontScale);
-    Painter.setFont(font);
+    QFont scaled = QFontOf(font);
+    scaled.setPointSizeF(scaled.pointSizeF() * FontScale);
+    Painter.setFont(scaled);
     Painter.setPen(color);
     TextStateSet = false;
-    const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(CanvasFont).ascent(), INT32_MAX));
+    const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(font).ascent(), INT32_MAX));
     int64_t px = x;
     for (size_t pos = 0; pos < text.size() && px < Clip.Right; pos += TextPieceBytes) {
       const std::string_view piece = text.substr(pos, TextPieceBytes);
-      const int32_t advance = text.size() <= TextPieceBytes ? 0 : PieceAdvance(piece, CanvasFont);
+      const int32_t advance = text.size() <= TextPieceBytes ? 0 : PieceAdvance(piece, font);
       if (text.size() <= TextPieceBytes || px + advance > Clip.Left)
         Painter.drawText(QPointF(qreal(px), baseline), FromCp1252(piece));
       px += advance;
     }
     return;
   }
-  const QFont& font = QFontOf(CanvasFont);
-  if (!TextStateSet || !font.isCopyOf(TextFont)) {
-    Painter.setFont(font);
-    TextFont = font;  // shares the data, so isCopyOf holds until the entry's font changes
+  const QFont& qfont = QFontOf(font);
+  if (!TextStateSet || !qfont.isCopyOf(TextFont)) {
+    Painter.setFont(qfont);
+    TextFont = qfont;  // shares the data, so isCopyOf holds until the entry's font changes
   }
   if (!TextStateSet || color != TextColor) {
     Painter.setPen(color);
@@ -150,17 +161,17 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const QC
   TextStateSet = true;
   // Laid-out words are kept and drawn fast; QStaticText misplaces underlines and strike-outs
   // on scaled painters, so decorated words take the plain path.
-  const Platform::TFontStyles style = CanvasFont.GetStyle();
+  const Platform::TFontStyles style = font.GetStyle();
   if (text.size() <= 64 && !style.Contains(Platform::fsUnderline) && !style.Contains(Platform::fsStrikeOut)) {
-    const TPreparedText& prepared = StaticTextOf(text, CanvasFont);
+    const TPreparedText& prepared = StaticTextOf(text, font);
     if (prepared.Top == 0)
       Painter.drawStaticText(QPoint(x, y), prepared.Text);
     else
       Painter.drawStaticText(QPointF(x, y + prepared.Top), prepared.Text);
     return;
   }
-  const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(CanvasFont).ascent(), INT32_MAX));
-  const Platform::TTextEncoding encoding = CanvasFont.GetEncoding();
+  const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(font).ascent(), INT32_MAX));
+  const Platform::TTextEncoding encoding = font.GetEncoding();
   if (text.size() <= TextPieceBytes) {
     Painter.drawText(QPoint(x, baseline), FromPage(text, encoding));
     return;
@@ -170,7 +181,7 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const QC
   for (size_t pos = 0, length = 0; pos < text.size() && px < Clip.Right; pos += length) {
     length = Platform::CharacterPiece(text, pos, TextPieceBytes, encoding);
     const std::string_view piece = text.substr(pos, length);
-    const int32_t advance = PieceAdvance(piece, CanvasFont);
+    const int32_t advance = PieceAdvance(piece, font);
     if (px + advance > Clip.Left) Painter.drawText(QPoint(int(px), baseline), FromPage(piece, encoding));
     px += advance;
   }

@@ -41,6 +41,8 @@ class TQtCanvas final : public Platform::TCanvas {
   // Fills the text's box (its extent by the measuring service in force) with the brush colour,
   // then draws the glyphs in Font()'s face, size, style and colour.
   void TextOut(int32_t x, int32_t y, std::string_view text) override;
+  // Draws in `font` itself: assigning each word's font to Font() would drop the QFont kept with it.
+  void TextOutIn(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font) override;
   Platform::TRect ClipRect() const override;
   // Texts found in `highlight` (kept by the caller for the canvas's life) are drawn selected.
   void SetHighlight(const TTextHighlight* highlight) { Highlight = highlight; }
@@ -55,7 +57,8 @@ class TQtCanvas final : public Platform::TCanvas {
 
  private:
   void FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const QColor& color);
-  void DrawGlyphs(int32_t x, int32_t y, std::string_view text, const QColor& color);
+  void DrawText(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font);
+  void DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font, const QColor& color);
 
   QPainter& Painter;
   Platform::TRect Clip;

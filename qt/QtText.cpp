@@ -519,6 +519,19 @@ Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platfor
   return o;
 }
 
+bool TQtTextInk::FontOverhang(const Platform::TFont& font, int32_t boxHeight, Platform::TInkOverhang& bound) {
+  // Another service measures other advances than Qt draws, and a UTF-8 text may need a fallback
+  // face: then the text itself decides.
+  if (&Platform::TextMeasurer() != &QtTextMeasurer() || font.GetEncoding() == Platform::teUtf8) return false;
+  const TQtInk& ink = EntryOf(font).Ink();
+  // As Overhang with the drawn width equal to the box's; an empty text draws nothing further right.
+  bound.Left = ink.Left;
+  bound.Top = std::max(0, -ink.Top);
+  bound.Right = std::max(0, ink.Right);
+  bound.Bottom = int32_t(std::clamp<int64_t>(int64_t(ink.Bottom) - boxHeight, 0, INT32_MAX));
+  return true;
+}
+
 TQtTextMeasurer& QtTextMeasurer() {
   static TQtTextMeasurer measurer;
   return measurer;

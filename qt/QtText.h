@@ -70,6 +70,8 @@ class TQtTextInk final : public Platform::TTextInk {
  public:
   Platform::TInkOverhang Overhang(std::string_view text, const Platform::TFont& font,
                                   Platform::TPoint box) override;
+  // Under the Qt measurer and for texts read as Windows-1252 the overhang is the face's alone.
+  bool FontOverhang(const Platform::TFont& font, int32_t boxHeight, Platform::TInkOverhang& bound) override;
 };
 TQtTextInk& QtTextInk();
 

@@ -213,6 +213,48 @@ TEST(QtTextMeasurer, KeptWidthsAreTheFontMetricsOfEachWordAlone) {
   check("newer again");
 }
 
+// Painting and its index take the face's bound for every word of a font: it must cover each
+// word's own overhang (or ink past a word's box is lost), and it is offered only where it can.
+TEST(QtTextInk, TheFacesBoundCoversEveryWordOfTheFont) {
+  QuireQt::InstallQtTextMeasurer();
+  QuireQt::TQtTextInk& ink = QuireQt::QtTextInk();
+  Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
+  Platform::TFont font;
+  for (auto [size, style] : {std::pair{10, Platform::TFontStyles{}}, {24, Platform::TFontStyles{Platform::fsItalic}},
+                             {36, Platform::TFontStyles{Platform::fsBold, Platform::fsItalic}}}) {
+    font.SetSize(size);
+    font.SetStyle(style);
+    const int32_t height = measurer.TextExtent({}, font).y;
+    Platform::TInkOverhang bound;
+    ASSERT_TRUE(ink.FontOverhang(font, height, bound)) << size;
+    if (style.Contains(Platform::fsItalic)) {
+      EXPECT_GT(bound.Right, 0) << size;  // slanted glyphs reach out
+    }
+    for (const char* word : {"ff", "jff", "WWWW", "f", "\xE9t\xE9", ""}) {
+      const Platform::TPoint box = measurer.TextExtent(word, font);
+      for (const Platform::TPoint b : {box, Platform::TPoint{0, height}, Platform::TPoint{box.x + 6, height}}) {
+        const Platform::TInkOverhang own = ink.Overhang(word, font, b);
+        EXPECT_LE(own.Left, bound.Left) << size << " " << word;
+        EXPECT_LE(own.Top, bound.Top) << size << " " << word;
+        EXPECT_LE(own.Right, bound.Right) << size << " " << word;
+        EXPECT_LE(own.Bottom, bound.Bottom) << size << " " << word;
+        if (*word) {
+          EXPECT_EQ(own.Right, bound.Right) << size << " " << word;  // no wider than it must be
+        }
+      }
+    }
+  }
+  // UTF-8 words may come from fallback faces, and the fixed metrics draw other advances than
+  // they measure: the text decides there.
+  Platform::TInkOverhang bound;
+  font.SetEncoding(Platform::teUtf8);
+  EXPECT_FALSE(ink.FontOverhang(font, 20, bound));
+  font.SetEncoding(Platform::teWindows1252);
+  Platform::TFixedMetrics fixed;
+  Platform::TTextMeasurerScope scope(&fixed);
+  EXPECT_FALSE(ink.FontOverhang(font, 20, bound));
+}
+
 TEST(QtTextMeasurer, InstallIsIdempotent) {
   Platform::SetTextMeasurer(nullptr);
   const uint64_t before = Platform::MeasurerGeneration();
