@@ -499,7 +499,8 @@ void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
     // Where the page does not reach (a root narrower than the view) the view's colour shows.
-    if (!PageCovers(area.topLeft(), area.size())) painter.fillRect(area, Color());
+    if (!PageCovers(area.topLeft(), area.size()))
+      FillBeyondPage(painter, area.topLeft(), area.size(), area.topLeft(), Color());
     PaintArea(painter, area.topLeft(), area.size(), area.topLeft());
     painter.restore();
     Painting = false;
@@ -527,10 +528,17 @@ void THTMLScrollView::PaintBand(QPainter& painter, QPoint at, QSize logical, qre
   QImage image(QSize(qCeil(logical.width() * dpr), qCeil(logical.height() * dpr)), QImage::Format_RGB32);
   if (image.isNull()) return;  // out of memory: the area stays as it was
   image.setDevicePixelRatio(dpr);
-  // Where the page does not reach (a root narrower than the view) the view's colour shows.
-  if (!PageCovers(at, logical)) image.fill(Color());
+  // Where the page does not reach (a root narrower than the view) the view's colour shows. At a
+  // fractional ratio a logical edge is no device edge: the whole band is filled then.
+  const bool covered = PageCovers(at, logical);
+  if (!covered && !IsWhole(dpr)) image.fill(Color());
   {
     QPainter p(&image);
+    if (!covered && IsWhole(dpr)) {
+      QColor color = Color().toRgb();
+      color.setAlpha(255);  // as the fill of an RGB32 image takes it
+      FillBeyondPage(p, QPoint(0, 0), logical, at, color);
+    }
     PaintArea(p, QPoint(0, 0), logical, at);
   }
   painter.drawImage(at, image);
@@ -541,6 +549,31 @@ bool THTMLScrollView::PageCovers(QPoint client, QSize logical) const {
   const THTMLGroup& root = *Root;
   return pageX >= root.Left && pageY >= root.Top && pageX + logical.width() <= int64_t(root.Left) + root.Extent.x &&
          pageY + logical.height() <= int64_t(root.Top) + root.Extent.y;
+}
+
+// The band's extra row and column, or a root narrower than the view: a root that fills its box
+// leaves only the rest to fill, not an area of a million pixels and more. `origin` is where the
+// painter has the point `client` of the client area.
+void THTMLScrollView::FillBeyondPage(QPainter& painter, QPoint origin, QSize logical, QPoint client,
+                                     const QColor& color) {
+  const int64_t pageX = int64_t(client.x()) + HPos, pageY = int64_t(VPos) * Step() + client.y();
+  const THTMLGroup& root = *Root;
+  const int64_t w = logical.width(), h = logical.height();
+  const int64_t left = root.Left - pageX, top = root.Top - pageY;  // the root's box in the area
+  const int64_t right = left + root.Extent.x, bottom = top + root.Extent.y;
+  const auto fill = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
+    l = std::clamp<int64_t>(l, 0, w), r = std::clamp<int64_t>(r, 0, w);
+    t = std::clamp<int64_t>(t, 0, h), b = std::clamp<int64_t>(b, 0, h);
+    if (l < r && t < b) painter.fillRect(QRect(origin.x() + int(l), origin.y() + int(t), int(r - l), int(b - t)), color);
+  };
+  if (!(root.BgColor & 0xFF000000u) || left >= right || top >= bottom) {
+    fill(0, 0, w, h);
+    return;
+  }
+  fill(0, 0, w, top);
+  fill(0, bottom, w, h);
+  fill(0, top, left, bottom);
+  fill(right, top, w, bottom);
 }
 
 // Paints the client area of `logical` size at `client` (client coordinates) where `painter` has

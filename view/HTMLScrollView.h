@@ -192,6 +192,7 @@ class THTMLScrollView : public TPaneScroller {
   void PaintArea(QPainter& painter, QPoint origin, QSize logical, QPoint client);
   // True when the page covers the client area of `logical` size at `client`.
   bool PageCovers(QPoint client, QSize logical) const;
+  void FillBeyondPage(QPainter& painter, QPoint origin, QSize logical, QPoint client, const QColor& color);
 
   Platform::TTextEncoding TextEncoding = Platform::teWindows1252;
   Platform::TTextEncoding LoadedEncoding = Platform::teWindows1252;
