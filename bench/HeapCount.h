@@ -4,6 +4,7 @@
 // the last ResetPeak.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -58,4 +59,40 @@ void operator delete(void* p, size_t) noexcept {
 }
 void operator delete[](void* p, size_t) noexcept {
   operator delete(p);
+}
+
+// The aligned forms (a page's arena takes its slabs so), counted alike: the size sits in the
+// word just before the block, in front of which `align` bytes are kept.
+[[gnu::noinline]] void* operator new(size_t size, std::align_val_t al) {
+  const size_t align = std::max(size_t(al), Header);
+  if (size > size_t(std::numeric_limits<std::ptrdiff_t>::max()) - align) throw std::bad_alloc();
+  auto* p = static_cast<unsigned char*>(std::aligned_alloc(align, (size + 2 * align - 1) / align * align));
+  if (!p) throw std::bad_alloc();
+  *reinterpret_cast<size_t*>(p + align - sizeof(size_t)) = size;
+  *reinterpret_cast<size_t*>(p + align - 2 * sizeof(size_t)) = align;
+  const int64_t live = RequestedBytes += int64_t(size);
+  ChunkBytes += Chunk(size);
+  if (live > PeakRequestedBytes) PeakRequestedBytes = live;
+  return p + align;
+}
+void* operator new[](size_t size, std::align_val_t al) {
+  return operator new(size, al);
+}
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
+  if (!p) return;
+  auto* q = static_cast<unsigned char*>(p);
+  const size_t size = *reinterpret_cast<size_t*>(q - sizeof(size_t));
+  const size_t align = *reinterpret_cast<size_t*>(q - 2 * sizeof(size_t));
+  RequestedBytes -= int64_t(size);
+  ChunkBytes -= Chunk(size);
+  std::free(q - align);
+}
+void operator delete[](void* p, std::align_val_t al) noexcept {
+  operator delete(p, al);
+}
+void operator delete(void* p, size_t, std::align_val_t al) noexcept {
+  operator delete(p, al);
+}
+void operator delete[](void* p, size_t, std::align_val_t al) noexcept {
+  operator delete(p, al);
 }

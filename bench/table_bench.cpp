@@ -16,8 +16,8 @@ using namespace Quire;
 
 void AddWord(THTMLGroup& group, Platform::TFont* font) {
   auto* label = CreateElement<THTMLLabel>(group);
-  label->Font = font;
-  label->Caption = "word";
+  label->SetFont(font);
+  label->SetCaption("word");
   label->SpaceAfter = 10;
 }
 

@@ -58,8 +58,8 @@ std::string Fingerprint(Quire::THTMLGroup& root) {
       Put(out, child->LineBreak);
       if (const auto* label = Quire::ElementAs<Quire::THTMLLabel>(*child)) {
         out += 'L';
-        out += std::string(label->Caption.View());
-        Put(out, label->Font != nullptr ? label->Font->GetSize() : -1);
+        out += std::string(label->Caption());
+        Put(out, label->Font() != nullptr ? label->Font()->GetSize() : -1);
       } else if (Quire::THTMLVCLControl* control = child->AsControl()) {
         out += 'C';
         out += control->Control != nullptr ? control->Control->GetName() : std::string("-");

@@ -1,5 +1,8 @@
 #include "layout/Element.h"
 
+#include <exception>
+
+#include "layout/Arena.h"
 #include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 
@@ -22,7 +25,15 @@ void SetBorderWidths(THTMLBorder& border, int32_t width) {
   border.BottomWidth = width;
 }
 
-THTMLElement::THTMLElement(TCreateKey, THTMLGroup* parent) : Parent(parent), Border(NoBorder) {}
+THTMLElement::THTMLElement(TCreateKey, THTMLGroup*) {}
+
+void THTMLElement::operator delete(void* p) noexcept {
+  if (!p) return;
+  TElementArena& arena = TElementArena::Of(p);
+  // Only a root is ever deleted; anything else would free a page from under its root.
+  if (arena.RootMemory != p) std::terminate();
+  delete &arena;
+}
 
 void THTMLElement::PaintTo(TCanvas&, int32_t, int32_t) {
   throw Platform::EAbstractError("Abstract Error");
@@ -37,15 +48,5 @@ bool THTMLElement::Inside(int32_t offsetX, int32_t offsetY, int32_t x, int32_t y
 }
 
 void THTMLElement::CalcActualSize(TPoint) {}
-
-void THTMLElement::ApplyBorderAndPadding(TPoint& size) const {
-  size.x = ClampToInt32(int64_t(size.x) + Border.HorzBorder() + 2 * int64_t(Padding.x));
-  size.y = ClampToInt32(int64_t(size.y) + Border.VertBorder() + 2 * int64_t(Padding.y));
-}
-
-TPoint THTMLElement::ClientAreaSize(TPoint size) const {
-  return {ClampToInt32(int64_t(size.x) - Border.HorzBorder() - 2 * int64_t(Padding.x)),
-          ClampToInt32(int64_t(size.y) - Border.VertBorder() - 2 * int64_t(Padding.y))};
-}
 
 }  // namespace Quire

@@ -1,7 +1,9 @@
 // The element base, its border record and the way elements are made: only through
-// CreateElement with the group that will own them (or CreateRootElement for a root).
+// CreateElement with the group that will list them (or CreateRootElement for a root), in the
+// arena of their page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -51,8 +53,8 @@ extern THTMLBorder SunkenBorder;
 class THTMLGroup;
 class THTMLVCLControl;
 
-// Only CreateElement and CreateRootElement can make one, so every element with a parent is
-// owned by it from its first moment.
+// Only CreateElement and CreateRootElement can make one, so every element lives in its page's
+// arena and every element with a parent is listed by it from its first moment.
 class TCreateKey {
   TCreateKey() = default;
   template <class T>
@@ -65,12 +67,23 @@ class TCreateKey {
 // A kind of its own paints in its own way; a subclass that paints as its base keeps the base's.
 enum class TElementKind : uint8_t { Element, Group, Table, Rule, Label, Control };
 
+// The fields every element has; a word label adds only its word, so the box attributes only
+// groups use (border, padding, background, parent) live in THTMLGroup. For any element,
+// BorderOf, PaddingOf and BgColorOf (Group.h) answer what a group holds and, for every other kind,
+// no border, no padding and no background.
 class THTMLElement {
  public:
   THTMLElement(TCreateKey, THTMLGroup* parent);
   virtual ~THTMLElement() = default;
   THTMLElement(const THTMLElement&) = delete;
   THTMLElement& operator=(const THTMLElement&) = delete;
+
+  // Elements live in their page's arena (TElementArena): never made with new. Deleting a page's
+  // root, after its destructor has run the destructors below it, returns the whole arena at once;
+  // any other element is never deleted, its group only runs its destructor.
+  static void* operator new(size_t) = delete;
+  static void* operator new[](size_t) = delete;
+  static void operator delete(void* p) noexcept;
 
   // (x, y) is the canvas position of the parent's content origin. Raises
   // Platform::EAbstractError for a plain element.
@@ -80,26 +93,20 @@ class THTMLElement {
   virtual bool Inside(int32_t offsetX, int32_t offsetY, int32_t x, int32_t y) const;
   virtual void CalcActualSize(TPoint available);
 
-  void ApplyBorderAndPadding(TPoint& size) const;
-  TPoint ClientAreaSize(TPoint size) const;
-
   // Kind tests without RTTI.
   virtual TElementKind Kind() const { return TElementKind::Element; }
   virtual THTMLGroup* AsGroup() { return nullptr; }
   virtual THTMLVCLControl* AsControl() { return nullptr; }
   const THTMLGroup* AsGroup() const { return const_cast<THTMLElement*>(this)->AsGroup(); }
 
-  // Ordered for size (a page holds one element per word), not as the fields are usually listed.
+  // Ordered for size (a page holds one element per word), not as the fields are usually listed;
+  // a derived class's first small field goes into the padding after Visible.
   int32_t Left = 0;
   int32_t Top = 0;
   TPoint Extent;
-  TPoint Padding;
-  TColor BgColor = 0;  // painted only when the high byte is set
   int32_t SpaceAfter = 0;
   int32_t LineBreak = -1;  // -1: the line goes on; >= 0: the line ends, next one this much lower
   bool Visible = true;
-  THTMLGroup* Parent = nullptr;
-  THTMLBorder Border;
 };
 
 // `e` as a T when it is of T's own kind (not of a kind derived from T), else null.

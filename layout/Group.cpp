@@ -17,18 +17,18 @@ using Platform::SatAdd;
 namespace {
 
 // The canvas position of this group's content origin, given its parent's.
-inline int32_t OriginX(const THTMLElement& e, int32_t x) {
+inline int32_t OriginX(const THTMLGroup& e, int32_t x) {
   return ClampToInt32(int64_t(x) + e.Left + e.Padding.x + e.Border.LeftWidth);
 }
-inline int32_t OriginY(const THTMLElement& e, int32_t y) {
+inline int32_t OriginY(const THTMLGroup& e, int32_t y) {
   return ClampToInt32(int64_t(y) + e.Top + e.Padding.y + e.Border.TopWidth);
 }
 
 // Bumped by every DoLayout and CalcExtremes: paint indexes built before it are stale.
 uint64_t LayoutEpoch = 1;
 
-// The passes over a group's children fetch a child this far ahead: children are separate heap
-// blocks, and a page holds one per word.
+// The passes over a group's children fetch a child this far ahead: a page holds one per word,
+// and a group's children need not lie in order in the arena.
 constexpr size_t PrefetchAhead = 8;
 
 // Children are indexed for painting in runs of this many; a group of fewer has no index.
@@ -60,7 +60,8 @@ inline TBox64 AtLeastPixel(int64_t left, int64_t top, int64_t w, int64_t h) {
 
 }  // namespace
 
-THTMLGroup::THTMLGroup(TCreateKey key, THTMLGroup* parent) : THTMLElement(key, parent) {
+THTMLGroup::THTMLGroup(TCreateKey key, THTMLGroup* parent)
+    : THTMLElement(key, parent), Parent(parent), Border(NoBorder) {
   if (parent) {
     VertAlign = parent->VertAlign;
     HorzAlign = parent->HorzAlign;
@@ -68,9 +69,31 @@ THTMLGroup::THTMLGroup(TCreateKey key, THTMLGroup* parent) : THTMLElement(key, p
 }
 
 THTMLGroup::~THTMLGroup() {
-  // Front to back: a vector would otherwise destroy its elements last to first.
-  for (auto& element : Elements) element.reset();
-  Elements.clear();
+  for (const TElementRef& element : Elements)
+    if (element.Destroys()) element->~THTMLElement();
+}
+
+void THTMLGroup::ApplyBorderAndPadding(TPoint& size) const {
+  size.x = ClampToInt32(int64_t(size.x) + Border.HorzBorder() + 2 * int64_t(Padding.x));
+  size.y = ClampToInt32(int64_t(size.y) + Border.VertBorder() + 2 * int64_t(Padding.y));
+}
+
+TPoint THTMLGroup::ClientAreaSize(TPoint size) const {
+  return {ClampToInt32(int64_t(size.x) - Border.HorzBorder() - 2 * int64_t(Padding.x)),
+          ClampToInt32(int64_t(size.y) - Border.VertBorder() - 2 * int64_t(Padding.y))};
+}
+
+const THTMLGroup* FindParent(const THTMLGroup& root, const THTMLElement& e) {
+  std::vector<const THTMLGroup*> pending{&root};
+  while (!pending.empty()) {
+    const THTMLGroup* g = pending.back();
+    pending.pop_back();
+    for (const TElementRef& child : g->GetElements()) {
+      if (child.get() == &e) return g;
+      if (const THTMLGroup* inner = child->AsGroup()) pending.push_back(inner);
+    }
+  }
+  return nullptr;
 }
 
 THTMLElement& THTMLGroup::GetElement(int32_t index) const {
@@ -310,22 +333,17 @@ class TWordInk {
 };
 TWordInk WordInk;
 
-// Where a word label paints: the canvas draws the text's measured box at (Left, Top), which is
-// the extent less padding and border, so within the extent unless those are negative; glyphs may
-// reach past that box as far as the drawing backend says. False for any other kind of element.
+// Where a word label paints: the canvas draws the text's measured box, its extent, at
+// (Left, Top); glyphs may reach past that box as far as the drawing backend says. False for any
+// other kind of element.
 inline bool LabelPaintBox(const THTMLElement& child, TPaintBox& box) {
   if (child.Kind() != TElementKind::Label) return false;
-  const THTMLBorder& e = child.Border;
-  if (child.Padding.x < 0 || child.Padding.y < 0 || e.LeftWidth < 0 || e.TopWidth < 0 || e.RightWidth < 0 ||
-      e.BottomWidth < 0) {
-    box = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-    return true;
-  }
   TBox64 b = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
   if (Platform::TTextInk* ink = Platform::TextInk()) {
     const THTMLLabel& label = static_cast<const THTMLLabel&>(child);
-    if (label.Font) {
-      const Platform::TInkOverhang o = WordInk.Of(*ink, label.Caption, *label.Font, child.Extent);
+    if (label.WordNumber() != 0 && label.Record().Font) {
+      const TWordRecord& word = label.Record();
+      const Platform::TInkOverhang o = WordInk.Of(*ink, word.View(), *word.Font, child.Extent);
       b = {b.Left - o.Left, b.Top - o.Top, b.Right + o.Right, b.Bottom + o.Bottom};
     }
   }

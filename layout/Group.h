@@ -1,21 +1,41 @@
 // A group owns an ordered list of children and flows them into lines like a paragraph.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "layout/Arena.h"
 #include "layout/Element.h"
 #include "layout/PaintIndex.h"
 #include "platform/Font.h"
 
 namespace Quire {
 
+class THTMLLabel;
+
+// A child as its group lists it. It does not own the child: the page's arena holds its memory.
+// It says whether the group must run the child's destructor (a word label has nothing to end).
+class TElementRef {
+ public:
+  TElementRef(THTMLElement* element, bool destroy) : Bits(uintptr_t(element) | uintptr_t(destroy)) {}
+  THTMLElement* get() const { return reinterpret_cast<THTMLElement*>(Bits & ~uintptr_t(1)); }
+  THTMLElement* operator->() const { return get(); }
+  THTMLElement& operator*() const { return *get(); }
+  bool Destroys() const { return Bits & 1u; }
+
+ private:
+  uintptr_t Bits;  // elements are at least 2-aligned: bit 0 is free
+};
+
 class THTMLGroup : public THTMLElement {
  public:
   THTMLGroup(TCreateKey key, THTMLGroup* parent);
-  // Frees the children in document order, each group child its own subtree first.
+  // Ends the children in document order, each group child its own subtree first; their memory
+  // is the arena's.
   ~THTMLGroup() override;
 
   void PaintTo(TCanvas& canvas, int32_t x, int32_t y) override;
@@ -28,7 +48,7 @@ class THTMLGroup : public THTMLElement {
   THTMLElement* ItemAtPos(int32_t offsetX, int32_t offsetY, int32_t x, int32_t y);
   THTMLElement& GetElement(int32_t index) const;  // raises Platform::EListError outside the list
   int32_t GetElementCount() const { return int32_t(Elements.size()); }
-  const std::vector<std::unique_ptr<THTMLElement>>& GetElements() const { return Elements; }
+  const std::vector<TElementRef>& GetElements() const { return Elements; }
   // One word label per space-separated word, entities decoded.
   void AddPlainText(std::string_view text, Platform::TFont* font);
   // (x, y) is the parent's content origin in the client coordinates of the controls' window.
@@ -37,11 +57,17 @@ class THTMLGroup : public THTMLElement {
   // pass has run since: placing controls may pass the subtree by.
   bool KnownWithoutControls() const { return !IndexHasControls && PaintIndexCurrent(); }
   void CheckForExtremes();
+  void ApplyBorderAndPadding(TPoint& size) const;
+  TPoint ClientAreaSize(TPoint size) const;
 
   static constexpr TElementKind KindOf = TElementKind::Group;
   TElementKind Kind() const override { return KindOf; }
   THTMLGroup* AsGroup() override { return this; }
 
+  TPoint Padding;
+  TColor BgColor = 0;  // painted only when the high byte is set
+  THTMLGroup* Parent = nullptr;
+  THTMLBorder Border;
   TSizeInfo HeightInfo{Parser::stPixel, 0};
   TSizeInfo WidthInfo{Parser::stBest, 0};
   TPoint MinExtent;
@@ -67,7 +93,7 @@ class THTMLGroup : public THTMLElement {
   TPaintBox ChildPaintBox(THTMLElement& child);
 
   // Ordered and packed for size: a page may hold a group for each of millions of table cells.
-  std::vector<std::unique_ptr<THTMLElement>> Elements;
+  std::vector<TElementRef> Elements;
   TPaintBox PaintBounds;  // everything this group paints, relative to its own top-left corner
   uint64_t PaintEpoch = 0;
   // The low half of the measuring generation: the index is rebuilt unless it matches, and the
@@ -82,20 +108,50 @@ class THTMLGroup : public THTMLElement {
   std::unique_ptr<std::vector<TPaintBlock>> PaintBlocks;  // only for groups of many children
 };
 
-// Makes an element of kind T as the last child of `parent`, which owns it.
+// Makes an element of kind T in the arena of `parent`'s page, as its last child.
 template <class T>
 T* CreateElement(THTMLGroup& parent) {
-  auto element = std::make_unique<T>(TCreateKey{}, &parent);
-  T* raw = element.get();
-  parent.Elements.push_back(std::move(element));
-  return raw;
+  static_assert(alignof(T) >= 2 && sizeof(T) <= TElementArena::MaxSmall);
+  TElementArena& arena = TElementArena::Of(&parent);
+  // Room first, growing as push_back would: no child is made that the list could not take.
+  std::vector<TElementRef>& list = parent.Elements;
+  if (list.size() == list.capacity()) list.reserve(std::max<size_t>(8, 2 * list.size()));
+  T* element = ::new (arena.Allocate(sizeof(T), alignof(T))) T(TCreateKey{}, &parent);
+  // A word label ends with nothing to release: the page skips it.
+  constexpr bool destroy = !std::is_same_v<T, THTMLLabel>;
+  list.push_back(TElementRef(element, destroy));
+  return element;
 }
 
-// Makes a parentless element (a page's root); the caller owns it.
+// Makes a parentless element (a page's root) in an arena of its own; deleting it (as the
+// pointer does) ends the page's elements and returns the arena.
 template <class T>
 std::unique_ptr<T> CreateRootElement() {
-  return std::make_unique<T>(TCreateKey{}, nullptr);
+  static_assert(alignof(T) >= 2 && sizeof(T) <= TElementArena::MaxSmall);
+  auto arena = std::make_unique<TElementArena>();
+  void* memory = arena->Allocate(sizeof(T), alignof(T));
+  T* root = ::new (memory) T(TCreateKey{}, nullptr);
+  arena->RootMemory = memory;
+  arena.release();  // the root's delete returns it
+  return std::unique_ptr<T>(root);
 }
+
+// What a group holds, and no border, no padding, no background for any other kind.
+inline const THTMLBorder& BorderOf(const THTMLElement& e) {
+  const THTMLGroup* g = e.AsGroup();
+  return g ? g->Border : NoBorder;
+}
+inline TPoint PaddingOf(const THTMLElement& e) {
+  const THTMLGroup* g = e.AsGroup();
+  return g ? g->Padding : TPoint{0, 0};
+}
+inline TColor BgColorOf(const THTMLElement& e) {
+  const THTMLGroup* g = e.AsGroup();
+  return g ? g->BgColor : 0;
+}
+// The group listing `e` under `root` (null for the root or an element not below it): for the
+// kinds that keep no parent, found by a walk of the tree.
+const THTMLGroup* FindParent(const THTMLGroup& root, const THTMLElement& e);
 
 // Frame painting of an element's border: one-pixel edges, each corner drawn by the edge that
 // starts there.

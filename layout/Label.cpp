@@ -20,10 +20,9 @@ void THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
     std::string_view word = tokens.NextTokenView();
     THTMLLabel* label = CreateElement<THTMLLabel>(*this);
     if (word.find('&') == std::string_view::npos)
-      label->Caption = word;
+      label->SetWord(word, font);
     else
-      label->Caption = Parser::HTMLToPlain(word, font ? font->GetEncoding() : Platform::teWindows1252);
-    label->Font = font;
+      label->SetWord(Parser::HTMLToPlain(word, font ? font->GetEncoding() : Platform::teWindows1252), font);
     label->SpaceAfter = space;
   }
 }
@@ -31,13 +30,19 @@ void THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
 THTMLLabel::THTMLLabel(TCreateKey key, THTMLGroup* parent) : THTMLElement(key, parent) {}
 
 void THTMLLabel::CalcActualSize(TPoint) {
-  Extent = Font ? TextExtent(Caption, *Font) : TPoint{0, 0};
-  ApplyBorderAndPadding(Extent);
+  if (!Word) {
+    Extent = {0, 0};
+    return;
+  }
+  TWordRecord& word = Record();
+  Extent = word.Font ? TextExtent(word) : TPoint{0, 0};
 }
 
 void THTMLLabel::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {
-  if (!Font) return;
-  canvas.TextOutIn(SatAdd(x, Left), SatAdd(y, Top), Caption, *Font);
+  if (!Word) return;
+  const TWordRecord& word = Record();
+  if (!word.Font) return;
+  canvas.TextOutIn(SatAdd(x, Left), SatAdd(y, Top), word.View(), *word.Font);
 }
 
 }  // namespace Quire

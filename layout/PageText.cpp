@@ -67,10 +67,10 @@ bool IsBlock(const THTMLGroup& g) {
   return g.WidthInfo.SizeType == Parser::stPercent && g.WidthInfo.Size >= 100;
 }
 
-inline int64_t ContentX(const THTMLElement& e, int64_t x) {
+inline int64_t ContentX(const THTMLGroup& e, int64_t x) {
   return x + e.Left + e.Padding.x + e.Border.LeftWidth;
 }
-inline int64_t ContentY(const THTMLElement& e, int64_t y) {
+inline int64_t ContentY(const THTMLGroup& e, int64_t y) {
   return y + e.Top + e.Padding.y + e.Border.TopWidth;
 }
 
@@ -129,7 +129,7 @@ void WalkGroup(const THTMLGroup& group, int64_t ox, int64_t oy, V& v) {
   const auto& elements = group.GetElements();
   const size_t count = elements.size();
   for (size_t i = 0; i < count; ++i) {
-    // Children are separate heap blocks, one per word: fetched ahead as the layout passes do.
+    // One child per word: fetched ahead as the layout passes do.
     if (i + 8 < count) __builtin_prefetch(elements[i + 8].get());
     const THTMLElement& child = *elements[i];
     if (!child.Visible) continue;
@@ -137,19 +137,22 @@ void WalkGroup(const THTMLGroup& group, int64_t ox, int64_t oy, V& v) {
     switch (child.Kind()) {
       case TElementKind::Label: {
         const auto& label = static_cast<const THTMLLabel&>(child);
-        if (!label.Caption.empty()) v.Word(label, ox, oy);
+        if (!label.Caption().empty()) v.Word(label, group, ox, oy);
         break;
       }
       case TElementKind::Rule:
         v.Rule();
         break;
       case TElementKind::Table:
-        WalkTable(static_cast<const THTMLTable&>(child), ContentX(child, ox), ContentY(child, oy), v);
+      {
+        const auto& t = static_cast<const THTMLTable&>(child);
+        WalkTable(t, ContentX(t, ox), ContentY(t, oy), v);
+      }
         break;
       case TElementKind::Group: {
         const auto& g = static_cast<const THTMLGroup&>(child);
         v.GroupStart(g);
-        WalkGroup(g, ContentX(child, ox), ContentY(child, oy), v);
+        WalkGroup(g, ContentX(g, ox), ContentY(g, oy), v);
         v.GroupEnd(g);
         break;
       }
@@ -170,7 +173,7 @@ void WalkPage(const THTMLGroup& root, V& v) {
 
 // A visitor that ignores what it is not told about.
 struct TVisitor {
-  void Word(const THTMLLabel&, int64_t, int64_t) {}
+  void Word(const THTMLLabel&, const THTMLGroup&, int64_t, int64_t) {}
   void LineEnd() {}
   void Control(const THTMLVCLControl&) {}
   void Rule() {}
@@ -187,7 +190,7 @@ struct TVisitor {
 struct TGeometry : TVisitor {
   std::vector<TTextBox>& Boxes;
   explicit TGeometry(std::vector<TTextBox>& boxes) : Boxes(boxes) {}
-  void Word(const THTMLLabel& label, int64_t ox, int64_t oy) {
+  void Word(const THTMLLabel& label, const THTMLGroup&, int64_t ox, int64_t oy) {
     Boxes.push_back({ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x,
                      label.Extent.y});
   }
@@ -212,10 +215,13 @@ struct TTextBuilder : TVisitor {
     T.Flat.push_back(c);
     ++T.FlatChars;
   }
-  void Word(const THTMLLabel& label, int64_t ox, int64_t oy) {
+  const THTMLGroup* LastGroup = nullptr;
+  void Word(const THTMLLabel& label, const THTMLGroup& group, int64_t ox, int64_t oy) {
+    T.GroupChanges.push_back(&group != LastGroup);
+    LastGroup = &group;
     if (T.Words.empty()) {
       // Every font of a page carries the page's encoding.
-      T.Utf8 = label.Font && label.Font->GetEncoding() == Platform::teUtf8;
+      T.Utf8 = label.Font() && label.Font()->GetEncoding() == Platform::teUtf8;
     } else {
       if (Pending == Line)
         Put('\n');
@@ -223,7 +229,7 @@ struct TTextBuilder : TVisitor {
         Put(' ');
     }
     for (; Tabs > 0; --Tabs) Put('\t');
-    const std::string_view caption = label.Caption.View();
+    const std::string_view caption = label.Caption();
     const uint32_t chars = CountChars(caption, T.Utf8);
     T.Words.push_back({&label, uint32_t(T.Flat.size()), T.FlatChars, uint32_t(caption.size()), chars});
     T.Flat.append(caption);
@@ -343,10 +349,10 @@ std::string_view TPageText::Slice(TTextPos a, TTextPos b) const {
 
 int32_t TPageText::CharX(int32_t word, int32_t charIndex) const {
   const TWord& w = Words[size_t(word)];
-  if (charIndex <= 0 || !w.Label->Font) return 0;
+  if (charIndex <= 0 || !w.Label->Font()) return 0;
   if (uint32_t(charIndex) >= w.Chars) return w.Label->Extent.x;
   const std::string_view prefix(Flat.data() + w.Byte, ByteInWord(word, charIndex));
-  return TextExtent(prefix, *w.Label->Font).x;
+  return TextExtent(prefix, *w.Label->Font()).x;
 }
 
 TTextPos TPageText::HitTest(int32_t x, int32_t y) const {
@@ -514,11 +520,11 @@ int32_t HeadingLevel(const THTMLGroup& g, const Platform::TFont*& font) {
     const THTMLElement& child = *element;
     if (child.Kind() != TElementKind::Label) continue;
     const auto& label = static_cast<const THTMLLabel&>(child);
-    if (!label.Font || label.Caption.empty()) continue;
-    const int32_t number = SizeNumber(label.Font->GetSize());
+    if (!label.Font() || label.Caption().empty()) continue;
+    const int32_t number = SizeNumber(label.Font()->GetSize());
     // Hn is Arial of FontSizes[5 - n].
-    if (!SameFace(label.Font->GetName(), "Arial") || number < 1 || number > 5) return 0;
-    font = label.Font;
+    if (!SameFace(label.Font()->GetName(), "Arial") || number < 1 || number > 5) return 0;
+    font = label.Font();
     return 6 - number;
   }
   return 0;
@@ -615,7 +621,7 @@ struct THtmlWriter : TVisitor {
     InlineClose = std::string(attrs.empty() ? "" : "</FONT>") + (bold ? "</B>" : "");
   }
 
-  void Word(const THTMLLabel& label, int64_t, int64_t) {
+  void Word(const THTMLLabel& label, const THTMLGroup&, int64_t, int64_t) {
     const int32_t i = Next++;
     if (i < A.Word || i > B.Word) return;
     const int32_t from = i == A.Word ? A.Char : 0;
@@ -629,14 +635,14 @@ struct THtmlWriter : TVisitor {
       Out += f.Open;
       PendingSpace = PendingBreak = false;
     }
-    if (label.Font != InlineFont) CloseInline();  // a space between two fonts stands outside both
+    if (label.Font() != InlineFont) CloseInline();  // a space between two fonts stands outside both
     if (Started && PendingBreak) {
       CloseInline();
       Out += "<BR>";
     } else if (Started && PendingSpace) {
       Out += ' ';
     }
-    SetInline(label.Font);
+    SetInline(label.Font());
     const TPageText::TWord& w = T.Word(i);
     const uint32_t b0 = T.ByteInWord(i, from), b1 = T.ByteInWord(i, to);
     AppendEscaped(Out, std::string_view(T.Text()).substr(w.Byte + b0, b1 - b0));

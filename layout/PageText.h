@@ -69,6 +69,10 @@ class TPageText {
   int32_t WordCount() const { return int32_t(Words.size()); }
   const TWord& Word(int32_t index) const { return Words[size_t(index)]; }
   const TTextBox& Box(int32_t index) const { return Boxes[size_t(index)]; }
+  // Whether words `index` and `index + 1` are children of one group (labels keep no parent).
+  bool NextInSameGroup(int32_t index) const {
+    return size_t(index) + 1 < GroupChanges.size() && !GroupChanges[size_t(index) + 1];
+  }
   const std::vector<TControlAt>& Controls() const { return ControlList; }
   bool IsUtf8() const { return Utf8; }
 
@@ -118,6 +122,7 @@ class TPageText {
   std::string Flat;
   uint32_t FlatChars = 0;
   std::vector<TWord> Words;
+  std::vector<bool> GroupChanges;  // per word: its group is not the previous word's
   std::vector<TControlAt> ControlList;
   std::vector<TTextBox> Boxes;
   std::vector<int32_t> PrefixBottom;  // the lowest bottom of words 0 .. i

@@ -12,10 +12,10 @@ using Platform::RoundHalfEven;
 
 namespace {
 
-int64_t HorzFrame(const THTMLElement& e) {
+int64_t HorzFrame(const THTMLGroup& e) {
   return int64_t(e.Border.HorzBorder()) + 2 * int64_t(e.Padding.x);
 }
-int64_t VertFrame(const THTMLElement& e) {
+int64_t VertFrame(const THTMLGroup& e) {
   return int64_t(e.Border.VertBorder()) + 2 * int64_t(e.Padding.y);
 }
 

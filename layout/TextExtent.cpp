@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "layout/Arena.h"
 #include "platform/TextMeasure.h"
 
 namespace Quire {
@@ -39,6 +40,9 @@ constexpr size_t MaxMemoEntries = size_t(1) << 16;
 struct TMemo {
   int Depth = 0;
   uint64_t Generation = 0;
+  // The word records' memo is current when its epoch is this one: a new epoch for every pass,
+  // measuring service and changed font. Epochs wrap only after four billion of them.
+  uint32_t Epoch = 1;
   size_t Entries = 0;
   std::unordered_map<const Platform::TFont*, TFontMemo> Fonts;
   const Platform::TFont* LastFont = nullptr;
@@ -49,6 +53,7 @@ struct TMemo {
     Entries = 0;
     LastFont = nullptr;
     LastMemo = nullptr;
+    if (++Epoch == 0) Epoch = 1;  // 0 is a record never measured
   }
 };
 
@@ -68,12 +73,10 @@ TMeasurePass::~TMeasurePass() {
   if (--memo.Depth == 0) memo.Clear();
 }
 
-Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) {
-  Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
-  TMemo& memo = Memo();
-  // The fixed metrics cost less than a look-up.
-  if (memo.Depth == 0 || text.size() > MaxMemoText || typeid(measurer) == typeid(Platform::TFixedMetrics))
-    return measurer.TextExtent(text, font);
+namespace {
+
+// The memo of `font` in the open pass, its texts forgotten when the font changed since.
+TFontMemo& FontMemo(TMemo& memo, const Platform::TFont& font) {
   const uint64_t generation = Platform::MeasurerGeneration();
   if (memo.Generation != generation) {
     memo.Clear();
@@ -83,7 +86,11 @@ Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) 
   if (memo.LastFont != &font || !fontMemo->Describes(font)) {
     fontMemo = &memo.Fonts[&font];
     if (!fontMemo->Describes(font)) {
-      // A new font, or one changed since (or another at the same address): start afresh.
+      // A new font, or one changed since (or another at the same address): start afresh. The
+      // records measured in it are stale too.
+      if (!fontMemo->Name.empty() || fontMemo->Size != 0) {
+        if (++memo.Epoch == 0) memo.Epoch = 1;
+      }
       memo.Entries -= fontMemo->Words.size();
       fontMemo->Words.clear();
       fontMemo->Name = font.GetName();
@@ -94,6 +101,31 @@ Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) 
     memo.LastFont = &font;
     memo.LastMemo = fontMemo;
   }
+  return *fontMemo;
+}
+
+}  // namespace
+
+Platform::TPoint TextExtent(TWordRecord& word) {
+  Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
+  TMemo& memo = Memo();
+  const Platform::TFont& font = *word.Font;
+  if (memo.Depth == 0 || typeid(measurer) == typeid(Platform::TFixedMetrics))
+    return measurer.TextExtent(word.View(), font);
+  FontMemo(memo, font);
+  if (word.MemoEpoch == memo.Epoch) return word.Memo;
+  word.Memo = measurer.TextExtent(word.View(), font);
+  word.MemoEpoch = memo.Epoch;
+  return word.Memo;
+}
+
+Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) {
+  Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
+  TMemo& memo = Memo();
+  // The fixed metrics cost less than a look-up.
+  if (memo.Depth == 0 || text.size() > MaxMemoText || typeid(measurer) == typeid(Platform::TFixedMetrics))
+    return measurer.TextExtent(text, font);
+  TFontMemo* fontMemo = &FontMemo(memo, font);
   auto it = fontMemo->Words.find(text);
   if (it != fontMemo->Words.end()) return it->second;
   const Platform::TPoint extent = measurer.TextExtent(text, font);

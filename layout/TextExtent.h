@@ -9,10 +9,16 @@
 
 namespace Quire {
 
+struct TWordRecord;
+
 // While a measuring pass is open, a text measured again in the same font (the same object, face,
 // size and style) is answered from the pass's memo instead of the service: a page repeats its
 // words. Every pass measures each distinct word afresh, so a refresh still measures the page.
 Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font);
+
+// A page's word (its font not null) measured as TextExtent(text, font) measures it: within an
+// open pass, the record answers its word from the second time on, without a look-up by text.
+Platform::TPoint TextExtent(TWordRecord& word);
 
 // Opens a measuring pass for its lifetime (CalcExtremes opens one). Passes nest; the memo ends
 // with the outermost.

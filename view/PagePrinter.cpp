@@ -26,8 +26,8 @@ void CollectWidgets(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector
     THTMLElement& child = *element;
     if (!child.Visible) continue;
     if (const THTMLGroup* g = child.AsGroup()) {
-      CollectWidgets(*g, ox + child.Left + child.Padding.x + child.Border.LeftWidth,
-                     oy + child.Top + child.Padding.y + child.Border.TopWidth, out);
+      CollectWidgets(*g, ox + child.Left + g->Padding.x + g->Border.LeftWidth,
+                     oy + child.Top + g->Padding.y + g->Border.TopWidth, out);
     } else if (THTMLVCLControl* control = child.AsControl(); control && control->Control) {
       if (QWidget* widget = QuireQt::TQtComponents::WidgetOf(control->Control))
         out.push_back({widget, ox + child.Left, oy + child.Top});

@@ -312,10 +312,10 @@ void TPageSelection::Highlight(QuireQt::TTextHighlight& highlight, int64_t top, 
     if (toEnd && (w + 1 < b.Word || (w + 1 == b.Word && b.Char > 0))) {
       const TTextBox &box = text.Box(w), &next = text.Box(w + 1);
       const int64_t right = int64_t(box.Left) + box.Width;
-      if (next.Top == box.Top && next.Left > right && text.Word(w + 1).Label->Parent == word.Label->Parent)
+      if (next.Top == box.Top && next.Left > right && text.NextInSameGroup(w))
         gap = ClampToInt32(next.Left - right);
     }
-    highlight.Entries.push_back({word.Label->Caption.data(), from > 0 ? text.CharX(w, from) : 0,
+    highlight.Entries.push_back({word.Label->Caption().data(), from > 0 ? text.CharX(w, from) : 0,
                                  toEnd ? -1 : text.CharX(w, to), gap});
   });
   std::sort(highlight.Entries.begin(), highlight.Entries.end(),

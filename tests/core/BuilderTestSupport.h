@@ -37,7 +37,7 @@ inline std::vector<const THTMLLabel*> Labels(const THTMLGroup& group) {
 // The first label whose caption is `caption`; throws (failing the test) when there is none.
 inline const THTMLLabel& Word(const THTMLGroup& group, std::string_view caption) {
   for (const THTMLLabel* label : Labels(group)) {
-    if (label->Caption == caption) return *label;
+    if (label->Caption() == caption) return *label;
   }
   throw std::runtime_error("no label '" + std::string(caption) + "'");
 }
@@ -47,7 +47,7 @@ inline std::string Captions(const THTMLGroup& group) {
   for (const auto& child : group.GetElements()) {
     if (const auto* label = dynamic_cast<const THTMLLabel*>(child.get())) {
       if (!out.empty()) out += ' ';
-      out += label->Caption;
+      out += label->Caption();
     }
   }
   return out;

@@ -24,8 +24,8 @@ inline Platform::TFont* OnePointFont() {
 
 inline THTMLLabel* AddWord(THTMLGroup& group, int width) {
   auto* label = CreateElement<THTMLLabel>(group);
-  label->Font = OnePointFont();
-  label->Caption = std::string(size_t(width), 'x');
+  label->SetFont(OnePointFont());
+  label->SetCaption(std::string(size_t(width), 'x'));
   return label;
 }
 

@@ -33,9 +33,9 @@ TEST_F(PageTest, TextBecomesOneLabelPerWordInTheBaseFont) {
   // Runs of spaces count as one, a tab stays inside its word, &nbsp; never splits a word.
   EXPECT_EQ(Captions(root), "a b\ta c <B>");
   const THTMLLabel& a = Word(root, "a");
-  ASSERT_NE(a.Font, nullptr);
+  ASSERT_NE(a.Font(), nullptr);
   // The view's face and size, no style, black: whatever else the view's font has.
-  EXPECT_EQ(a.Font, FontCache->GetFont("Arial", 10, {}, 0));
+  EXPECT_EQ(a.Font(), FontCache->GetFont("Arial", 10, {}, 0));
   EXPECT_EQ(a.SpaceAfter, 10);  // " " at 10 points
   EXPECT_EQ(a.LineBreak, -1);
 }
@@ -55,9 +55,9 @@ TEST_F(PageTest, ScriptTextIsShownAsWords) {
 
 TEST_F(PageTest, TagNamesAreMatchedInUpperCaseAndUnknownTagsIgnored) {
   THTMLGroup& root = Load("<b>x</b>y<BOLD>z</BOLD><I>w");
-  EXPECT_TRUE(Word(root, "x").Font->GetStyle().Contains(fsBold));
+  EXPECT_TRUE(Word(root, "x").Font()->GetStyle().Contains(fsBold));
   for (const char* plain : {"y", "z", "w"}) {
-    EXPECT_TRUE(Word(root, plain).Font->GetStyle().Empty()) << plain;
+    EXPECT_TRUE(Word(root, plain).Font()->GetStyle().Empty()) << plain;
   }
   EXPECT_EQ(root.GetElementCount(), 4);
 }
@@ -83,10 +83,10 @@ TEST_P(StackDiscipline, WordGetsTheFontOfTheStateOnTop) {
   const FontCase& c = GetParam();
   THTMLGroup& root = Load(c.Page);
   const THTMLLabel& word = Word(root, c.Word);
-  ASSERT_NE(word.Font, nullptr);
-  EXPECT_EQ(word.Font->GetSize(), c.Size);
-  EXPECT_EQ(word.Font->GetStyle().Contains(fsBold), c.Bold);
-  EXPECT_EQ(word.Font->GetColor(), c.Color);
+  ASSERT_NE(word.Font(), nullptr);
+  EXPECT_EQ(word.Font()->GetSize(), c.Size);
+  EXPECT_EQ(word.Font()->GetStyle().Contains(fsBold), c.Bold);
+  EXPECT_EQ(word.Font()->GetColor(), c.Color);
 }
 
 // #0000FF is blue: red lowest, so 0xFF0000 as a plain colour.
@@ -187,8 +187,8 @@ TEST_F(StackTest, ForceNewLineEndsAWordsLineFirstAndAddsToABlockAtOnce) {
   state.ForceNewLine(7, true);  // empty group, forced: an empty run carries the gap
   ASSERT_EQ(View.Root->GetElementCount(), 1);
   auto& run = Child<THTMLLabel>(*View.Root, 0);
-  EXPECT_EQ(run.Font, nullptr);
-  EXPECT_EQ(run.Caption, "");
+  EXPECT_EQ(run.Font(), nullptr);
+  EXPECT_EQ(run.Caption(), "");
   EXPECT_EQ(run.LineBreak, 7);
   state.ForceNewLine(2, true);  // a run that already ends its line takes the gap
   EXPECT_EQ(run.LineBreak, 9);
@@ -237,9 +237,9 @@ TEST_F(PageTest, BreakAtTheStartOfAGroupAddsAnEmptyRun) {
   THTMLGroup& root = Load("<P><BR>x");
   auto& p = Child<THTMLGroup>(root, 0);
   auto& run = Child<THTMLLabel>(p, 0);
-  EXPECT_EQ(run.Font, nullptr);
+  EXPECT_EQ(run.Font(), nullptr);
   EXPECT_EQ(run.LineBreak, 17);
-  EXPECT_EQ(Child<THTMLLabel>(p, 1).Caption, "x");
+  EXPECT_EQ(Child<THTMLLabel>(p, 1).Caption(), "x");
 }
 
 // --- dispatch and the error rule ----------------------------------------------------------
@@ -287,7 +287,7 @@ TEST_F(WriteTest, PendingTextAndTagsRunAcrossCalls) {
   parser.Write("B>d > e", false);
   EXPECT_EQ(parser.StateCount(), 1);
   EXPECT_EQ(Captions(*View.Root), "a bc");
-  EXPECT_TRUE(Word(*View.Root, "bc").Font->GetStyle().Contains(fsBold));
+  EXPECT_TRUE(Word(*View.Root, "bc").Font()->GetStyle().Contains(fsBold));
   parser.Write("", true);  // the flush: text outside a tag is a text item
   EXPECT_EQ(Captions(*View.Root), "a bc d > e");
   parser.Write("", true);  // nothing left
@@ -301,7 +301,7 @@ TEST_F(WriteTest, FlushInsideATagProcessesTheTagOnce) {
   EXPECT_EQ(parser.TopState().Font->GetSize(), 24);
   parser.Write("y", true);  // the tag was closed by the flush: y is text again
   EXPECT_EQ(Captions(*View.Root), "x y");
-  EXPECT_EQ(Word(*View.Root, "y").Font->GetSize(), 24);
+  EXPECT_EQ(Word(*View.Root, "y").Font()->GetSize(), 24);
   EXPECT_EQ(parser.StateCount(), 2);
 }
 

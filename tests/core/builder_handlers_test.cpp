@@ -174,7 +174,7 @@ TEST_F(PageTest, TableIsAFullWidthWrapperHoldingTheTable) {
   EXPECT_EQ(table.HorzAlign, haLeft);
   EXPECT_TRUE(table.IsInitialized());  // frozen at its closing tag, before any layout
   EXPECT_EQ(table.LastColumn, 0);
-  EXPECT_EQ(Child<THTMLLabel>(root, 2).Caption, "b");
+  EXPECT_EQ(Child<THTMLLabel>(root, 2).Caption(), "b");
 }
 
 TEST_F(PageTest, TableVisibleOnlyForOne) {
@@ -198,7 +198,7 @@ TEST_F(PageTest, OnlyTheClosingTagFreezesATable) {
   table = FindTable(closed);
   ASSERT_NE(table, nullptr);
   EXPECT_TRUE(table->IsInitialized());
-  EXPECT_EQ(Word(closed, "y").Font->GetSize(), 10);
+  EXPECT_EQ(Word(closed, "y").Font()->GetSize(), 10);
 }
 
 struct CellAlignCase {
@@ -293,8 +293,8 @@ TEST_F(PageTest, ParagraphsNestWhenNotClosedAndEndWithAGap) {
   EXPECT_EQ(second.HorzAlign, haRight);  // a new group takes its parent's alignments
   EXPECT_EQ(second.VertAlign, vaBottom);
   EXPECT_EQ(Captions(second), "b");
-  EXPECT_EQ(Child<THTMLLabel>(first, 2).Caption, "c");
-  EXPECT_EQ(Child<THTMLLabel>(root, 1).Caption, "d");
+  EXPECT_EQ(Child<THTMLLabel>(first, 2).Caption(), "c");
+  EXPECT_EQ(Child<THTMLLabel>(root, 1).Caption(), "d");
 }
 
 TEST_F(PageTest, BlockAfterABlockAddsItsGapToIt) {
@@ -322,8 +322,8 @@ TEST_P(Headings, HeadingIsABestFitGroupInBlackArial) {
   auto& heading = Child<THTMLGroup>(root, 1);
   EXPECT_EQ(heading.LineBreak, 8);
   EXPECT_EQ(heading.WidthInfo.SizeType, stBest);
-  EXPECT_EQ(Word(heading, "Title").Font, FontCache->GetFont("Arial", GetParam().Size, {}, 0));
-  EXPECT_EQ(Word(root, "text").Font, Word(root, "a").Font);
+  EXPECT_EQ(Word(heading, "Title").Font(), FontCache->GetFont("Arial", GetParam().Size, {}, 0));
+  EXPECT_EQ(Word(root, "text").Font(), Word(root, "a").Font());
 }
 
 INSTANTIATE_TEST_SUITE_P(Builder, Headings,
@@ -343,7 +343,7 @@ TEST_F(PageTest, CenterIsAFullWidthCentredGroup) {
   EXPECT_EQ(center.LineBreak, -1);
   // Without ALIGN the table's wrapper keeps the alignment it took from its parent: centred.
   EXPECT_EQ(Child<THTMLGroup>(center, 1).HorzAlign, haCenter);
-  EXPECT_EQ(Child<THTMLLabel>(root, 2).Caption, "c");
+  EXPECT_EQ(Child<THTMLLabel>(root, 2).Caption(), "c");
 }
 
 struct RuleCase {
@@ -423,7 +423,7 @@ TEST_F(ComponentTest, FoundControlIsEmbeddedWithTheCurrentFontAndItsProps) {
   EXPECT_EQ(Sample.Edit.Font.GetStyle(), Platform::TFontStyles{Platform::fsBold});
   EXPECT_EQ(Sample.Edit.Text, "Hello");
   EXPECT_EQ(element.Extent, (TPoint{200, 21}));
-  EXPECT_EQ(Word(root, "x").Font->GetStyle(), Platform::TFontStyles{Platform::fsBold});
+  EXPECT_EQ(Word(root, "x").Font()->GetStyle(), Platform::TFontStyles{Platform::fsBold});
 }
 
 TEST_F(ComponentTest, WithoutUseFontTheControlsFontStays) {
@@ -443,7 +443,7 @@ TEST_F(ComponentTest, ComponentInsideComponentIsIgnored) {
   EXPECT_EQ(Child<THTMLVCLControl>(root, 0).Control, &Sample.Edit);
   EXPECT_FALSE(Sample.Button.DoubleBuffered);
   EXPECT_EQ(Sample.Edit.Text, "in");  // "out" came after the outer one was closed
-  EXPECT_EQ(Child<THTMLLabel>(root, 1).Caption, "x");
+  EXPECT_EQ(Child<THTMLLabel>(root, 1).Caption(), "x");
 }
 
 TEST_F(ComponentTest, MissingControlRaisesTheEventWhichMaySupplyOne) {

@@ -44,13 +44,13 @@ TEST_P(DeepNesting, StaysWithinTheBoundAndClosesBackToTheRoot) {
   const auto labels = Labels(root);
   ASSERT_FALSE(labels.empty());
   if (c.TextShows) {
-    EXPECT_EQ(labels.front()->Caption, "inner");
+    EXPECT_EQ(labels.front()->Caption(), "inner");
   }
   // Every state was closed again: the last word is back in the root.
   ASSERT_GT(root.GetElementCount(), 0);
   auto* last = dynamic_cast<const THTMLLabel*>(&root.GetElement(root.GetElementCount() - 1));
   ASSERT_NE(last, nullptr);
-  EXPECT_EQ(last->Caption, "outer");
+  EXPECT_EQ(last->Caption(), "outer");
   View.Reset();
 }
 
@@ -94,7 +94,7 @@ TEST_F(PageTest, PastTheBoundContentFlowsIntoTheDeepestGroup) {
   // No table was made down there: its cell is ignored and its text joins the others.
   EXPECT_EQ(Captions(*deepest), "a b c d e");
   EXPECT_EQ(FindTable(root), nullptr);
-  EXPECT_EQ(Word(root, "e").Font->GetSize(), 18);  // the heading's font still applies
+  EXPECT_EQ(Word(root, "e").Font()->GetSize(), 18);  // the heading's font still applies
 }
 
 TEST_F(PageTest, TableNearTheBoundIsMadeOnlyWithRoomForItsCells) {
@@ -110,7 +110,7 @@ TEST_F(PageTest, TableNearTheBoundIsMadeOnlyWithRoomForItsCells) {
 TEST_F(PageTest, UnmatchedClosingTagsAfterManyOpenOnesChangeNothing) {
   THTMLGroup& root =
       Load(Repeat("<B>", kDepth) + Repeat("</FONT>", kDepth) + Repeat("</TD></TR>", kDepth) + "x");
-  EXPECT_TRUE(Word(root, "x").Font->GetStyle().Contains(Platform::fsBold));
+  EXPECT_TRUE(Word(root, "x").Font()->GetStyle().Contains(Platform::fsBold));
 }
 
 TEST_F(PageTest, ManyBreaksSaturateTheGap) {
@@ -136,7 +136,7 @@ TEST_F(PageTest, AbsurdAttributeValuesLoadAndLayOut) {
   THTMLTable* table = FindTable(root);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->CellSpacing, 1000000);
-  EXPECT_EQ(Word(root, "c").Font->GetSize(), 8);
+  EXPECT_EQ(Word(root, "c").Font()->GetSize(), 8);
 }
 
 TEST_F(PageTest, UnclosedTablesAndCellsEverywhereLayOut) {

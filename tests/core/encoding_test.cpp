@@ -247,19 +247,19 @@ TEST_F(Utf8PageTest, WordsAreCutAtSpacesOnlyAndMeasuredByCharacter) {
       Load("\xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC \xCF\x83\xCE\xBF\xCF\x85 \xE6\x97\xA5\xC2\xA0\xE6\x9C\xAC");
   const auto labels = Labels(root);
   ASSERT_EQ(labels.size(), 3u);
-  EXPECT_EQ(labels[0]->Caption, "\xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC");
-  EXPECT_EQ(labels[2]->Caption, "\xE6\x97\xA5\xC2\xA0\xE6\x9C\xAC");
+  EXPECT_EQ(labels[0]->Caption(), "\xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC");
+  EXPECT_EQ(labels[2]->Caption(), "\xE6\x97\xA5\xC2\xA0\xE6\x9C\xAC");
   EXPECT_EQ(labels[0]->Extent.x, 40);
   EXPECT_EQ(labels[1]->Extent.x, 30);
   EXPECT_EQ(labels[2]->Extent.x, 30);
-  for (const THTMLLabel* label : labels) EXPECT_EQ(label->Font->GetEncoding(), teUtf8);
+  for (const THTMLLabel* label : labels) EXPECT_EQ(label->Font()->GetEncoding(), teUtf8);
 }
 
 TEST_F(Utf8PageTest, EveryFontOfThePageCarriesItsEncoding) {
   THTMLGroup& root = Load("a<B>b</B><FONT SIZE=5>c</FONT><H1>d</H1>&#149;");
   for (const char* word : {"a", "b", "c", "d", "\xE2\x80\xA2"}) {
     SCOPED_TRACE(word);
-    EXPECT_EQ(Word(root, word).Font->GetEncoding(), teUtf8);
+    EXPECT_EQ(Word(root, word).Font()->GetEncoding(), teUtf8);
   }
   EXPECT_EQ(Word(root, "\xE2\x80\xA2").Extent.x, 10);  // one character
 }
@@ -268,9 +268,9 @@ TEST_F(PageTest, ByteOrderMarkMakesTheLoadUtf8) {
   THTMLGroup& root = Load("\xEF\xBB\xBF\xC3\xA9t\xC3\xA9");
   const auto labels = Labels(root);
   ASSERT_EQ(labels.size(), 1u);
-  EXPECT_EQ(labels[0]->Caption, "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(labels[0]->Caption(), "\xC3\xA9t\xC3\xA9");
   EXPECT_EQ(labels[0]->Extent.x, 30);
-  EXPECT_EQ(labels[0]->Font->GetEncoding(), teUtf8);
+  EXPECT_EQ(labels[0]->Font()->GetEncoding(), teUtf8);
   // The next load without the mark is the view's own encoding again.
   EXPECT_EQ(Labels(Load("\xC3\xA9"))[0]->Extent.x, 20);
 }
@@ -278,7 +278,7 @@ TEST_F(PageTest, ByteOrderMarkMakesTheLoadUtf8) {
 TEST_F(PageTest, WindowsCodePageStaysByteForByte) {
   THTMLGroup& root = Load("Caf\xC3\xA9 &#149;");
   EXPECT_EQ(Word(root, "Caf\xC3\xA9").Extent.x, 50);
-  EXPECT_EQ(Word(root, "\x95").Font->GetEncoding(), teWindows1252);
+  EXPECT_EQ(Word(root, "\x95").Font()->GetEncoding(), teWindows1252);
 }
 
 TEST_F(PageTest, StreamedPageStartingWithTheMarkIsUtf8) {
@@ -288,7 +288,7 @@ TEST_F(PageTest, StreamedPageStartingWithTheMarkIsUtf8) {
   parser.Write("\xEF\xBB\xBF", true);  // a mark later on is text
   EXPECT_EQ(parser.GetEncoding(), teUtf8);
   EXPECT_EQ(Captions(*View.Root), "\xCE\xB1\xC2\xB7 \xEF\xBB\xBF");
-  for (const THTMLLabel* label : Labels(*View.Root)) EXPECT_EQ(label->Font->GetEncoding(), teUtf8);
+  for (const THTMLLabel* label : Labels(*View.Root)) EXPECT_EQ(label->Font()->GetEncoding(), teUtf8);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_P(HostileNesting, StaysWithinTheBoundInBoundedMemory) {
       depth = GroupDepth(root);
       ForEachElement(root, [&](const Quire::THTMLElement& e) {
         auto* label = dynamic_cast<const Quire::THTMLLabel*>(&e);
-        if (label != nullptr && label->Caption == "w") ++words;
+        if (label != nullptr && label->Caption() == "w") ++words;
       });
     });
   });

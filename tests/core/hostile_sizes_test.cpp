@@ -143,7 +143,7 @@ TEST(HostileText, SixteenMegabyteWord) {
       const Quire::THTMLLabel* word = nullptr;
       ForEachElement(root, [&](const Quire::THTMLElement& e) {
         if (auto* label = dynamic_cast<const Quire::THTMLLabel*>(&e);
-            label && label->Caption.size() == kBytes)
+            label && label->Caption().size() == kBytes)
           word = label;
       });
       ASSERT_NE(word, nullptr);

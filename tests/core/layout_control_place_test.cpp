@@ -45,14 +45,14 @@ TEST(ControlPlacement, NestedControlFollowsEveryRelayout) {
     SCOPED_TRACE(width);
     view.ClientWidth = width;
     view.FormatPage();
-    const Platform::TPoint at = PagePos(*element);
+    const Platform::TPoint at = PagePos(*view.Root, *element);
     EXPECT_EQ(sample.Edit.Left, at.x);
     EXPECT_EQ(sample.Edit.Top, at.y);
   }
   // A layout not followed by the alignment pass: the placement walks the whole page.
   view.Root->DoLayout({200, 480}, true);
   view.Root->AdjustWindowedElements(0, 0);
-  const Platform::TPoint at = PagePos(*element);
+  const Platform::TPoint at = PagePos(*view.Root, *element);
   EXPECT_EQ(sample.Edit.Left, at.x);
   EXPECT_EQ(sample.Edit.Top, at.y);
 }

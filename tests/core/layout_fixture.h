@@ -47,10 +47,10 @@ class TCountingMeasurer final : public Platform::TTextMeasurer {
   Platform::TFixedMetrics Fixed;
 };
 
-// Where the element's box lies on a canvas when the root is painted at (0, 0).
-inline TPoint PagePos(const THTMLElement& e) {
+// Where the element's box lies on a canvas when `root` is painted at (0, 0).
+inline TPoint PagePos(const THTMLGroup& root, const THTMLElement& e) {
   TPoint p{e.Left, e.Top};
-  for (const THTMLGroup* g = e.Parent; g; g = g->Parent) {
+  for (const THTMLGroup* g = Quire::FindParent(root, e); g; g = g->Parent) {
     p.x += g->Left + g->Padding.x + g->Border.LeftWidth;
     p.y += g->Top + g->Padding.y + g->Border.TopWidth;
   }

@@ -29,10 +29,31 @@ TEST(MeasureMemo, RepeatedWordsMeasuredOncePerPassAndEveryPassAfresh) {
     EXPECT_EQ(measurer.Calls, 3 * (pass + 1));  // ab and cd plain, ab bold
     for (const auto& e : root->GetElements()) {
       const auto& label = static_cast<const THTMLLabel&>(*e);
-      EXPECT_EQ(label.Extent, measurer.TextExtent(label.Caption, *label.Font)) << label.Caption;
+      EXPECT_EQ(label.Extent, measurer.TextExtent(label.Caption(), *label.Font())) << label.Caption();
       --measurer.Calls;  // the check's own measurement
     }
   }
+}
+
+// Labels answer from their word's record; a font changed within the pass is measured afresh.
+TEST(MeasureMemo, WordRecordForgetsAFontChangedWithinThePass) {
+  TCountingMeasurer measurer;
+  Platform::TFont font;
+  font.SetSize(7);
+  auto root = CreateRootElement<THTMLGroup>();
+  root->AddPlainText("abc abc", &font);
+  auto& first = static_cast<THTMLLabel&>(root->GetElement(0));
+  auto& second = static_cast<THTMLLabel&>(root->GetElement(1));
+  ASSERT_EQ(&first.Record(), &second.Record());
+  measurer.Calls = 0;  // the space width the words were given
+  const Quire::TMeasurePass pass;
+  first.CalcActualSize({0, 0});
+  second.CalcActualSize({0, 0});
+  EXPECT_EQ(measurer.Calls, 1);
+  font.SetSize(9);
+  second.CalcActualSize({0, 0});
+  EXPECT_EQ(second.Extent.x, 27);
+  EXPECT_EQ(measurer.Calls, 2);
 }
 
 TEST(MeasureMemo, OutsideAPassEveryCallMeasures) {

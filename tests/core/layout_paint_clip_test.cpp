@@ -100,10 +100,10 @@ TEST(PaintClip, LayoutWithoutAlignmentOrNewChildrenIsPaintedWhole) {
     // A word added at the end after the last layout.
     view.FormatPage();
     auto* late = Quire::CreateElement<Quire::THTMLLabel>(*view.Root);
-    late->Caption = "late";
+    late->SetCaption("late");
     for (const auto& e : view.Root->GetElements())
-      if (auto* label = dynamic_cast<Quire::THTMLLabel*>(e.get()); label && label->Font)
-        late->Font = label->Font;
+      if (auto* label = dynamic_cast<Quire::THTMLLabel*>(e.get()); label && label->Font())
+        late->SetFont(label->Font());
     late->Extent = {40, 20};
     late->Top = 5;
     ExpectEveryClipSameAsWhole(*view.Root);

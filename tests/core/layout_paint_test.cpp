@@ -166,7 +166,7 @@ TEST(PaintGroup, TextOnTheNearestBackground) {
                {&root->GetElement(2), C},
                {&plain->GetElement(0), C}};
   for (const auto& w : words) {
-    const TPoint p = PagePos(*w.Word);
+    const TPoint p = PagePos(*root, *w.Word);
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     EXPECT_EQ(canvas.Pixel(p.x, p.y), w.Background);          // the cell's rim
     EXPECT_EQ(canvas.Pixel(p.x + 1, p.y + 1), Ink);           // the first byte's ink
@@ -192,7 +192,7 @@ TEST(PaintGroup, InvisibleChildrenAreSkippedButTheGroupItselfPaints) {
 TEST(PaintGroup, LabelWithoutFontDrawsNothingAndPlainElementIsAbstract) {
   auto root = CreateRootElement<THTMLGroup>();
   auto* marker = CreateElement<THTMLLabel>(*root);
-  marker->Caption = "x";
+  marker->SetCaption("x");
   root->CalcExtremes(true);
   EXPECT_EQ(marker->Extent, (TPoint{0, 0}));
   TRasterCanvas canvas(4, 4, White);

@@ -14,7 +14,6 @@ namespace {
 using namespace LayoutTest;
 using Quire::CreateElement;
 using Quire::CreateRootElement;
-using Quire::TCaption;
 using Quire::THTMLGroup;
 using Quire::THTMLLabel;
 
@@ -23,31 +22,33 @@ TEST(Label, MeasuresItsCaptionInItsFont) {
     const char* Caption;
     int32_t Size;
     Platform::TFontStyles Style;
-    TPoint Padding;
     TPoint Extent;
   } cases[] = {
-      {"Hello", 10, {}, {0, 0}, {50, 20}},
-      {"Hello", 10, {Platform::fsBold}, {0, 0}, {55, 20}},
-      {"", 12, {}, {0, 0}, {0, 24}},                       // the empty text still has a height
-      {"a b", 8, {Platform::fsItalic}, {2, 1}, {28, 18}},  // 24 + 2*2, 16 + 2*1
+      {"Hello", 10, {}, {50, 20}},
+      {"Hello", 10, {Platform::fsBold}, {55, 20}},
+      {"", 12, {}, {0, 24}},  // the empty text still has a height
+      {"a b", 8, {Platform::fsItalic}, {24, 16}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Caption);
     auto root = CreateRootElement<THTMLGroup>();
     auto* label = CreateElement<THTMLLabel>(*root);
-    label->Font = Quire::FontCache->GetFont("Arial", c.Size, c.Style, 0);
-    label->Caption = c.Caption;
-    label->Padding = c.Padding;
+    label->SetFont(Quire::FontCache->GetFont("Arial", c.Size, c.Style, 0));
+    label->SetCaption(c.Caption);
     label->CalcActualSize({-1, -1});
     EXPECT_EQ(label->Extent, c.Extent);
+    // A label is a word: no border, padding or background of its own.
+    EXPECT_EQ(Quire::BorderOf(*label), Quire::NoBorder);
+    EXPECT_EQ(Quire::PaddingOf(*label), (TPoint{0, 0}));
+    EXPECT_EQ(Quire::BgColorOf(*label), 0u);
   }
 }
 
 TEST(Label, PaintsAtTheOriginOfItsGroupInItsFont) {
   auto root = CreateRootElement<THTMLGroup>();
   auto* label = CreateElement<THTMLLabel>(*root);
-  label->Font = Quire::FontCache->GetFont("Arial", 3, {}, 0x0000FF);
-  label->Caption = "ab";
+  label->SetFont(Quire::FontCache->GetFont("Arial", 3, {}, 0x0000FF));
+  label->SetCaption("ab");
   label->Left = 2;
   label->Top = 1;
   Headless::TRasterCanvas canvas(12, 10, 0xFFFFFF);
@@ -86,8 +87,8 @@ TEST(AddPlainText, OneLabelPerWordEntitiesDecodedAfterSplitting) {
     ASSERT_EQ(root->GetElementCount(), int32_t(c.Words.size()) + 1);
     for (size_t i = 0; i < c.Words.size(); ++i) {
       auto& label = static_cast<THTMLLabel&>(root->GetElement(int32_t(i) + 1));
-      EXPECT_EQ(std::string_view(label.Caption), c.Words[i]);
-      EXPECT_EQ(label.Font, font);
+      EXPECT_EQ(std::string_view(label.Caption()), c.Words[i]);
+      EXPECT_EQ(label.Font(), font);
       EXPECT_EQ(label.SpaceAfter, 10);          // " " in 10 points
       EXPECT_EQ(label.Extent, (TPoint{0, 0}));  // measured later, by CalcExtremes
     }
@@ -103,25 +104,46 @@ TEST(AddPlainText, WithoutFontMakesMarkersWithoutGap) {
   EXPECT_EQ(root->MaxExtent.x, 0);
 }
 
-TEST(Caption, HoldsAnyTextInlineOrOnTheHeap) {
-  const std::string texts[] = {
-      "", "a", "1234567", "12345678", std::string(1000, 'x'), std::string("n\0l", 3)};
+// One record per distinct word and font of a page: the labels of a word share it, and it holds
+// any text, whatever its length or bytes, for as long as the page.
+TEST(PageWords, OneRecordPerWordAndFontHoldingAnyText) {
+  Platform::TFont* plain = Quire::FontCache->GetFont("Arial", 10, {}, 0);
+  Platform::TFont* bold = Quire::FontCache->GetFont("Arial", 10, {Platform::fsBold}, 0);
+  const std::string texts[] = {"", "a", "12345678", std::string("n\0l", 3), std::string(40000, 'x'),
+                               std::string(40000, 'x') + "y"};
+  auto root = CreateRootElement<THTMLGroup>();
+  std::vector<THTMLLabel*> first;
   for (const std::string& text : texts) {
-    SCOPED_TRACE(text.size());
-    TCaption caption;
-    caption = text;
-    EXPECT_EQ(std::string_view(caption), text);
-    TCaption copy = caption;
-    EXPECT_EQ(copy, text);
-    TCaption moved = std::move(copy);
-    EXPECT_EQ(moved, text);
-    EXPECT_TRUE(copy.empty());
-    caption = std::string_view(caption).substr(1 <= text.size() ? 1 : 0);  // from its own text
-    EXPECT_EQ(caption, std::string_view(text).substr(1 <= text.size() ? 1 : 0));
-    moved = caption;
-    EXPECT_EQ(moved.size(), caption.size());
+    auto* label = CreateElement<THTMLLabel>(*root);
+    label->SetWord(text, plain);
+    first.push_back(label);
   }
-  EXPECT_EQ(sizeof(TCaption), 8u);
+  // Many more distinct words, so that the table grows past its first size with the first ones in it.
+  for (int i = 0; i < 5000; ++i) CreateElement<THTMLLabel>(*root)->SetWord("w" + std::to_string(i), plain);
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(first[i]->Caption(), texts[i]);
+    auto* again = CreateElement<THTMLLabel>(*root);
+    again->SetWord(texts[i], plain);
+    EXPECT_EQ(again->WordNumber(), first[i]->WordNumber());
+    EXPECT_EQ(&again->Record(), &first[i]->Record());
+    again->SetFont(bold);  // another font: another word
+    EXPECT_NE(again->WordNumber(), first[i]->WordNumber());
+    EXPECT_EQ(again->Caption(), texts[i]);
+    EXPECT_EQ(again->Font(), bold);
+  }
+  // No text and no font is no record at all.
+  auto* none = CreateElement<THTMLLabel>(*root);
+  none->SetWord("", nullptr);
+  EXPECT_EQ(none->WordNumber(), 0u);
+  EXPECT_EQ(none->Font(), nullptr);
+  EXPECT_TRUE(none->Caption().empty());
+  // Every page keeps words of its own.
+  auto other = CreateRootElement<THTMLGroup>();
+  auto* elsewhere = CreateElement<THTMLLabel>(*other);
+  elsewhere->SetWord(texts[1], plain);
+  EXPECT_NE(&elsewhere->Record(), &first[1]->Record());
+  EXPECT_EQ(elsewhere->Caption(), texts[1]);
 }
 
 TEST(SpaceWidth, MeasuredOncePerFontAndService) {

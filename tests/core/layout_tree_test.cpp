@@ -24,12 +24,14 @@ TEST(Construction, ElementJoinsItsGroupWithTheDefaults) {
   ASSERT_EQ(root->GetElementCount(), 2);
   EXPECT_EQ(&root->GetElement(0), label);
   EXPECT_EQ(&root->GetElement(1), group);
-  EXPECT_EQ(label->Parent, root.get());
+  EXPECT_EQ(Quire::FindParent(*root, *label), root.get());
+  EXPECT_EQ(group->Parent, root.get());
   EXPECT_EQ(label->LineBreak, -1);
   EXPECT_TRUE(label->Visible);
-  EXPECT_EQ(label->Border, Quire::NoBorder);
-  EXPECT_EQ(label->Font, nullptr);
-  EXPECT_TRUE(label->Caption.empty());
+  EXPECT_EQ(Quire::BorderOf(*label), Quire::NoBorder);
+  EXPECT_EQ(group->Border, Quire::NoBorder);
+  EXPECT_EQ(label->Font(), nullptr);
+  EXPECT_TRUE(label->Caption().empty());
   // A group takes its parent's alignment; a root the defaults.
   EXPECT_EQ(group->VertAlign, Parser::vaBottom);
   EXPECT_EQ(group->HorzAlign, Parser::haCenter);
@@ -113,14 +115,17 @@ TEST(Children, ElementBoxAndSizeHelpers) {
   box->Extent = {0, 5};
   EXPECT_FALSE(box->Inside(10, 10, 15, 17));  // no width, no point
 
-  box->Padding = {2, 3};
-  box->Border.LeftWidth = 1;
-  box->Border.BottomWidth = 4;
+  auto* group = CreateElement<THTMLGroup>(*root);
+  group->Padding = {2, 3};
+  group->Border.LeftWidth = 1;
+  group->Border.BottomWidth = 4;
   TPoint size{10, 10};
-  box->ApplyBorderAndPadding(size);
+  group->ApplyBorderAndPadding(size);
   EXPECT_EQ(size, (TPoint{15, 20}));
-  EXPECT_EQ(box->ClientAreaSize(size), (TPoint{10, 10}));
-  EXPECT_EQ(box->ClientAreaSize({0, 0}), (TPoint{-5, -10}));
+  EXPECT_EQ(group->ClientAreaSize(size), (TPoint{10, 10}));
+  EXPECT_EQ(group->ClientAreaSize({0, 0}), (TPoint{-5, -10}));
+  EXPECT_EQ(Quire::PaddingOf(*group), (TPoint{2, 3}));
+  EXPECT_EQ(Quire::BorderOf(*box), Quire::NoBorder);
 }
 
 TEST(TagParams, WidthAndHeightLaterWins) {

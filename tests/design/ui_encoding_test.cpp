@@ -46,7 +46,7 @@ TEST(UiEncodingTest, FormsSetTheEncodingAndKeepTheCharacters) {
     ASSERT_NE(vellum->GetPageRoot(), nullptr);
     const auto* first = dynamic_cast<const Quire::THTMLLabel*>(&vellum->GetPageRoot()->GetElement(0));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->Caption, Greek.split(' ')[0].toUtf8().toStdString());
+    EXPECT_EQ(first->Caption(), Greek.split(' ')[0].toUtf8().toStdString());
   }
 }
 

@@ -147,19 +147,19 @@ TEST_F(VellumWidgetTest, UnsetColoursFollowThePaletteAndPagesKeepTheirOwn) {
   dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
   vellum->SetHTML(QStringList{"Hello <FONT COLOR=#FF0000>red</FONT>"});
   ASSERT_NE(FirstLabel(), nullptr);
-  EXPECT_EQ(FirstLabel()->Font->GetColor(), 0x000000u) << "the default palette's text";
+  EXPECT_EQ(FirstLabel()->Font()->GetColor(), 0x000000u) << "the default palette's text";
 
   // A palette change alone brings both colours of the page.
   vellum->setPalette(dark);
   ASSERT_NE(FirstLabel(), nullptr);
-  EXPECT_EQ(FirstLabel()->Font->GetColor(), 0xEEEEEEu);
+  EXPECT_EQ(FirstLabel()->Font()->GetColor(), 0xEEEEEEu);
   EXPECT_EQ(vellum->GetPageRoot()->BgColor, 0xFF202020u);
   const auto* red = dynamic_cast<const THTMLLabel*>(&vellum->GetPageRoot()->GetElement(1));
   ASSERT_NE(red, nullptr);
-  EXPECT_EQ(red->Font->GetColor(), 0x0000FFu) << "a colour the page gives is kept";
+  EXPECT_EQ(red->Font()->GetColor(), 0x0000FFu) << "a colour the page gives is kept";
   // A page with a background of its own was written for black text, whatever the palette.
   vellum->SetHTML(QStringList{"<BODY BGCOLOR=#FFFFF0>Hello"});
-  EXPECT_EQ(FirstLabel()->Font->GetColor(), 0x000000u);
+  EXPECT_EQ(FirstLabel()->Font()->GetColor(), 0x000000u);
   EXPECT_EQ(vellum->GetPageRoot()->BgColor, 0xFFF0FFFFu);
   vellum->SetHTML(QStringList{"Hello <FONT COLOR=#FF0000>red</FONT>"});
 

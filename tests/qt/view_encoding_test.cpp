@@ -41,7 +41,7 @@ class VellumEncodingTest : public ::testing::Test {
     if (THTMLGroup* root = vellum->GetPageRoot())
       for (const auto& child : root->GetElements())
         if (auto* label = dynamic_cast<const THTMLLabel*>(child.get()))
-          out.emplace_back(label->Caption.str(), label->Extent.x);
+          out.emplace_back(std::string(label->Caption()), label->Extent.x);
     return out;
   }
 

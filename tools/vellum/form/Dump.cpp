@@ -109,9 +109,10 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
   w.IntField("x", x);
   w.IntField("y", y);
   w.BoolField("visible", e.Visible);
+  const Platform::TPoint padding = Quire::PaddingOf(e);
   w.Key("padding");
-  WritePair(w, e.Padding.x, e.Padding.y);
-  const THTMLBorder& b = e.Border;
+  WritePair(w, padding.x, padding.y);
+  const THTMLBorder& b = Quire::BorderOf(e);
   w.Key("border");
   w.BeginArray();
   w.Int(b.LeftWidth);
@@ -126,7 +127,7 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
   w.UInt(b.RightColor);
   w.UInt(b.BottomColor);
   w.EndArray();
-  w.UIntField("bgColor", e.BgColor);
+  w.UIntField("bgColor", Quire::BgColorOf(e));
   w.IntField("spaceAfter", e.SpaceAfter);
   w.IntField("lineBreak", e.LineBreak);
 
@@ -148,16 +149,16 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
       w.UIntField("lineColor", rule->LineColor);
     }
     if (table) WriteTableParts(w, *table);
-    const int64_t cx = x + e.Padding.x + b.LeftWidth, cy = y + e.Padding.y + b.TopWidth;
+    const int64_t cx = x + padding.x + b.LeftWidth, cy = y + padding.y + b.TopWidth;
     w.Key("children");
     w.BeginArray();
     for (const auto& child : group->GetElements()) WriteNode(w, *child, cx, cy);
     w.EndArray();
   } else if (label) {
     w.Key("caption");
-    w.String(label->Caption);
+    w.String(label->Caption());
     w.Key("font");
-    WriteFont(w, label->Font);
+    WriteFont(w, label->Font());
   } else if (control) {
     if (Platform::TControl* c = control->Control) {
       w.Key("name");

@@ -21,9 +21,9 @@ namespace {
 
 // The page position of the element's top-left corner: its Left/Top plus the content origins
 // of every group above it.
-QPoint PagePos(const Quire::THTMLElement& e) {
+QPoint PagePos(const Quire::THTMLGroup& root, const Quire::THTMLElement& e) {
   int64_t x = e.Left, y = e.Top;
-  for (const Quire::THTMLGroup* g = e.Parent; g; g = g->Parent) {
+  for (const Quire::THTMLGroup* g = Quire::FindParent(root, e); g; g = g->Parent) {
     x += int64_t(g->Left) + g->Padding.x + g->Border.LeftWidth;
     y += int64_t(g->Top) + g->Padding.y + g->Border.TopWidth;
   }
@@ -128,11 +128,11 @@ QString TViewWindow::DescribeAt(int x, int y) const {
   const int px = x + view.GetHPos(), py = y + view.GetVPos() * view.GetVStep();
   const Quire::THTMLElement* e = root->ItemAtPos(0, 0, px, py);
   if (!e) return QStringLiteral("(%1, %2): nothing").arg(px).arg(py);
-  const QPoint at = PagePos(*e);
+  const QPoint at = PagePos(*root, *e);
   QString text = QString::fromLatin1(ElementKind(*e));
   if (const auto* label = Quire::ElementAs<Quire::THTMLLabel>(*e))
     text += QStringLiteral(" \"%1\"").arg(QuireQt::FromPage(
-        label->Caption, label->Font ? label->Font->GetEncoding() : Platform::teWindows1252));
+        label->Caption(), label->Font() ? label->Font()->GetEncoding() : Platform::teWindows1252));
   if (const auto* control = Quire::ElementAs<Quire::THTMLVCLControl>(*e); control && control->Control)
     text += QStringLiteral(" %1").arg(
         QuireQt::FromPage(control->Control->GetName(), Form->View().PageEncoding()));
