@@ -25,8 +25,7 @@ void BuildPage(THTMLViewHost& host, const std::vector<std::string>& lines, Platf
 }
 
 void FormatPage(THTMLGroup& root, Platform::TPoint clientSize, bool autoFit, Platform::TPoint controlOrigin) {
-  root.DoLayout(autoFit ? Platform::TPoint{0, 0} : clientSize, true);
-  root.AdjustAlignment();
+  root.Format(autoFit ? Platform::TPoint{0, 0} : clientSize, true);
   root.AdjustWindowedElements(controlOrigin.x, controlOrigin.y);
 }
 

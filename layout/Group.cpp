@@ -24,8 +24,19 @@ inline int32_t OriginY(const THTMLGroup& e, int32_t y) {
   return ClampToInt32(int64_t(y) + e.Top + e.Padding.y + e.Border.TopWidth);
 }
 
-// Bumped by every DoLayout and CalcExtremes: paint indexes built before it are stale.
+// Bumped by every DoLayout and CalcExtremes that no other one encloses: paint indexes built
+// before it are stale, and those built inside it by a group that lays out and aligns in one
+// pass (Format) stay current.
 uint64_t LayoutEpoch = 1;
+int LayoutDepth = 0;
+struct TLayoutPass {
+  TLayoutPass() {
+    if (LayoutDepth++ == 0) ++LayoutEpoch;
+  }
+  ~TLayoutPass() { --LayoutDepth; }
+  TLayoutPass(const TLayoutPass&) = delete;
+  TLayoutPass& operator=(const TLayoutPass&) = delete;
+};
 
 // The passes over a group's children fetch a child this far ahead: a page holds one per word,
 // and a group's children need not lie in order in the arena.
@@ -118,7 +129,7 @@ void THTMLGroup::CheckForExtremes() {
 }
 
 void THTMLGroup::CalcExtremes(bool pixelWidth) {
-  ++LayoutEpoch;
+  const TLayoutPass layoutPass;
   const TMeasurePass pass;
   int64_t minX = 0, maxX = 0, line = 0, gap = 0;
   const size_t count = Elements.size();
@@ -189,7 +200,7 @@ void THTMLGroup::CalcActualSize(TPoint available) {
 }
 
 void THTMLGroup::DoLayout(TPoint available, bool sizeFlag) {
-  ++LayoutEpoch;
+  const TLayoutPass pass;
   if (sizeFlag)
     CalcActualSize(available);
   else
@@ -256,41 +267,112 @@ void THTMLGroup::AdjustAlignment() {
       if (last + PrefetchAhead < count) __builtin_prefetch(Elements[last + PrefetchAhead].get());
       ++last;
     }
-
-    int64_t lh = 0, left = 0, right = 0;
-    for (size_t i = first; i < last; ++i) {
-      THTMLElement& child = *Elements[i];
-      if (!child.Visible) continue;
-      // A child's own alignment moves only what lies inside it, never its box, so it may come
-      // while this group places its children.
-      if (THTMLGroup* group = child.AsGroup()) group->AdjustAlignment();
-      lh = std::max<int64_t>(lh, child.Extent.y);
-      left = std::min<int64_t>(left, child.Left);
-      right = std::max<int64_t>(right, int64_t(child.Left) + child.Extent.x - 1);
-    }
-    // The run is measured to its last pixel, so a right-aligned line ends one pixel past the
-    // content width. Deliberate: pages are laid out with this rule; do not "fix" it.
-    int64_t dx = 0;
-    if (HorzAlign == Parser::haCenter)
-      dx = (client.x - (right - left)) / 2;
-    else if (HorzAlign == Parser::haRight)
-      dx = client.x - (right - left);
-
-    for (size_t i = first; i < last; ++i) {
-      THTMLElement& child = *Elements[i];
-      if (child.Visible) {
-        // Children stand on the line's bottom edge unless the group centres them.
-        const int64_t inLine =
-            VertAlign == Parser::vaMiddle ? (lh - child.Extent.y) / 2 : lh - child.Extent.y;
-        // Most words of a page do not move: leave their memory clean then.
-        if (inLine + dy != 0) child.Top = ClampToInt32(child.Top + inLine + dy);
-        if (dx != 0) child.Left = ClampToInt32(child.Left + dx);
-      }
-      // The child is in its final place now.
-      if (indexing) AddToPaintIndex(i, child, run);
-    }
+    AlignRun(first, last, client.x, dy, true, indexing, run);
     first = last;
   }
+  if (indexing) EndPaintIndex();
+}
+
+void THTMLGroup::AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, bool nested, bool indexing,
+                          TPaintBox& run) {
+  int64_t lh = 0, left = 0, right = 0;
+  for (size_t i = first; i < last; ++i) {
+    THTMLElement& child = *Elements[i];
+    if (!child.Visible) continue;
+    // A child's own alignment moves only what lies inside it, never its box, so it may come
+    // while this group places its children.
+    if (THTMLGroup* group = nested ? child.AsGroup() : nullptr) group->AdjustAlignment();
+    lh = std::max<int64_t>(lh, child.Extent.y);
+    left = std::min<int64_t>(left, child.Left);
+    right = std::max<int64_t>(right, int64_t(child.Left) + child.Extent.x - 1);
+  }
+  // The run is measured to its last pixel, so a right-aligned line ends one pixel past the
+  // content width. Deliberate: pages are laid out with this rule; do not "fix" it.
+  int64_t dx = 0;
+  if (HorzAlign == Parser::haCenter)
+    dx = (clientWidth - (right - left)) / 2;
+  else if (HorzAlign == Parser::haRight)
+    dx = clientWidth - (right - left);
+
+  for (size_t i = first; i < last; ++i) {
+    THTMLElement& child = *Elements[i];
+    if (child.Visible) {
+      // Children stand on the line's bottom edge unless the group centres them.
+      const int64_t inLine = VertAlign == Parser::vaMiddle ? (lh - child.Extent.y) / 2 : lh - child.Extent.y;
+      // Most words of a page do not move: leave their memory clean then.
+      if (inLine + dy != 0) child.Top = ClampToInt32(child.Top + inLine + dy);
+      if (dx != 0) child.Left = ClampToInt32(child.Left + dx);
+    }
+    // The child is in its final place now.
+    if (indexing) AddToPaintIndex(i, child, run);
+  }
+}
+
+void THTMLGroup::Format(TPoint available, bool sizeFlag) {
+  // The alignment must see what the layout leaves: a group of its own kind (no layout of a
+  // subclass's own), no shift of the whole content down (that needs every line first), and the
+  // content width the alignment would find from the finished extent.
+  bool fused = Kind() == TElementKind::Group && VertAlign == Parser::vaTop;
+  TPoint client;
+  if (fused) {
+    const TPoint before = Extent;
+    if (sizeFlag)
+      CalcActualSize(available);
+    else
+      Extent = available;
+    client = ClientAreaSize(Extent);
+    TPoint finished{client.x, 0};
+    ApplyBorderAndPadding(finished);
+    fused = ClientAreaSize(finished).x == client.x;
+    if (!fused) Extent = before;
+  }
+  if (!fused) {
+    DoLayout(available, sizeFlag);
+    AdjustAlignment();
+    return;
+  }
+  const TLayoutPass pass;
+  // As DoLayout and then AdjustAlignment, each run of children aligned as soon as the next child
+  // shows where it ends, while its children are still in the cache.
+  const int64_t W = client.x;
+  int64_t x = 0, y = 0, h = 0;
+  const size_t count = Elements.size();
+  const bool indexing = BeginPaintIndex();
+  TPaintBox run = EmptyRun;
+  size_t first = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + PrefetchAhead < count) __builtin_prefetch(Elements[i + PrefetchAhead].get());
+    THTMLElement& child = *Elements[i];
+    if (child.Visible) {
+      // Laid out and aligned at once: this group moves only the child's box.
+      if (THTMLGroup* group = child.AsGroup()) group->Format(client, true);
+      if (x + child.Extent.x > W) {
+        x = 0;
+        y += h;
+        h = 0;
+      }
+      child.Left = ClampToInt32(x);
+      child.Top = ClampToInt32(y);
+      x += int64_t(child.Extent.x) + child.SpaceAfter;
+      h = std::max<int64_t>(h, child.Extent.y);
+      if (child.LineBreak >= 0) {
+        x = 0;
+        y += h + child.LineBreak;
+        h = 0;
+      }
+    }
+    // Runs as AdjustAlignment finds them: equal Tops, a hidden child's old one included.
+    if (i > first && child.Top != Elements[first]->Top) {
+      AlignRun(first, i, W, 0, false, indexing, run);
+      first = i;
+    }
+  }
+  if (first < count) AlignRun(first, count, W, 0, false, indexing, run);
+  int64_t height = y + h;
+  if (HeightInfo.SizeType == Parser::stPercent) height = std::max<int64_t>(height, client.y);
+  Extent = {client.x, ClampToInt32(height)};
+  ApplyBorderAndPadding(Extent);
+  if (HeightInfo.SizeType == Parser::stPixel) Extent.y = std::max(Extent.y, HeightInfo.Size);
   if (indexing) EndPaintIndex();
 }
 

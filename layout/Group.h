@@ -44,6 +44,9 @@ class THTMLGroup : public THTMLElement {
   virtual void AdjustAlignment();
   virtual void DoLayout(TPoint available, bool sizeFlag);
   virtual void CalcExtremes(bool pixelWidth);
+  // DoLayout and then AdjustAlignment, in one pass over the children where the group's kind and
+  // alignment allow it. A subclass that lays out in its own way is of a kind of its own.
+  void Format(TPoint available, bool sizeFlag);
 
   THTMLElement* ItemAtPos(int32_t offsetX, int32_t offsetY, int32_t x, int32_t y);
   THTMLElement& GetElement(int32_t index) const;  // raises Platform::EListError outside the list
@@ -90,6 +93,9 @@ class THTMLGroup : public THTMLElement {
   // `run` gathers the box of the run of children being indexed.
   void AddToPaintIndex(size_t index, THTMLElement& child, TPaintBox& run);
   void EndPaintIndex();
+  // Aligns the run of children [first, last) and indexes them; `nested`: aligns child groups too.
+  void AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, bool nested, bool indexing,
+                TPaintBox& run);
   TPaintBox ChildPaintBox(THTMLElement& child);
 
   // Ordered and packed for size: a page may hold a group for each of millions of table cells.

@@ -48,8 +48,7 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
   const int32_t height = std::max(1, int32_t(std::floor(device.height() / scale)));
   std::vector<TPageSpan> pages;
   try {
-    root->DoLayout(view.GetAutoFit() ? TPoint{0, 0} : TPoint{width, height}, true);
-    root->AdjustAlignment();
+    root->Format(view.GetAutoFit() ? TPoint{0, 0} : TPoint{width, height}, true);
     pages = CutIntoPages(*root, height);
     std::vector<TPlacedWidget> widgets;
     CollectWidgets(*root, int64_t(root->Left) + root->Padding.x + root->Border.LeftWidth,

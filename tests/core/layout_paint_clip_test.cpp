@@ -110,6 +110,56 @@ TEST(PaintClip, LayoutWithoutAlignmentOrNewChildrenIsPaintedWhole) {
   }
 }
 
+// Every element's box, depth first.
+void Boxes(const Quire::THTMLElement& e, std::vector<int32_t>& out) {
+  out.insert(out.end(), {e.Left, e.Top, e.Extent.x, e.Extent.y, int32_t(e.Visible)});
+  if (const THTMLGroup* g = e.AsGroup())
+    for (const auto& child : g->GetElements()) Boxes(*child, out);
+}
+
+void HideEvery(THTMLGroup& group, size_t k, size_t& n) {
+  for (const auto& child : group.GetElements()) {
+    if (++n % k == 0) child->Visible = false;
+    if (THTMLGroup* g = child->AsGroup()) HideEvery(*g, k, n);
+  }
+}
+
+// The one-pass layout of a group with its alignment must leave what the layout and the
+// alignment leave one after the other: every box, and a paint index that paints every area as
+// the whole page paints it. Lines of every alignment, cells aligned in every way, hidden words
+// with the places of an earlier layout (they split runs), empty lines, autofit.
+TEST(PaintClip, OnePassFormatIsTheLayoutAndThenTheAlignment) {
+  auto pages = Pages();
+  pages.push_back({"aligned", "<CENTER>" + Words(70) + "<BR><FONT SIZE=7>big</FONT> " + Words(9) +
+                                  "</CENTER><P ALIGN=RIGHT>" + Words(50) + "<BR><BR><BR>" + Words(3) +
+                                  "</P><TABLE BORDER=1 WIDTH=100%><TR><TD VALIGN=TOP ALIGN=CENTER>" + Words(30) +
+                                  "</TD><TD VALIGN=BOTTOM>" + Words(4) + "</TD><TD>" + Words(2) +
+                                  "</TD></TR></TABLE><P ALIGN=CENTER><FONT SIZE=1>" + Words(20) +
+                                  "</FONT><FONT SIZE=6>" + Words(5) + "</FONT></P>"});
+  for (const auto& [name, page] : pages) {
+    for (const bool autoFit : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (autoFit ? " autofit" : ""));
+      Headless::THeadlessView twoPass, onePass;
+      for (Headless::THeadlessView* view : {&twoPass, &onePass}) {
+        view->AutoFit = autoFit;
+        view->LoadText(page);
+        // Every seventh element hidden, keeping its place from the first layout.
+        size_t n = 0;
+        HideEvery(*view->Root, 7, n);
+      }
+      const Platform::TPoint available = autoFit ? Platform::TPoint{0, 0} : Platform::TPoint{410, 300};
+      twoPass.Root->DoLayout(available, true);
+      twoPass.Root->AdjustAlignment();
+      onePass.Root->Format(available, true);
+      std::vector<int32_t> expected, got;
+      Boxes(*twoPass.Root, expected);
+      Boxes(*onePass.Root, got);
+      EXPECT_EQ(got, expected);
+      ExpectEveryClipSameAsWhole(*onePass.Root);
+    }
+  }
+}
+
 TEST(PaintClip, InvisibleChildShownAgainIsPainted) {
   Headless::THeadlessView view;
   view.LoadText("<TABLE BORDER=1><TR><TD>" + Words(40) + "</TD></TR></TABLE>" + Words(100));
