@@ -159,8 +159,9 @@ TEST(QtTextMeasurer, LongTextsAreMeasuredInPiecesWithoutOverflow) {
 }
 
 // Every word of the tour (tags and all, as bytes: any byte string is a word), in both encodings
-// and several fonts, then the same after enough new words to push them into the older generation
-// and back: each kept width is the one the font metrics give the word alone.
+// and several fonts, then the same after as many words never seen before as the newer generation
+// holds (half the bound of 2^18), which push the tour's words into the older one: each kept width
+// is the one the font metrics give the word alone, and so is each new word's.
 TEST(QtTextMeasurer, KeptWidthsAreTheFontMetricsOfEachWordAlone) {
   std::vector<std::string> words;
   const std::filesystem::path tour = std::filesystem::path(VELLUM_SOURCE_DIR) / "examples/tour";
@@ -205,10 +206,21 @@ TEST(QtTextMeasurer, KeptWidthsAreTheFontMetricsOfEachWordAlone) {
   };
   check("first");
   check("kept");
-  // As many new words as the newer generation holds (half the bound of 2^18): the tour's words
-  // age into the older one once, and are found there.
+  // Words as a page without repeated words writes them: a counter in syllables, some capitalised,
+  // some ending in punctuation (kerning pairs such as "Te", "r." and "y,").
+  static const char* const syllables[] = {"an", "ver", "lum", "qui", "re", "fo", "li", "o",
+                                          "scri", "be", "co", "dex", "ga", "ther", "ka", "mar"};
   Platform::TFont filler;
-  for (int i = 0; i < (1 << 17); ++i) measurer.TextExtent("w" + std::to_string(i), filler);
+  const QFontMetrics& metrics = QuireQt::QFontMetricsOf(filler);
+  std::string word;
+  for (uint32_t n = 0; n < (1u << 17); ++n) {
+    word.clear();
+    for (uint32_t rest = n; word.empty() || rest > 0; rest /= 16) word += syllables[rest % 16];
+    if (n % 7 == 0) word[0] = char(word[0] - 'a' + 'A');
+    if (n % 5 == 0) word += n % 2 ? "," : ".";
+    ASSERT_EQ(measurer.TextExtent(word, filler).x, metrics.horizontalAdvance(QString::fromLatin1(word)))
+        << word;
+  }
   check("older");
   check("newer again");
 }
