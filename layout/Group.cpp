@@ -388,18 +388,28 @@ namespace {
 // layout otherwise never touches).
 class TWordInk {
  public:
-  void Clear() { Count = 0; }
-  Platform::TInkOverhang Of(Platform::TTextInk& ink, std::string_view text, const Platform::TFont& font,
-                            Platform::TPoint box) {
+  // The backend's ink is taken once per build, not once per word.
+  void Clear() {
+    Count = 0;
+    Ink = Platform::TextInk();
+  }
+  Platform::TTextInk* Backend() const { return Ink; }
+  Platform::TInkOverhang Of(const TWordRecord& word, Platform::TPoint box) {
+    // Words in a row mostly share their font: the last one asked first.
+    if (Count != 0 && Fonts[Last].Font == word.Font && Fonts[Last].Height == box.y)
+      return Answer(Fonts[Last], word, box);
     for (size_t i = 0; i < Count; ++i)
-      if (Fonts[i].Font == &font && Fonts[i].Height == box.y)
-        return Fonts[i].Uniform ? Fonts[i].Bound : ink.Overhang(text, font, box);
+      if (Fonts[i].Font == word.Font && Fonts[i].Height == box.y) {
+        Last = i;
+        return Answer(Fonts[i], word, box);
+      }
+    Last = Next;
     TEntry& e = Fonts[Next];
     Next = (Next + 1) % Slots;
     Count = std::min(Count + 1, Slots);
-    e = {&font, box.y, false, {}};
-    e.Uniform = ink.FontOverhang(font, box.y, e.Bound);
-    return e.Uniform ? e.Bound : ink.Overhang(text, font, box);
+    e = {word.Font, box.y, false, {}};
+    e.Uniform = Ink->FontOverhang(*word.Font, box.y, e.Bound);
+    return Answer(e, word, box);
   }
 
  private:
@@ -409,9 +419,13 @@ class TWordInk {
     bool Uniform;
     Platform::TInkOverhang Bound;
   };
+  Platform::TInkOverhang Answer(const TEntry& e, const TWordRecord& word, Platform::TPoint box) const {
+    return e.Uniform ? e.Bound : Ink->Overhang(word.View(), *word.Font, box);
+  }
   static constexpr size_t Slots = 4;
   TEntry Fonts[Slots];
-  size_t Count = 0, Next = 0;
+  size_t Count = 0, Next = 0, Last = 0;
+  Platform::TTextInk* Ink = nullptr;
 };
 TWordInk WordInk;
 
@@ -421,11 +435,11 @@ TWordInk WordInk;
 inline bool LabelPaintBox(const THTMLElement& child, TPaintBox& box) {
   if (child.Kind() != TElementKind::Label) return false;
   TBox64 b = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
-  if (Platform::TTextInk* ink = Platform::TextInk()) {
-    const THTMLLabel& label = static_cast<const THTMLLabel&>(child);
-    if (label.WordNumber() != 0 && label.Record().Font) {
-      const TWordRecord& word = label.Record();
-      const Platform::TInkOverhang o = WordInk.Of(*ink, word.View(), *word.Font, child.Extent);
+  const THTMLLabel& label = static_cast<const THTMLLabel&>(child);
+  if (WordInk.Backend() && label.WordNumber() != 0) {
+    const TWordRecord& word = label.Record();
+    if (word.Font) {
+      const Platform::TInkOverhang o = WordInk.Of(word, child.Extent);
       b = {b.Left - o.Left, b.Top - o.Top, b.Right + o.Right, b.Bottom + o.Bottom};
     }
   }
@@ -491,7 +505,9 @@ bool THTMLGroup::BeginPaintIndex() {
   return true;
 }
 
-void THTMLGroup::AddToPaintIndex(size_t index, THTMLElement& child, TPaintBox& run) {
+// Inlined into the passes: it runs once per word.
+[[gnu::always_inline]] inline void THTMLGroup::AddToPaintIndex(size_t index, THTMLElement& child,
+                                                               TPaintBox& run) {
   TPaintBox b;
   if (!LabelPaintBox(child, b)) b = ChildPaintBox(child);  // words first: nearly every child is one
   run.Left = std::min(run.Left, b.Left);
