@@ -2,25 +2,119 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELLUM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLUM_ASAN 1
+#endif
+#endif
+#ifdef VELLUM_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace Quire {
 
 namespace {
+
+// A pooled slab is out of bounds to the address sanitizer until a page takes it again, so that a
+// pointer into a freed page is still caught.
+inline void Poison([[maybe_unused]] char* memory, [[maybe_unused]] size_t size) {
+#ifdef VELLUM_ASAN
+  ASAN_POISON_MEMORY_REGION(memory, size);
+#endif
+}
+inline void Unpoison([[maybe_unused]] char* memory, [[maybe_unused]] size_t size) {
+#ifdef VELLUM_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(memory, size);
+#endif
+}
 
 // Slabs double up to this: a large page returns its memory in a few calls.
 constexpr size_t MaxSlab = size_t(1) << 22;
 // The header of a window: the arena pointer, padded to keep what follows aligned.
 constexpr size_t WindowHeader = 16;
 
+// Slabs of freed pages, kept for the next page up to this many bytes: a page goes in one step
+// without handing its memory back to the system page by page, and the next one (a reload, most
+// often) finds it already mapped.
+constexpr size_t MaxPooled = size_t(16) << 20;
+
+struct TSlabPool {
+  std::mutex Lock;
+  std::vector<std::pair<char*, size_t>> Slabs;
+  size_t Bytes = 0;
+};
+// Never destroyed: a page may outlive the statics.
+TSlabPool& Pool() {
+  static TSlabPool* pool = new TSlabPool;
+  return *pool;
+}
+
+void FreeSlab(char* memory, size_t size) {
+  {
+    TSlabPool& pool = Pool();
+    const std::lock_guard<std::mutex> hold(pool.Lock);
+    if (pool.Bytes + size <= MaxPooled && pool.Slabs.size() < pool.Slabs.capacity()) {
+      Poison(memory, size);
+      pool.Slabs.emplace_back(memory, size);
+      pool.Bytes += size;
+      return;
+    }
+  }
+  ::operator delete(memory, std::align_val_t(TElementArena::Window));
+}
+
+// A pooled slab of exactly `size` bytes, else null.
+char* PooledSlab(size_t size) {
+  TSlabPool& pool = Pool();
+  const std::lock_guard<std::mutex> hold(pool.Lock);
+  if (pool.Slabs.capacity() == 0) pool.Slabs.reserve(MaxPooled / TElementArena::Window);
+  for (size_t i = pool.Slabs.size(); i-- > 0;) {
+    if (pool.Slabs[i].second != size) continue;
+    char* memory = pool.Slabs[i].first;
+    pool.Slabs.erase(pool.Slabs.begin() + std::ptrdiff_t(i));
+    pool.Bytes -= size;
+    Unpoison(memory, size);
+    return memory;
+  }
+  return nullptr;
+}
+
 inline char* AlignUp(char* p, size_t align) {
   return reinterpret_cast<char*>((uintptr_t(p) + align - 1) & ~uintptr_t(align - 1));
 }
 
-size_t WordHash(std::string_view text, const Platform::TFont* font) {
-  const size_t h = std::hash<std::string_view>{}(text) ^ (size_t(uintptr_t(font) >> 4) * 0x9E3779B97F4A7C15ull);
-  return h ^ (h >> 29);
+// Eight bytes a step: words are short, and this runs once per word of a page.
+uint64_t WordHash(std::string_view text, const Platform::TFont* font) {
+  constexpr uint64_t K = 0xBF58476D1CE4E5B9ull;
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size() ^ (uint64_t(uintptr_t(font)) * 0x94D049BB133111EBull);
+  const char* p = text.data();
+  size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    h = (h ^ v) * K;
+    h ^= h >> 31;
+  }
+  if (n) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, n);
+    h = (h ^ v) * K;
+  }
+  h ^= h >> 29;
+  h *= 0x94D049BB133111EBull;
+  return h ^ (h >> 32);
+}
+
+// A slot: the word's number in the low half, the high half of its hash above, 0 when free.
+inline uint64_t Slot(uint64_t hash, uint32_t number) {
+  return (hash & ~uint64_t(UINT32_MAX)) | number;
 }
 
 }  // namespace
@@ -29,13 +123,14 @@ TWordTable::TWordTable() : Used(1) {}
 
 void TWordTable::Grow() {
   const size_t size = Slots.empty() ? 64 : Slots.size() * 2;
-  std::vector<uint32_t> slots(size, 0);
+  std::vector<uint64_t> slots(size, 0);
   const size_t mask = size - 1;
-  for (uint32_t n = 1; n < Used; ++n) {
-    const TWordRecord& r = Record(n);
-    size_t i = WordHash(r.View(), r.Font) & mask;
+  for (const uint64_t slot : Slots) {
+    if (!slot) continue;
+    const TWordRecord& r = Record(uint32_t(slot));
+    size_t i = size_t(WordHash(r.View(), r.Font)) & mask;
     while (slots[i]) i = (i + 1) & mask;
-    slots[i] = n;
+    slots[i] = slot;
   }
   Slots.swap(slots);
 }
@@ -45,11 +140,15 @@ uint32_t TWordTable::Intern(std::string_view text, Platform::TFont* font, TEleme
   if (text.size() > UINT32_MAX) throw std::length_error("word too long");
   if (size_t(Used) * 4 >= Slots.size() * 3) Grow();
   const size_t mask = Slots.size() - 1;
-  size_t i = WordHash(text, font) & mask;
+  const uint64_t hash = WordHash(text, font);
+  const uint64_t tag = Slot(hash, 0);
+  size_t i = size_t(hash) & mask;
   for (; Slots[i]; i = (i + 1) & mask) {
-    const TWordRecord& r = Record(Slots[i]);
+    if (Slot(Slots[i], 0) != tag) continue;
+    const uint32_t number = uint32_t(Slots[i]);
+    const TWordRecord& r = Record(number);
     if (r.Font == font && r.Size == text.size() && (text.empty() || std::memcmp(r.Text, text.data(), text.size()) == 0))
-      return Slots[i];
+      return number;
   }
   if (Used == UINT32_MAX) throw std::bad_alloc();
   const uint32_t n = Used;
@@ -59,20 +158,21 @@ uint32_t TWordTable::Intern(std::string_view text, Platform::TFont* font, TEleme
   }
   const std::string_view copy = arena.CopyText(text);
   Record(n) = {font, copy.data(), uint32_t(copy.size()), 0, {0, 0}};
-  Slots[i] = n;
+  Slots[i] = Slot(hash, n);
   ++Used;
   return n;
 }
 
 TElementArena::~TElementArena() {
-  for (const TSlab& slab : Slabs) ::operator delete(slab.Memory, std::align_val_t(Window));
+  for (const TSlab& slab : Slabs) FreeSlab(slab.Memory, slab.Size);
 }
 
 void TElementArena::NewSlab(size_t atLeast) {
   size_t size = Slabs.empty() ? Window : std::min(MaxSlab, Slabs.back().Size * 2);
   while (size < atLeast) size *= 2;
   Slabs.reserve(Slabs.size() + 1);  // so that the push below cannot throw and lose the slab
-  char* memory = static_cast<char*>(::operator new(size, std::align_val_t(Window)));
+  char* memory = PooledSlab(size);
+  if (!memory) memory = static_cast<char*>(::operator new(size, std::align_val_t(Window)));
   Slabs.push_back({memory, size});
   End = memory + size;
   NextWindow = memory;

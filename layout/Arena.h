@@ -43,7 +43,7 @@ class TWordTable {
 
   std::vector<TWordRecord*> Blocks;  // in the arena
   uint32_t Used = 0;
-  std::vector<uint32_t> Slots;  // open addressing by text and font; 0 free
+  std::vector<uint64_t> Slots;  // open addressing by text and font
 };
 
 class TElementArena {
