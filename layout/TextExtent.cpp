@@ -84,13 +84,12 @@ TFontMemo& FontMemo(TMemo& memo, const Platform::TFont& font) {
   }
   TFontMemo* fontMemo = memo.LastMemo;
   if (memo.LastFont != &font || !fontMemo->Describes(font)) {
-    fontMemo = &memo.Fonts[&font];
+    const auto [entry, added] = memo.Fonts.try_emplace(&font);
+    fontMemo = &entry->second;
     if (!fontMemo->Describes(font)) {
       // A new font, or one changed since (or another at the same address): start afresh. The
-      // records measured in it are stale too.
-      if (!fontMemo->Name.empty() || fontMemo->Size != 0) {
-        if (++memo.Epoch == 0) memo.Epoch = 1;
-      }
+      // records measured in a changed one are stale too.
+      if (!added && ++memo.Epoch == 0) memo.Epoch = 1;
       memo.Entries -= fontMemo->Words.size();
       fontMemo->Words.clear();
       fontMemo->Name = font.GetName();
