@@ -55,12 +55,13 @@ class TElementArena {
   static constexpr size_t MaxSmall = Window / 4;
 
   TElementArena() = default;
-  // Returns the memory; runs no destructor (the root's destructor runs the elements' own).
+  // Returns the memory, keeping some slabs for the next page (Arena.cpp); runs no destructor
+  // (the root's destructor runs the elements' own).
   ~TElementArena();
   TElementArena(const TElementArena&) = delete;
   TElementArena& operator=(const TElementArena&) = delete;
 
-  // Never null; raises std::bad_alloc.
+  // Never null; raises std::bad_alloc, also for more than MaxSmall bytes.
   void* Allocate(size_t size, size_t align);
   // A copy of `text` that lives as long as the arena.
   std::string_view CopyText(std::string_view text);
