@@ -91,6 +91,17 @@ void BM_LayoutAndAlignment(benchmark::State& state) {
   Report(state, page);
 }
 
+// The same in the one pass the page view formats with.
+void BM_Format(benchmark::State& state) {
+  TPage& page = Page(state.range(0));
+  int32_t width = 640;
+  for (auto _ : state) {
+    page.Root->Format({width, 480}, true);
+    width = width == 640 ? 800 : 640;
+  }
+  Report(state, page);
+}
+
 void BM_PaintTo(benchmark::State& state) {
   TPage& page = Page(state.range(0));
   page.Root->DoLayout({640, 480}, true);
@@ -128,6 +139,7 @@ void BM_FontCacheDistinctColours(benchmark::State& state) {
 BENCHMARK(BM_FontCacheDistinctColours)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcExtremes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutAndAlignment)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Format)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintTo)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
