@@ -42,7 +42,23 @@ std::string TComponentIndex::KeyOf(const QString& objectName) const {
 const std::vector<QObject*>& TComponentIndex::Candidates(std::string_view name) const {
   if (name.empty() || !RootObject) return NoCandidates();
   const auto it = ByName.find(Platform::UpperCase(name));
-  return it == ByName.end() ? NoCandidates() : it->second;
+  if (it == ByName.end()) return NoCandidates();
+  // Every object listed has an entry under the same key; the destroyed ones leave here.
+  std::vector<QObject*>& objects = it->second;
+  objects.erase(std::remove_if(objects.begin(), objects.end(),
+                               [this](QObject* object) {
+                                 const auto entry = Entries.find(object);
+                                 if (entry == Entries.end()) return true;
+                                 if (entry->second.Live()) return false;
+                                 Entries.erase(entry);
+                                 return true;
+                               }),
+                objects.end());
+  if (objects.empty()) {
+    ByName.erase(it);
+    return NoCandidates();
+  }
+  return objects;
 }
 
 void TComponentIndex::AddTree(QObject* object) {
@@ -58,37 +74,52 @@ void TComponentIndex::AddTree(QObject* object) {
 }
 
 void TComponentIndex::Add(QObject* object) {
-  if (Entries.count(object)) return;
-  TEntry& entry = Entries[object];
+  auto [it, added] = Entries.try_emplace(object);
+  TEntry& entry = it->second;
+  if (!added) {
+    if (entry.Live()) return;
+    // A destroyed object's address, taken by this one.
+    Unlist(object, entry.Key);
+  }
   entry.Key = KeyOf(object->objectName());
   if (!entry.Key.empty()) ByName[entry.Key].push_back(object);
+  // One connection an object: a destruction is told by the connection Qt drops with it, which
+  // costs nothing until a look-up meets the object (a page may bring thousands of widgets).
   entry.Renamed = connect(object, &QObject::objectNameChanged, this,
                           [this, object](const QString& name) { Rename(object, name); });
-  // Emitted before the object's children go and before its parent hears of it: from here on
-  // only its address is used.
-  entry.Destroyed = connect(object, &QObject::destroyed, this, [this, object] { Forget(object); });
+  if (Entries.size() >= NextSweep) Sweep();
+}
+
+void TComponentIndex::Sweep() {
+  // Objects destroyed with their parent leave their entries behind; swept at each doubling, the
+  // cost stays constant per object added.
+  for (auto it = Entries.begin(); it != Entries.end();) {
+    if (it->second.Live()) {
+      ++it;
+      continue;
+    }
+    Unlist(const_cast<QObject*>(it->first), it->second.Key);
+    it = Entries.erase(it);
+  }
+  NextSweep = std::max<size_t>(1024, 2 * Entries.size());
 }
 
 void TComponentIndex::RemoveTree(QObject* object) {
-  // Only a listed object is walked: an object no longer listed is gone or was never ours.
+  // Only a listed object is walked: an object no longer listed is gone or was never ours, and a
+  // destroyed one (a child removed as it is destroyed) has no children left.
   std::vector<QObject*> stack{object};
   while (!stack.empty()) {
     QObject* o = stack.back();
     stack.pop_back();
     const auto it = Entries.find(o);
     if (it == Entries.end()) continue;
+    const bool live = it->second.Live();
     disconnect(it->second.Renamed);
-    disconnect(it->second.Destroyed);
-    Forget(o);
-    for (QObject* child : o->children()) stack.push_back(child);
+    Unlist(o, it->second.Key);
+    Entries.erase(it);
+    if (live)
+      for (QObject* child : o->children()) stack.push_back(child);
   }
-}
-
-void TComponentIndex::Forget(QObject* object) {
-  const auto it = Entries.find(object);
-  if (it == Entries.end()) return;
-  Unlist(object, it->second.Key);
-  Entries.erase(it);
 }
 
 void TComponentIndex::Rename(QObject* object, const QString& name) {
@@ -113,14 +144,17 @@ void TComponentIndex::Unlist(QObject* object, const std::string& key) {
 bool TComponentIndex::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::ChildAdded && type != QEvent::ChildRemoved) return false;
-  // Only the form and what is listed below it matter.
-  if (watched != RootObject.data() && !Entries.count(watched)) return false;
+  // Only the form and what is listed below it matter (not an object at a destroyed one's address).
+  if (watched != RootObject.data()) {
+    const auto it = Entries.find(watched);
+    if (it == Entries.end() || !it->second.Live()) return false;
+  }
   QObject* child = static_cast<QChildEvent*>(event)->child();
   if (!child) return false;
   if (type == QEvent::ChildAdded)
     AddTree(child);
   else
-    RemoveTree(child);  // moved away; a destroyed child was forgotten already
+    RemoveTree(child);  // moved away or destroyed
   return false;
 }
 

@@ -2,9 +2,10 @@
 // looks each one up in constant time instead of walking the whole form per name.
 //
 // Built once from the form's descendants and kept true after that: objects added below the form
-// (also whole subtrees moved in), renamed, moved out or destroyed update it as it happens. Names
-// are compared as the page's look-up does: the name in the page's encoding, upper-cased in ASCII
-// only. Unnamed objects and Qt's private parts ("qt_...") are never listed.
+// (also whole subtrees moved in), renamed or moved out update it as it happens; a destroyed object
+// is dropped when a look-up meets it. Names are compared as the page's look-up does: the name in
+// the page's encoding, upper-cased in ASCII only. Unnamed objects and Qt's private parts ("qt_...")
+// are never listed.
 #pragma once
 
 #include <QObject>
@@ -44,20 +45,26 @@ class TComponentIndex final : public QObject {
  private:
   struct TEntry {
     std::string Key;  // empty: listed under no name
-    QMetaObject::Connection Renamed, Destroyed;
+    // Qt drops the connection with its sender: a dropped one marks an object since destroyed,
+    // whose address a new object may take.
+    QMetaObject::Connection Renamed;
+    bool Live() const { return bool(Renamed); }
   };
 
   void AddTree(QObject* object);
   void Add(QObject* object);
   void RemoveTree(QObject* object);
-  void Forget(QObject* object);  // by address only: the object may be half destroyed
   void Rename(QObject* object, const QString& name);
   void Unlist(QObject* object, const std::string& key);
+  // Drops the entries of destroyed objects.
+  void Sweep();
 
   QPointer<QObject> RootObject;
   Platform::TTextEncoding PageEncoding;
-  std::unordered_map<const QObject*, TEntry> Entries;
-  std::unordered_map<std::string, std::vector<QObject*>> ByName;
+  // Mutable: a look-up drops the destroyed objects it meets.
+  mutable std::unordered_map<const QObject*, TEntry> Entries;
+  mutable std::unordered_map<std::string, std::vector<QObject*>> ByName;
+  size_t NextSweep = 1024;  // the number of entries at which destroyed ones are swept out
 };
 
 }  // namespace QuireQt

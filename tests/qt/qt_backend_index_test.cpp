@@ -103,6 +103,32 @@ TEST_F(ComponentIndex, FollowsSubtreesMovedInAndOut) {
   EXPECT_EQ(Find("back"), inner);
 }
 
+// Objects destroyed with their parent are dropped as look-ups meet them; a new object that takes
+// the address of one is listed only when it joins the form, and its children with it.
+TEST_F(ComponentIndex, ANewObjectAtADestroyedOnesAddressIsNotTakenForIt) {
+  const QObject* gone = edit;
+  delete panel;  // the edit goes without a word to the index
+  QWidget elsewhere;
+  std::vector<QLineEdit*> made;
+  QLineEdit* reused = nullptr;
+  for (int i = 0; i < 64 && !reused; ++i) {
+    made.push_back(new QLineEdit(&elsewhere));
+    if (made.back() == gone) reused = made.back();
+  }
+  if (!reused) GTEST_SKIP() << "the allocator gave no destroyed object's address back";
+  reused->setObjectName("Edit1");
+  Named(new QWidget(reused), "Inner");
+  EXPECT_EQ(Find("edit1"), nullptr);
+  EXPECT_EQ(Find("inner"), nullptr);
+  // Moved onto the form, it is listed under its own name like any other.
+  reused->setParent(&form);
+  EXPECT_EQ(Find("edit1"), reused);
+  EXPECT_EQ(Find("inner"), reused->findChild<QWidget*>("Inner"));
+  reused->setObjectName("Edit2");
+  EXPECT_EQ(Find("edit1"), nullptr);
+  EXPECT_EQ(Find("edit2"), reused);
+}
+
 TEST_F(ComponentIndex, EqualNamesKeepTheFormsOrder) {
   auto* second = Named(new QLineEdit(&form), "edit1");
   ASSERT_EQ(index->Candidates("EDIT1").size(), 2u);
