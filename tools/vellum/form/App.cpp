@@ -124,9 +124,33 @@ void DropQueuedEvents() {
   if (QCoreApplication::instance()) QCoreApplication::removePostedEvents(nullptr);
 }
 
+namespace {
+
+// Whether the tool runs under a leak-checking sanitizer, which must see every object freed.
+constexpr bool UnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
 TPageRun::~TPageRun() {
   DropQueuedEvents();
-  Form.reset();
+  // The verb ends the process: taking apart a form of thousands of widgets would cost a third of
+  // the run for memory the system takes back at once. Outside the sanitizers it is left in place.
+  if (UnderSanitizer())
+    Form.reset();
+  else
+    (void)Form.release();
 }
 
 int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPageRun& run) {

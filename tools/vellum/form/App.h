@@ -33,14 +33,15 @@ void PrintLoadErrorDetail(const Quire::TVellum& view);
 // What a verb that formats a page off screen (dump, render) starts from: its options, the
 // page file, the application and the form, shown and sized, with the measuring installed.
 struct TPageRun {
-  // The form goes first, without the events still queued for its widgets: Qt looks through the
-  // whole queue for every widget it destroys, which takes minutes for a page of thousands.
+  // The queued events go first: Qt looks through the whole queue for every widget it destroys,
+  // which takes minutes for a page of thousands. The form is then left to the end of the process
+  // (destroyed first under the sanitizers, which check that everything is freed).
   ~TPageRun();
 
   TPageOptions Options;
   std::string Bytes;  // handed to the load, which frees it
   std::unique_ptr<QApplication> App;
-  std::unique_ptr<TDemoForm> Form;  // declared after App: the form goes first
+  std::unique_ptr<TDemoForm> Form;  // declared after App: destroyed (when it is) first
 };
 
 // Drops every event still queued, before a form of many widgets is destroyed (see TPageRun).
