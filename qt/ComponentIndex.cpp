@@ -67,17 +67,18 @@ void TComponentIndex::AddTree(QObject* object) {
   while (!stack.empty()) {
     QObject* o = stack.back();
     stack.pop_back();
-    Add(o);
+    TEntry& entry = Add(o);
     const QObjectList& children = o->children();
+    if (!children.isEmpty()) entry.HadChildren = true;
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
   }
 }
 
-void TComponentIndex::Add(QObject* object) {
+TComponentIndex::TEntry& TComponentIndex::Add(QObject* object) {
   auto [it, added] = Entries.try_emplace(object);
   TEntry& entry = it->second;
   if (!added) {
-    if (entry.Live()) return;
+    if (entry.Live()) return entry;
     // A destroyed object's address, taken by this one.
     Unlist(object, entry.Key);
   }
@@ -87,12 +88,18 @@ void TComponentIndex::Add(QObject* object) {
   // costs nothing until a look-up meets the object (a page may bring thousands of widgets).
   entry.Renamed = connect(object, &QObject::objectNameChanged, this,
                           [this, object](const QString& name) { Rename(object, name); });
-  if (Entries.size() >= NextSweep) Sweep();
+  entry.HadChildren = false;
+  if (Entries.size() >= NextSweep) {
+    // The entry stays: only destroyed objects' entries are swept.
+    if (LeftBehind) Sweep();
+    NextSweep = std::max<size_t>(1024, 2 * Entries.size());
+  }
+  return entry;
 }
 
 void TComponentIndex::Sweep() {
-  // Objects destroyed with their parent leave their entries behind; swept at each doubling, the
-  // cost stays constant per object added.
+  // Objects destroyed with their parent leave their entries behind; swept at a doubling after
+  // such a loss, the cost stays constant per object added.
   for (auto it = Entries.begin(); it != Entries.end();) {
     if (it->second.Live()) {
       ++it;
@@ -101,7 +108,7 @@ void TComponentIndex::Sweep() {
     Unlist(const_cast<QObject*>(it->first), it->second.Key);
     it = Entries.erase(it);
   }
-  NextSweep = std::max<size_t>(1024, 2 * Entries.size());
+  LeftBehind = false;
 }
 
 void TComponentIndex::RemoveTree(QObject* object) {
@@ -114,6 +121,7 @@ void TComponentIndex::RemoveTree(QObject* object) {
     const auto it = Entries.find(o);
     if (it == Entries.end()) continue;
     const bool live = it->second.Live();
+    if (!live && it->second.HadChildren) LeftBehind = true;
     disconnect(it->second.Renamed);
     Unlist(o, it->second.Key);
     Entries.erase(it);
@@ -148,6 +156,7 @@ bool TComponentIndex::eventFilter(QObject* watched, QEvent* event) {
   if (watched != RootObject.data()) {
     const auto it = Entries.find(watched);
     if (it == Entries.end() || !it->second.Live()) return false;
+    if (type == QEvent::ChildAdded) it->second.HadChildren = true;
   }
   QObject* child = static_cast<QChildEvent*>(event)->child();
   if (!child) return false;

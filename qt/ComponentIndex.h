@@ -48,11 +48,12 @@ class TComponentIndex final : public QObject {
     // Qt drops the connection with its sender: a dropped one marks an object since destroyed,
     // whose address a new object may take.
     QMetaObject::Connection Renamed;
+    bool HadChildren = false;  // listed with children: destroyed, it leaves them behind
     bool Live() const { return bool(Renamed); }
   };
 
   void AddTree(QObject* object);
-  void Add(QObject* object);
+  TEntry& Add(QObject* object);
   void RemoveTree(QObject* object);
   void Rename(QObject* object, const QString& name);
   void Unlist(QObject* object, const std::string& key);
@@ -65,6 +66,7 @@ class TComponentIndex final : public QObject {
   mutable std::unordered_map<const QObject*, TEntry> Entries;
   mutable std::unordered_map<std::string, std::vector<QObject*>> ByName;
   size_t NextSweep = 1024;  // the number of entries at which destroyed ones are swept out
+  bool LeftBehind = false;   // since the last sweep, a destroyed object may have left children
 };
 
 }  // namespace QuireQt

@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qt/ComponentIndex.h"
@@ -103,30 +105,45 @@ TEST_F(ComponentIndex, FollowsSubtreesMovedInAndOut) {
   EXPECT_EQ(Find("back"), inner);
 }
 
+// A line edit whose storage goes to the next one made: a destroyed object's address taken by a
+// new object, as the allocator may do at any time.
+class TRecycledEdit final : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  static void* operator new(std::size_t size) {
+    if (void* spare = std::exchange(Spare, nullptr)) return spare;
+    return ::operator new(size);
+  }
+  static void operator delete(void* p) noexcept {
+    ::operator delete(std::exchange(Spare, p));
+  }
+  static void FreeSpare() { ::operator delete(std::exchange(Spare, nullptr)); }
+
+ private:
+  static inline void* Spare = nullptr;
+};
+
 // Objects destroyed with their parent are dropped as look-ups meet them; a new object that takes
 // the address of one is listed only when it joins the form, and its children with it.
 TEST_F(ComponentIndex, ANewObjectAtADestroyedOnesAddressIsNotTakenForIt) {
-  const QObject* gone = edit;
-  delete panel;  // the edit goes without a word to the index
+  const QObject* gone = Named(new TRecycledEdit(panel), "Doomed");
+  delete panel;  // the edit goes with it, without a word to the index
   QWidget elsewhere;
-  std::vector<QLineEdit*> made;
-  QLineEdit* reused = nullptr;
-  for (int i = 0; i < 64 && !reused; ++i) {
-    made.push_back(new QLineEdit(&elsewhere));
-    if (made.back() == gone) reused = made.back();
-  }
-  if (!reused) GTEST_SKIP() << "the allocator gave no destroyed object's address back";
-  reused->setObjectName("Edit1");
+  auto* reused = new TRecycledEdit(&elsewhere);
+  ASSERT_EQ(reused, gone);
+  reused->setObjectName("Doomed");
   Named(new QWidget(reused), "Inner");
-  EXPECT_EQ(Find("edit1"), nullptr);
+  EXPECT_EQ(Find("doomed"), nullptr);
   EXPECT_EQ(Find("inner"), nullptr);
   // Moved onto the form, it is listed under its own name like any other.
   reused->setParent(&form);
-  EXPECT_EQ(Find("edit1"), reused);
+  EXPECT_EQ(Find("doomed"), reused);
   EXPECT_EQ(Find("inner"), reused->findChild<QWidget*>("Inner"));
-  reused->setObjectName("Edit2");
-  EXPECT_EQ(Find("edit1"), nullptr);
-  EXPECT_EQ(Find("edit2"), reused);
+  reused->setObjectName("Kept");
+  EXPECT_EQ(Find("doomed"), nullptr);
+  EXPECT_EQ(Find("kept"), reused);
+  delete reused;
+  TRecycledEdit::FreeSpare();
 }
 
 TEST_F(ComponentIndex, EqualNamesKeepTheFormsOrder) {
