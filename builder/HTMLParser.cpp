@@ -164,7 +164,7 @@ void THTMLParser::ProcessTag(const THTMLTag& item) {
 
 // Called inside the handler's catch: the handler's error becomes the nested one.
 void THTMLParser::RaiseTagError(const THTMLTag& item) {
-  EParserError error("Parser Exception [" + item.Tag() + "]");
+  EParserError error("Parser Exception [" + std::string(item.Tag()) + "]");
   error.ItemIndex = ItemsProcessed - 1;
   error.Utf8 = Encoding == Platform::teUtf8;
   const bool prop = item.Tag() == "PROP";

@@ -62,11 +62,11 @@ void THTMLParser::SetTopGroup(THTMLGroup* group, int32_t depth) {
 }
 
 void THTMLParser::CloseElement(const THTMLTag& tag) {
-  PopState("/" + tag.Tag());
+  PopState("/" + std::string(tag.Tag()));
 }
 
 void THTMLParser::CloseCell(const THTMLTag& tag) {
-  PopState("/" + tag.Tag());
+  PopState("/" + std::string(tag.Tag()));
 }
 
 void THTMLParser::CloseNone(const THTMLTag&) {}

@@ -20,7 +20,7 @@ void BuildDocument(THTMLViewHost& host, const Parser::TParsedHTML& document) {
 }
 
 void BuildPage(THTMLViewHost& host, const std::vector<std::string>& lines, Platform::TTextEncoding encoding) {
-  const std::unique_ptr<Parser::TParsedHTML> document = Parser::ParseHTML(lines, encoding);
+  const std::unique_ptr<Parser::TParsedHTML> document = Parser::ParseHTML(lines, encoding, Parser::tkRefer);
   BuildDocument(host, *document);
 }
 

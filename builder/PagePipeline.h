@@ -29,7 +29,8 @@ std::unique_ptr<THTMLGroup> NewPageRoot(Platform::TColor viewColor);
 // root. A tag handler's "Parser Exception [...]" leaves here and the tree keeps what was built.
 void BuildDocument(THTMLViewHost& host, const Parser::TParsedHTML& document);
 // Parses `lines` (in `encoding` unless the first line starts with the UTF-8 byte order mark)
-// and builds them as BuildDocument does; the parsed document is freed on return.
+// and builds them as BuildDocument does; the parsed document, which refers to the lines' texts,
+// is freed on return.
 void BuildPage(THTMLViewHost& host, const std::vector<std::string>& lines,
                Platform::TTextEncoding encoding = Platform::teWindows1252);
 

@@ -16,8 +16,9 @@ namespace {
 
 constexpr size_t ItemsPerBlock = 1024;
 static_assert(sizeof(THTMLScript) == sizeof(THTMLTag), "both kinds share the item blocks");
-static_assert(alignof(std::string) > 1 && alignof(THTMLParams) > 1,
-              "an item tells its kind by the lowest bit");
+static_assert(alignof(std::string) > 3 && alignof(std::string_view) > 3 && alignof(THTMLParams) > 3,
+              "an item tells its kind by the lowest two bits");
+
 
 // The attribute texts of the tag being added, kept between tags so that cutting allocates
 // only while tags grow.
@@ -53,6 +54,16 @@ void TParsedHTML::AddText(std::string_view s) {
   NewItem(false).SetText(text);
 }
 
+void TParsedHTML::AddTextView(std::string_view s) {
+  s = Trim(s);
+  if (s.empty()) return;
+  if (Internal::TDocumentStore::Shares(s.size())) {
+    NewItem(false).SetText(Store->String(s));
+    return;
+  }
+  NewItem(false).SetTextView(Store->View(s));
+}
+
 THTMLTag* TParsedHTML::AddTag(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return nullptr;
@@ -67,6 +78,10 @@ void TParsedHTML::AddScript(std::string_view s) {
   if (s.empty()) return;
   const std::string* text = Store->String(s);
   NewItem(true).SetText(text);
+}
+
+void TParsedHTML::DropSharing() {
+  Store->DropTables();
 }
 
 const THTMLTag& TParsedHTML::GetItem(int32_t index) const {

@@ -126,6 +126,10 @@ const std::string* TDocumentStore::String(std::string_view s) {
   return text;
 }
 
+const std::string_view* TDocumentStore::View(std::string_view s) {
+  return new (Lists.Allocate(sizeof(std::string_view))) std::string_view(s);
+}
+
 const std::string* TDocumentStore::UpperString(std::string_view s) {
   if (s.empty()) return &NoString;
   if (s.size() <= ShareLimit) {
@@ -163,6 +167,14 @@ const std::string* TDocumentStore::Shared(uint64_t lo, uint64_t hi) {
   Texts[i] = text;
   ++StringSharing.Entries;
   return text;
+}
+
+void TDocumentStore::DropTables() {
+  std::vector<TKey>().swap(Keys);
+  std::vector<const std::string*>().swap(Texts);
+  std::vector<TTagSlot>().swap(Tags);
+  StringSharing = TSharing{};
+  TagSharing = TSharing{};
 }
 
 void TDocumentStore::Grow() {

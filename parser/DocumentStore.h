@@ -44,8 +44,15 @@ class TDocumentStore {
  public:
   // The string `s`, shared with every equal short string of the document.
   const std::string* String(std::string_view s);
+  // Whether String shares strings of this length: one string for many items then costs less
+  // than a view for each.
+  static constexpr bool Shares(size_t size) { return size <= ShareLimit; }
+  // A view of `s` (its bytes stay where they are), kept with the attribute lists.
+  const std::string_view* View(std::string_view s);
   // The same for `s` upper-cased (a to z).
   const std::string* UpperString(std::string_view s);
+  // Frees the tables that find equal strings and tags: what is added later is shared afresh.
+  void DropTables();
   // The attribute list of the tag of text `s` (trimmed), which names the tag. Tags of the same
   // short text share one list; `attributeTexts` is room for cutting.
   const THTMLParams* Tag(std::string_view s, std::vector<std::string_view>& attributeTexts);

@@ -33,8 +33,9 @@ size_t FindUpper(std::string_view line, size_t pos, std::string_view upper) {
 class TScanner {
  public:
   // `wanted`: the item whose place in the lines is sought (LocateItem); null while parsing.
-  TScanner(TParsedHTML& document, TItemSource* wanted = nullptr, int32_t wantedIndex = -1)
-      : Document(document), Wanted(wanted), WantedIndex(wantedIndex) {}
+  TScanner(TParsedHTML& document, TTextKeeping keeping = tkCopy, TItemSource* wanted = nullptr,
+           int32_t wantedIndex = -1)
+      : Document(document), Keeping(keeping), Wanted(wanted), WantedIndex(wantedIndex) {}
 
   void ScanLine(std::string_view line) {
     ++LineNo;
@@ -87,10 +88,12 @@ class TScanner {
     if (Pending.empty()) MarkStart(pos);
     const size_t open = line.find('<', pos);
     if (open == std::string_view::npos) {
-      Pending.append(line.substr(pos));
+      TextSlice = line.substr(pos);
+      Pending.append(TextSlice);
       return line.size();
     }
-    Pending.append(line.substr(pos, open - pos));
+    TextSlice = line.substr(pos, open - pos);
+    Pending.append(TextSlice);
     AddText();
     Pending.clear();
     MarkStart(open);
@@ -149,7 +152,17 @@ class TScanner {
     StartLineNo = LineNo;
     StartColumn = ColumnOffset + int32_t(pos) + 1;
   }
+  // A text read in the Text state is the last slice of the page it took in, but for the space
+  // that stands for a line end: trimmed, the two are equal, and the document may refer to the
+  // page's bytes instead of the copy.
   void AddText() {
+    if (Keeping == tkRefer && State == TState::Text) {
+      const std::string_view text = Trim(TextSlice);
+      if (text == Trim(Pending)) {
+        Added(Document.GetCount(), [&] { Document.AddTextView(text); }, "");
+        return;
+      }
+    }
     Added(Document.GetCount(), [&] { Document.AddText(Pending); }, "");
   }
   void AddTag() {
@@ -172,8 +185,10 @@ class TScanner {
   }
 
   TParsedHTML& Document;
+  TTextKeeping Keeping;
   TState State = TState::Text;
   std::string Pending;
+  std::string_view TextSlice;  // in the page: the run of the line the Text state took in last
 
  public:
   int32_t ColumnOffset = 0;  // bytes of the line before what ScanLine is given
@@ -210,9 +225,9 @@ bool StartsMarked(std::string_view text) {
 }
 
 template <class TPage>
-std::unique_ptr<TParsedHTML> Parse(const TPage& page, Platform::TTextEncoding encoding) {
+std::unique_ptr<TParsedHTML> Parse(const TPage& page, Platform::TTextEncoding encoding, TTextKeeping keeping) {
   auto document = std::make_unique<TParsedHTML>();
-  TScanner scanner(*document);
+  TScanner scanner(*document, keeping);
   size_t skip = 0;
   if (StartsMarked(page)) {
     encoding = Platform::teUtf8;
@@ -224,6 +239,8 @@ std::unique_ptr<TParsedHTML> Parse(const TPage& page, Platform::TTextEncoding en
     skip = 0;
   });
   scanner.Finish();
+  // The build reads the items only.
+  document->DropSharing();
   return document;
 }
 
@@ -232,7 +249,7 @@ bool Locate(const TPage& page, int32_t index, TItemSource& source) {
   source = TItemSource{};
   if (index < 0) return false;
   TParsedHTML document;
-  TScanner scanner(document, &source, index);
+  TScanner scanner(document, tkCopy, &source, index);
   // The byte order mark is no item, as in ParseHTML; columns still count it.
   size_t skip = StartsMarked(page) ? Platform::Utf8ByteOrderMark.size() : 0;
   EachLine(page, [&](std::string_view line) {
@@ -246,13 +263,14 @@ bool Locate(const TPage& page, int32_t index, TItemSource& source) {
 
 }  // namespace
 
-std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
-                                       Platform::TTextEncoding encoding) {
-  return Parse(lines, encoding);
+std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines, Platform::TTextEncoding encoding,
+                                       TTextKeeping keeping) {
+  return Parse(lines, encoding, keeping);
 }
 
-std::unique_ptr<TParsedHTML> ParseHTMLText(std::string_view text, Platform::TTextEncoding encoding) {
-  return Parse(text, encoding);
+std::unique_ptr<TParsedHTML> ParseHTMLText(std::string_view text, Platform::TTextEncoding encoding,
+                                           TTextKeeping keeping) {
+  return Parse(text, encoding, keeping);
 }
 
 bool LocateItem(const std::vector<std::string>& lines, int32_t index, TItemSource& source) {

@@ -105,7 +105,8 @@ class THTMLParams {
 
 // One item: a text item (no Params), a tag item (Params present) or a script item (THTMLScript).
 // An item refers to its text or to its attribute list (which names the tag): a parsed document
-// holds them for its items, a created item (Create, CreateTag) holds its own.
+// holds them for its items (or refers to the page's own bytes, see TTextKeeping), a created item
+// (Create, CreateTag) holds its own.
 class THTMLTag {
  public:
   virtual ~THTMLTag() = default;
@@ -114,7 +115,7 @@ class THTMLTag {
   static std::unique_ptr<THTMLTag> Create(std::string_view s);     // text item
   static std::unique_ptr<THTMLTag> CreateTag(std::string_view s);  // tag item
 
-  const std::string& Tag() const;
+  std::string_view Tag() const;
   const THTMLParams* Params() const {
     return (FData & TagBit) ? reinterpret_cast<const THTMLParams*>(FData & ~TagBit) : nullptr;
   }
@@ -126,6 +127,7 @@ class THTMLTag {
  protected:
   THTMLTag() = default;
   void SetText(const std::string* text) { FData = reinterpret_cast<uintptr_t>(text); }
+  void SetTextView(const std::string_view* text) { FData = reinterpret_cast<uintptr_t>(text) | ViewBit; }
   void SetTag(const THTMLParams* params) { FData = reinterpret_cast<uintptr_t>(params) | TagBit; }
   static void NameList(THTMLParams& params, const std::string* name, bool closing) {
     params.FName = name;
@@ -135,9 +137,10 @@ class THTMLTag {
  private:
   friend class TParsedHTML;  // builds its items in place
   static const std::string NoText;
-  // The text, or the attribute list with the lowest bit set: both are aligned to pointers, so
-  // an item is two words.
+  // The text, a view of it with the second bit set, or the attribute list with the lowest bit
+  // set: all are aligned to pointers, so an item is two words.
   static constexpr uintptr_t TagBit = 1;
+  static constexpr uintptr_t ViewBit = 2;
   uintptr_t FData = reinterpret_cast<uintptr_t>(&NoText);
 };
 
@@ -161,8 +164,13 @@ class TParsedHTML {
   ~TParsedHTML();
 
   void AddText(std::string_view s);
+  // As AddText, but a long text is kept as a view of `s`, whose bytes must outlive the document.
+  void AddTextView(std::string_view s);
   THTMLTag* AddTag(std::string_view s);
   void AddScript(std::string_view s);
+  // Frees what only finds equal strings and tags for sharing, once the page is in: items added
+  // later are shared afresh.
+  void DropSharing();
   int32_t GetCount() const { return Count; }
   const THTMLTag& GetItem(int32_t index) const;  // raises Platform::EListError outside the list
   // The item that closes the `name` element opened at `start`, nesting counted and names
@@ -185,15 +193,22 @@ class TParsedHTML {
   Platform::TTextEncoding Encoding = Platform::teWindows1252;
 };
 
+// Whether a parsed document copies the texts of its text items or refers to them where they lie
+// in the page given to the parser: then the page must outlive the document, and the document
+// costs the page's text less (a view instead of a string and its copy).
+enum TTextKeeping : uint8_t { tkCopy, tkRefer };
+
 // The items of a page given as its lines (cut as Platform::SplitLines cuts a text), read in
 // `encoding`; a first line that starts with the UTF-8 byte order mark makes it UTF-8, and the
 // mark is dropped. The document keeps the encoding the page was read in.
 std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
-                                       Platform::TTextEncoding encoding = Platform::teWindows1252);
+                                       Platform::TTextEncoding encoding = Platform::teWindows1252,
+                                       TTextKeeping keeping = tkCopy);
 // The same for a page given as one text, cut into lines as Platform::SplitLines cuts it, without
 // a copy of its lines.
 std::unique_ptr<TParsedHTML> ParseHTMLText(std::string_view text,
-                                           Platform::TTextEncoding encoding = Platform::teWindows1252);
+                                           Platform::TTextEncoding encoding = Platform::teWindows1252,
+                                           TTextKeeping keeping = tkCopy);
 
 // Where an item of a parsed page stands in its lines: the line and column (from 1, in bytes) of
 // its first character ("<" for a tag), and its text as written there ("<" ... ">" for a tag;

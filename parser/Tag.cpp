@@ -80,9 +80,10 @@ class TCreatedScript final : public THTMLScript {
 
 const std::string THTMLTag::NoText;
 
-const std::string& THTMLTag::Tag() const {
-  const THTMLParams* params = Params();
-  return params ? *params->FName : *reinterpret_cast<const std::string*>(FData);
+std::string_view THTMLTag::Tag() const {
+  if (const THTMLParams* params = Params()) return *params->FName;
+  if (FData & ViewBit) return *reinterpret_cast<const std::string_view*>(FData & ~ViewBit);
+  return *reinterpret_cast<const std::string*>(FData);
 }
 
 namespace Internal {

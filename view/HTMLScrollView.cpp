@@ -373,8 +373,10 @@ void THTMLScrollView::BuildPage(const TPageText& page, F&& release) {
   // Adapters go with the page whose elements refer to them.
   Reset();
   Root = NewPageRoot(QuireQt::TColorOf(Color()));
+  // The document refers to the page's texts, which outlive it (see `release`).
   std::unique_ptr<Parser::TParsedHTML> document =
-      page.Lines ? Parser::ParseHTML(*page.Lines, TextEncoding) : Parser::ParseHTMLText(page.Text, TextEncoding);
+      page.Lines ? Parser::ParseHTML(*page.Lines, TextEncoding, Parser::tkRefer)
+                 : Parser::ParseHTMLText(page.Text, TextEncoding, Parser::tkRefer);
   // The adapters of the page's widgets pass its texts in the encoding the page was read in.
   LoadedEncoding = document->GetEncoding();
   Components->SetEncoding(LoadedEncoding);

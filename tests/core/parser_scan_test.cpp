@@ -20,7 +20,7 @@ std::vector<std::string> Describe(const TParsedHTML& doc) {
   for (int32_t i = 0; i < doc.GetCount(); ++i) {
     const THTMLTag& item = doc.GetItem(i);
     if (!item.Params()) {
-      out.push_back((dynamic_cast<const THTMLScript*>(&item) ? "S|" : "T|") + item.Tag());
+      out.push_back((dynamic_cast<const THTMLScript*>(&item) ? "S|" : "T|") + std::string(item.Tag()));
       continue;
     }
     EXPECT_FALSE(dynamic_cast<const THTMLScript*>(&item));
@@ -50,6 +50,30 @@ class ScanTest : public testing::TestWithParam<TScanCase> {};
 
 TEST_P(ScanTest, Items) {
   EXPECT_EQ(Scan(GetParam().Lines), GetParam().Items);
+}
+
+// Whether `s` lies in the bytes of one of `lines`.
+bool InLines(std::string_view s, const TLines& lines) {
+  for (const std::string& line : lines)
+    if (s.data() >= line.data() && s.data() + s.size() <= line.data() + line.size()) return true;
+  return false;
+}
+
+// A document that refers to the page's texts has the same items, and its long texts lie in the
+// page's own bytes unless they were pieced together from several runs (comments, scripts).
+TEST_P(ScanTest, ReferringToThePageGivesTheSameItems) {
+  const TLines& lines = GetParam().Lines;
+  const auto doc = ParseHTML(lines, Platform::teWindows1252, tkRefer);
+  EXPECT_EQ(Describe(*doc), GetParam().Items);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  EXPECT_EQ(Describe(*ParseHTMLText(text, Platform::teWindows1252, tkRefer)), Describe(*ParseHTML(lines)));
+  for (int32_t i = 0; i < doc->GetCount(); ++i) {
+    const THTMLTag& item = doc->GetItem(i);
+    if (item.Params() || dynamic_cast<const THTMLScript*>(&item) || item.Tag().size() <= 15) continue;
+    const bool pieced = GetParam().Name == std::string_view("LongCommentNeverClosed");
+    EXPECT_EQ(InLines(item.Tag(), lines), !pieced) << item.Tag();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,6 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TScanCase{"TabDoesNotEndTheName", {"<b\tc=1>"}, {"<B\tC=1>"}},
                     TScanCase{"NamesUpperCasedOnlyAToZ", {"<font\xE9 size=2>"}, {"<FONT\xE9 SIZE=2>"}},
                     TScanCase{"HighBytesAreNotTrimmed", {"\t\xA0x\xFF "}, {"T|\xA0x\xFF"}},
+                    TScanCase{"LongTexts",
+                              {"<B>", "  a text of more than fifteen bytes  ", "and another one on its line<I>x"},
+                              {"<B>", "T|a text of more than fifteen bytes", "T|and another one on its line", "<I>",
+                               "T|x"}},
+                    TScanCase{"LongCommentNeverClosed",
+                              {"x<!-- a comment never", "closed at all"},
+                              {"T|x", "T|a comment never closed at all"}},
                     TScanCase{"NulIsAnOrdinaryByte",
                               {std::string("a\0b", 3), std::string("<a\0b>", 5)},
                               {std::string("T|a\0b", 5), std::string("<A\0B>", 5)}}),
@@ -198,7 +229,7 @@ TEST(Stream, WalksTheWholeDocument) {
   EXPECT_EQ(s.StartIndex, 0);
   EXPECT_EQ(s.EndIndex, 3);
   std::vector<std::string> tags;
-  while (!s.Eof()) tags.push_back(s.Next().Tag());
+  while (!s.Eof()) tags.emplace_back(s.Next().Tag());
   EXPECT_EQ(tags, (std::vector<std::string>{"a", "B", "b", "B"}));
   EXPECT_THROW(s.Next(), Platform::EListError);
   EXPECT_EQ(s.Prev().Tag(), "B");
