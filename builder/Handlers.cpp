@@ -61,12 +61,26 @@ void THTMLParser::SetTopGroup(THTMLGroup* group, int32_t depth) {
   Impl->Extra.back().Depth = depth;
 }
 
+namespace {
+
+// "/" and the tag's name. Built by appends: GCC 12 at -O3 warns falsely on "/" + a string.
+std::string CloseName(const THTMLTag& tag) {
+  const std::string_view name = tag.Tag();
+  std::string close;
+  close.reserve(name.size() + 1);
+  close += '/';
+  close.append(name);
+  return close;
+}
+
+}  // namespace
+
 void THTMLParser::CloseElement(const THTMLTag& tag) {
-  PopState("/" + std::string(tag.Tag()));
+  PopState(CloseName(tag));
 }
 
 void THTMLParser::CloseCell(const THTMLTag& tag) {
-  PopState("/" + std::string(tag.Tag()));
+  PopState(CloseName(tag));
 }
 
 void THTMLParser::CloseNone(const THTMLTag&) {}
