@@ -42,6 +42,32 @@ struct TLayoutPass {
 // and a group's children need not lie in order in the arena.
 constexpr size_t PrefetchAhead = 8;
 
+// Children placed as a paragraph places words. The gap after the previous child counts, the
+// child's own does not; at the start of a line this only restarts the line, and a child too wide
+// stays on it.
+struct TLineFlow {
+  int64_t Width;
+  int64_t X = 0, Y = 0, LineHeight = 0;
+
+  void Place(THTMLElement& child) {
+    if (X + child.Extent.x > Width) {
+      X = 0;
+      Y += LineHeight;
+      LineHeight = 0;
+    }
+    child.Left = ClampToInt32(X);
+    child.Top = ClampToInt32(Y);
+    X += int64_t(child.Extent.x) + child.SpaceAfter;
+    LineHeight = std::max<int64_t>(LineHeight, child.Extent.y);
+    if (child.LineBreak >= 0) {
+      X = 0;
+      Y += LineHeight + child.LineBreak;
+      LineHeight = 0;
+    }
+  }
+  int64_t Height() const { return Y + LineHeight; }
+};
+
 // Children are indexed for painting in runs of this many; a group of fewer has no index.
 constexpr size_t PaintRun = 16;
 
@@ -207,31 +233,16 @@ void THTMLGroup::DoLayout(TPoint available, bool sizeFlag) {
     Extent = available;
   const TPoint client = ClientAreaSize(Extent);
   const int64_t W = client.x;
-  int64_t x = 0, y = 0, h = 0;
+  TLineFlow flow{W};
   const size_t count = Elements.size();
   for (size_t i = 0; i < count; ++i) {
     if (i + PrefetchAhead < count) __builtin_prefetch(Elements[i + PrefetchAhead].get());
     THTMLElement& child = *Elements[i];
     if (!child.Visible) continue;
     if (THTMLGroup* group = child.AsGroup()) group->DoLayout(client, true);
-    // The gap after the previous child counts, the child's own does not; at the start of a line
-    // this only restarts the line, and a child too wide stays on it.
-    if (x + child.Extent.x > W) {
-      x = 0;
-      y += h;
-      h = 0;
-    }
-    child.Left = ClampToInt32(x);
-    child.Top = ClampToInt32(y);
-    x += int64_t(child.Extent.x) + child.SpaceAfter;
-    h = std::max<int64_t>(h, child.Extent.y);
-    if (child.LineBreak >= 0) {
-      x = 0;
-      y += h + child.LineBreak;
-      h = 0;
-    }
+    flow.Place(child);
   }
-  int64_t height = y + h;
+  int64_t height = flow.Height();
   if (HeightInfo.SizeType == Parser::stPercent) height = std::max<int64_t>(height, client.y);
   Extent = {client.x, ClampToInt32(height)};
   ApplyBorderAndPadding(Extent);
@@ -335,7 +346,7 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
   // As DoLayout and then AdjustAlignment, each run of children aligned as soon as the next child
   // shows where it ends, while its children are still in the cache.
   const int64_t W = client.x;
-  int64_t x = 0, y = 0, h = 0;
+  TLineFlow flow{W};
   const size_t count = Elements.size();
   const bool indexing = BeginPaintIndex();
   TPaintBox run = EmptyRun;
@@ -346,20 +357,7 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
     if (child.Visible) {
       // Laid out and aligned at once: this group moves only the child's box.
       if (THTMLGroup* group = child.AsGroup()) group->Format(client, true);
-      if (x + child.Extent.x > W) {
-        x = 0;
-        y += h;
-        h = 0;
-      }
-      child.Left = ClampToInt32(x);
-      child.Top = ClampToInt32(y);
-      x += int64_t(child.Extent.x) + child.SpaceAfter;
-      h = std::max<int64_t>(h, child.Extent.y);
-      if (child.LineBreak >= 0) {
-        x = 0;
-        y += h + child.LineBreak;
-        h = 0;
-      }
+      flow.Place(child);
     }
     // Runs as AdjustAlignment finds them: equal Tops, a hidden child's old one included.
     if (i > first && child.Top != Elements[first]->Top) {
@@ -368,7 +366,7 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
     }
   }
   if (first < count) AlignRun(first, count, W, 0, false, indexing, run);
-  int64_t height = y + h;
+  int64_t height = flow.Height();
   if (HeightInfo.SizeType == Parser::stPercent) height = std::max<int64_t>(height, client.y);
   Extent = {client.x, ClampToInt32(height)};
   ApplyBorderAndPadding(Extent);
