@@ -19,9 +19,14 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
   poppler-utils
   # For the side-by-side benchmark only (bench/peers): FLTK's help view, run on a virtual display.
   libfltk1.3-dev xvfb xauth
+  # Unicode text services on UTF-8 pages: line breaks, clusters, word bounds, bidi, case folding.
+  libicu-dev
+  # Rebuilds shared between a developer's checkouts (used by CMake when a build asks for it).
+  ccache
   # Pages in any language (the tour's scripts page and the text tests): Latin, Greek, Cyrillic,
   # Arabic and Hebrew; Chinese and Japanese; Devanagari; Thai; colour emoji.
-  fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-tlwg-loma-ttf fonts-noto-color-emoji)
+  fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-tlwg-loma-ttf fonts-noto-color-emoji
+  fonts-khmeros)
 
 install_missing() {
   local missing=()
@@ -60,6 +65,8 @@ stage() { echo; echo "==> $*"; }
 
 run_tests() {
   export QT_QPA_PLATFORM=offscreen
+  stage "every package the build reads is in the bootstrap"
+  scripts/check-packages.sh
   stage "main build (warnings are errors)"
   build_main
   stage "tests"
