@@ -23,6 +23,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
   libicu-dev
   # Rebuilds shared between a developer's checkouts (used by CMake when a build asks for it).
   ccache
+  # The format check of the test command.
+  clang-format
   # Pages in any language (the tour's scripts page and the text tests): Latin, Greek, Cyrillic,
   # Arabic and Hebrew; Chinese and Japanese; Devanagari; Thai; colour emoji.
   fonts-dejavu-core fonts-wqy-microhei fonts-lohit-deva fonts-tlwg-loma-ttf fonts-noto-color-emoji
