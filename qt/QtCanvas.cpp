@@ -131,25 +131,7 @@ void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Plat
 
 void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font,
                            const QColor& color) {
-  if (Printing) {
-    // Printing: plain text at the scaled size; the baseline from the screen metrics the layout used.
-    QFont scaled = QFontOf(font);
-    scaled.setPointSizeF(scaled.pointSizeF() * FontScale);
-    Painter.setFont(scaled);
-    Painter.setPen(color);
-    TextStateSet = false;
-    const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(font).ascent(), INT32_MAX));
-    int64_t px = x;
-    for (size_t pos = 0; pos < text.size() && px < Clip.Right; pos += TextPieceBytes) {
-      const std::string_view piece = text.substr(pos, TextPieceBytes);
-      const int32_t advance = text.size() <= TextPieceBytes ? 0 : PieceAdvance(piece, font);
-      if (text.size() <= TextPieceBytes || px + advance > Clip.Left)
-        Painter.drawText(QPointF(qreal(px), baseline), FromCp1252(piece));
-      px += advance;
-    }
-    return;
-  }
-  const QFont& qfont = QFontOf(font);
+  const QFont& qfont = Printing ? PrintFontOf(font) : QFontOf(font);
   if (!TextStateSet || !qfont.isCopyOf(TextFont)) {
     Painter.setFont(qfont);
     TextFont = qfont;  // shares the data, so isCopyOf holds until the entry's font changes
@@ -160,9 +142,11 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Pl
   }
   TextStateSet = true;
   // Laid-out words are kept and drawn fast; QStaticText misplaces underlines and strike-outs
-  // on scaled painters, so decorated words take the plain path.
+  // on scaled painters, so decorated words take the plain path. The kept forms are laid out in
+  // the screen's font, so a printed word is laid out in the printing font each time.
   const Platform::TFontStyles style = font.GetStyle();
-  if (text.size() <= 64 && !style.Contains(Platform::fsUnderline) && !style.Contains(Platform::fsStrikeOut)) {
+  if (!Printing && text.size() <= 64 && !style.Contains(Platform::fsUnderline) &&
+      !style.Contains(Platform::fsStrikeOut)) {
     const TPreparedText& prepared = StaticTextOf(text, font);
     if (prepared.Top == 0)
       Painter.drawStaticText(QPoint(x, y), prepared.Text);
@@ -170,6 +154,7 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Pl
       Painter.drawStaticText(QPointF(x, y + prepared.Top), prepared.Text);
     return;
   }
+  // The baseline and the pieces' advances are the screen metrics the layout used, also in print.
   const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(font).ascent(), INT32_MAX));
   const Platform::TTextEncoding encoding = font.GetEncoding();
   if (text.size() <= TextPieceBytes) {
@@ -185,6 +170,16 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Pl
     if (px + advance > Clip.Left) Painter.drawText(QPoint(int(px), baseline), FromPage(piece, encoding));
     px += advance;
   }
+}
+
+const QFont& TQtCanvas::PrintFontOf(const Platform::TFont& font) {
+  const QFont& screen = QFontOf(font);
+  if (!screen.isCopyOf(PrintSource)) {
+    PrintSource = screen;  // shares the data, as TextFont does
+    PrintFont = screen;
+    PrintFont.setPointSizeF(screen.pointSizeF() * FontScale);
+  }
+  return PrintFont;
 }
 
 }  // namespace QuireQt

@@ -59,6 +59,8 @@ class TQtCanvas final : public Platform::TCanvas {
   void FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const QColor& color);
   void DrawText(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font);
   void DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font, const QColor& color);
+  // The font's QFont at the printing scale, kept while words in a row share their font.
+  const QFont& PrintFontOf(const Platform::TFont& font);
 
   QPainter& Painter;
   Platform::TRect Clip;
@@ -71,6 +73,7 @@ class TQtCanvas final : public Platform::TCanvas {
   const TTextHighlight* Highlight = nullptr;
   qreal FontScale = 1;
   bool Printing = false;
+  QFont PrintSource, PrintFont;
 };
 
 }  // namespace QuireQt

@@ -24,7 +24,7 @@ namespace {
 
 struct TPdfWord {
   int Page;
-  double Top, Bottom;
+  double Left, Top, Right, Bottom;
   QString Text;
 };
 
@@ -42,14 +42,15 @@ TPdf ReadPdf(const QString& path) {
   const QString out = QString::fromUtf8(tool.readAllStandardOutput());
   TPdf pdf;
   static const QRegularExpression tag(
-      R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re");
+      R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
   for (auto it = tag.globalMatch(out); it.hasNext();) {
     const auto m = it.next();
     if (!m.captured(2).isEmpty()) {
       ++pdf.Pages;
       pdf.PageHeight = m.captured(2).toDouble();
     } else {
-      pdf.Words.push_back({pdf.Pages, m.captured(3).toDouble(), m.captured(4).toDouble(), m.captured(5)});
+      pdf.Words.push_back({pdf.Pages, m.captured(3).toDouble(), m.captured(4).toDouble(),
+                           m.captured(5).toDouble(), m.captured(6).toDouble(), m.captured(7)});
     }
   }
   return pdf;
@@ -126,6 +127,32 @@ TEST_F(PrintTest, EmbeddedWidgetsAreDrawnAndStayOnTheForm) {
   QStringList words;
   for (const TPdfWord& w : ReadPdf(Path()).Words) words << w.Text;
   EXPECT_EQ(words.join(' '), "Name: typed text after");
+}
+
+// Words are drawn in the page's encoding, each where the layout put it; a word longer than the
+// pieces it is drawn in is cut between characters (of it, what reaches the paper is printed).
+TEST_F(PrintTest, AUtf8PageGivesItsWordsInReadingOrder) {
+  View->SetEncoding(TVellum::Utf8);
+  const char* text = "Crème brûlée, Smørrebrød, Zażółć gęślą – 10 € Καλημέρα κόσμε Здравствуй, мир";
+  View->SetHTML(QStringList{QString::fromUtf8(text), "<BR>", QString(1500, QChar(0xE9))});  // 3000 bytes
+  {
+    auto writer = Writer();
+    EXPECT_EQ(View->print(writer.get()), 1);
+  }
+  const TPdf pdf = ReadPdf(Path());
+  ASSERT_FALSE(pdf.Words.empty());
+  QStringList words;
+  for (const TPdfWord& w : pdf.Words) words << w.Text;
+  const QString longWord = words.takeLast();
+  EXPECT_EQ(words.join(' ').toStdString(), text);
+  EXPECT_GT(longWord.size(), 50);
+  EXPECT_EQ(longWord, QString(longWord.size(), QChar(0xE9)));
+  for (size_t i = 1; i < pdf.Words.size(); ++i) {
+    const TPdfWord &before = pdf.Words[i - 1], &word = pdf.Words[i];
+    if (word.Top < before.Bottom && word.Bottom > before.Top) {  // on one line: no word runs into the next
+      EXPECT_LE(before.Right, word.Left) << before.Text.toStdString() << " / " << word.Text.toStdString();
+    }
+  }
 }
 
 TEST_F(PrintTest, NoPagePrintsNothing) {
