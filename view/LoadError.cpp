@@ -43,8 +43,8 @@ QString LoadErrorDetail(const std::exception_ptr& error) {
     if (const auto* tag = dynamic_cast<const EParserError*>(&e)) {
       const auto add = [&lines, tag](const char* label, const std::string& text) {
         if (text.empty()) return;
-        lines << QLatin1String(label) + (tag->Utf8 ? QString::fromUtf8(text.data(), qsizetype(text.size()))
-                                                   : QuireQt::FromCp1252(text));
+        lines << QLatin1String(label) +
+                     QuireQt::FromPage(text, tag->Utf8 ? Platform::teUtf8 : Platform::teWindows1252);
       };
       add("", tag->Place);
       add("widget: ", tag->Widget);

@@ -167,8 +167,10 @@ void TPageSelection::Changed(TTextPos oldAnchor, TTextPos oldFocus) {
   emit View.selectionChanged();
 }
 
+// The decoder that draws the words, so that what is read (copy, plain text, the screen reader)
+// is what is shown, bad byte for replacement character, and counts as the page text counts.
 QString TPageSelection::ToQString(std::string_view bytes) {
-  return Words().IsUtf8() ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QuireQt::FromCp1252(bytes);
+  return QuireQt::FromPage(bytes, Words().IsUtf8() ? Platform::teUtf8 : Platform::teWindows1252);
 }
 
 QString TPageSelection::SelectedText() {

@@ -3,6 +3,7 @@
 // is 10 wide.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -163,6 +164,44 @@ TEST_F(SelectionTest, CopyPutsTextAndMarkupOnTheClipboard) {
     EXPECT_EQ(ClipboardText(), c.Text) << c.Page;
     EXPECT_TRUE(ClipboardHtml().contains(c.Html)) << ClipboardHtml().toStdString();
     EXPECT_EQ(View->toPlainText(), c.Text);
+  }
+}
+
+// Bad bytes read as the words are drawn: each maximal part that could begin a character is one
+// U+FFFD, in the plain text, a copy, the screen reader's text and its count, and find.
+TEST_F(SelectionTest, MalformedUtf8ReadsAsItIsDrawn) {
+  const QChar R(0xFFFD);
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    QString Text;
+  };
+  const Case cases[] = {
+      {"lone continuation bytes", "\x80\xBF", QString(2, R)},
+      {"overlong", "\xC0\xAF\xE0\x80\xAF", QString(5, R)},
+      {"surrogate", "\xED\xA0\x80", QString(3, R)},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", QString(4, R)},
+      {"F5 and above", "\xF5\xFF", QString(2, R)},
+      {"cut short", "\xF0\x9F\x98", QString(R)},
+      {"lead after a cut lead", "\xE2\xC3\xA9", QString(R) + QChar(0xE9)},
+  };
+  View->SetEncoding(TVellum::Utf8);
+  QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(View)->textInterface();
+  ASSERT_NE(reader, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    View->HTML().Clear();
+    View->HTML().Add("x" + c.Bytes + "y z");
+    const QString expected = "x" + c.Text + "y z";
+    EXPECT_EQ(View->toPlainText().toStdString(), expected.toStdString());
+    View->selectAll();
+    View->copy();
+    EXPECT_EQ(ClipboardText().toStdString(), expected.toStdString());
+    EXPECT_EQ(reader->characterCount(), expected.size());
+    EXPECT_EQ(reader->text(0, reader->characterCount()).toStdString(), expected.toStdString());
+    reader->setCursorPosition(0);
+    ASSERT_TRUE(View->find(c.Text.right(1) + "y"));
+    EXPECT_EQ(View->selectedText().toStdString(), (c.Text.right(1) + "y").toStdString());
   }
 }
 
