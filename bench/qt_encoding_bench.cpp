@@ -12,7 +12,7 @@
 
 #include "LatinPage.h"
 #include "platform/Classes.h"
-#include "qt/QtText.h"
+#include "qt/QtTextMeasurer.h"
 #include "view/HTMLScrollView.h"
 
 namespace {

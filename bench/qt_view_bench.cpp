@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/Classes.h"
-#include "qt/QtText.h"
+#include "qt/QtTextMeasurer.h"
 #include "view/HTMLScrollView.h"
 #include "view/Selection.h"
 #include "view/Vellum.h"

@@ -5,6 +5,9 @@
 
 #include "platform/TextMeasure.h"
 #include "qt/QtText.h"
+#include "qt/QtFontEntry.h"
+#include "qt/QtTextMeasurer.h"
+#include "qt/QtTextInk.h"
 
 namespace QuireQt {
 

@@ -25,6 +25,7 @@
 #include "qt/QtCanvas.h"
 #include "qt/QtControls.h"
 #include "qt/QtText.h"
+#include "qt/QtTextMeasurer.h"
 #include "view/AccessibleView.h"
 #include "view/LoadError.h"
 #include "view/LoadErrorPanel.h"

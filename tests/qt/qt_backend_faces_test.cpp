@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Font.h"
-#include "qt/QtText.h"
+#include "qt/QtFontEntry.h"
 
 namespace {
 

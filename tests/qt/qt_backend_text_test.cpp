@@ -15,6 +15,9 @@
 #include "platform/Font.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtText.h"
+#include "qt/QtFontEntry.h"
+#include "qt/QtTextMeasurer.h"
+#include "qt/QtTextInk.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "platform/TextMeasure.h"
 #include "qt/QtCanvas.h"
 #include "qt/QtText.h"
+#include "qt/QtFontEntry.h"
+#include "qt/QtTextMeasurer.h"
 
 namespace {
 

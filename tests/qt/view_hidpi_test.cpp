@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/TextMeasure.h"
-#include "qt/QtText.h"
+#include "qt/QtTextMeasurer.h"
 #include "view/Vellum.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/Classes.h"
 #include "platform/TextMeasure.h"
-#include "qt/QtText.h"
+#include "qt/QtTextMeasurer.h"
 #include "view/HTMLScrollView.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
 #include "platform/TextMeasure.h"
-#include "qt/QtText.h"
+#include "qt/QtTextMeasurer.h"
+#include "qt/QtTextInk.h"
 
 namespace VellumTool {
 

@@ -1,0 +1,58 @@
+#include "qt/QtTextInk.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/Arithmetic.h"
+#include "qt/QtFontEntry.h"
+#include "qt/QtTextMeasurer.h"
+
+namespace QuireQt {
+
+Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platform::TFont& font,
+                                            Platform::TPoint box) {
+  const TQtFontEntry& entry = EntryOf(font);
+  const TQtInk& ink = entry.Ink();
+  // Glyphs are drawn with Qt's advances: under another measuring service the drawn text may be
+  // wider than its box.
+  TQtTextMeasurer& qt = QtTextMeasurer();
+  const int64_t drawn = text.empty()                       ? 0
+                        : &Platform::TextMeasurer() == &qt ? box.x
+                                                           : qt.TextExtent(text, font).x;
+  Platform::TInkOverhang o;
+  o.Left = ink.Left;
+  o.Top = std::max(0, -ink.Top);
+  o.Right = int32_t(std::clamp<int64_t>(drawn + ink.Right - box.x, 0, INT32_MAX));
+  o.Bottom = int32_t(std::clamp<int64_t>(int64_t(ink.Bottom) - box.y, 0, INT32_MAX));
+  // Characters the face lacks come from a fallback face, whose glyphs the font's own tables do
+  // not bound (and whose baseline the static text may move): a line's height more room on every
+  // side.
+  if (font.GetEncoding() == Platform::teUtf8 && !entry.CoversAll(text)) {
+    const int32_t room = entry.Metrics.height();
+    o.Left = Platform::SatAdd(o.Left, room);
+    o.Top = Platform::SatAdd(o.Top, room);
+    o.Right = Platform::SatAdd(o.Right, room);
+    o.Bottom = Platform::SatAdd(o.Bottom, room);
+  }
+  return o;
+}
+
+bool TQtTextInk::FontOverhang(const Platform::TFont& font, int32_t boxHeight, Platform::TInkOverhang& bound) {
+  // Another service measures other advances than Qt draws, and a UTF-8 text may need a fallback
+  // face: then the text itself decides.
+  if (&Platform::TextMeasurer() != &QtTextMeasurer() || font.GetEncoding() == Platform::teUtf8) return false;
+  const TQtInk& ink = EntryOf(font).Ink();
+  // As Overhang with the drawn width equal to the box's; an empty text draws nothing further right.
+  bound.Left = ink.Left;
+  bound.Top = std::max(0, -ink.Top);
+  bound.Right = std::max(0, ink.Right);
+  bound.Bottom = int32_t(std::clamp<int64_t>(int64_t(ink.Bottom) - boxHeight, 0, INT32_MAX));
+  return true;
+}
+
+TQtTextInk& QtTextInk() {
+  static TQtTextInk ink;
+  return ink;
+}
+
+}  // namespace QuireQt
