@@ -28,7 +28,7 @@ class TFontTable {
 
 // What the face's header tables say of every glyph, in font units.
 struct TFaceExtremes {
-  uint16_t UnitsPerEm = 0;  // 0 when the face has no usable head and hhea tables
+  uint16_t UnitsPerEm = 0;               // 0 when the face has no usable head and hhea tables
   int16_t XMin = 0, YMin = 0, YMax = 0;  // the bounding box of all glyphs
   int16_t MinLeftSideBearing = 0, MinRightSideBearing = 0;
 };

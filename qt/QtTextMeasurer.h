@@ -43,8 +43,8 @@ class TQtTextMeasurer final : public Platform::TTextMeasurer {
   size_t YoungWidths = 0;         // widths in the newer generations of every font
 };
 
-// Makes the Qt measurer the process-wide service, and the Qt ink the word on where text paints. Idempotent. Needs a QGuiApplication and
-// raises Platform::Exception without one (font metrics cannot exist before it).
+// Makes the Qt measurer the process-wide service, and the Qt ink the word on where text paints. Idempotent.
+// Needs a QGuiApplication and raises Platform::Exception without one (font metrics cannot exist before it).
 void InstallQtTextMeasurer();
 // The measurer InstallQtTextMeasurer installs (for callers that swap services and back).
 TQtTextMeasurer& QtTextMeasurer();
