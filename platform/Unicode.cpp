@@ -1,0 +1,363 @@
+#include "platform/Unicode.h"
+
+#include <unicode/ubidi.h>
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utext.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "platform/Encoding.h"
+
+namespace Platform {
+
+namespace {
+
+// --- line breaks without the iterator ---------------------------------------------------------
+//
+// Prose in the alphabetic scripts is nearly all letters, digits, spaces and a little
+// punctuation, and in such text UAX #14 breaks only after runs of spaces. Texts made only of the
+// classes below are cut there directly, which keeps a page of Latin prose as cheap to load in
+// UTF-8 as in Windows-1252; anything else goes to ICU. The classes come from ICU itself, and a
+// test holds this against ICU's iterator on random texts of these classes.
+
+enum TLineClass : uint8_t {
+  lcOther,    // anything the shortcut does not handle: the text goes to ICU
+  lcSpace,    // U+0020
+  lcAlpha,    // AL, HL, AI
+  lcDigit,    // NU
+  lcInfix,    // IS: , . : ;
+  lcQuote,    // QU: no break on either side (LB19)
+  lcClose,    // CP: ) ]
+  lcGlue,     // GL: no break on either side (LB12, LB12a)
+  lcMark,     // CM: takes the class of what it follows (LB9)
+  lcExclaim,  // EX: ! ?
+};
+
+constexpr char32_t ClassTableSize = 0x800;
+
+const std::array<TLineClass, ClassTableSize>& LineClasses() {
+  static const std::array<TLineClass, ClassTableSize> table = [] {
+    std::array<TLineClass, ClassTableSize> t{};
+    for (char32_t c = 0; c < ClassTableSize; ++c) {
+      TLineClass k = lcOther;
+      switch (u_getIntPropertyValue(UChar32(c), UCHAR_LINE_BREAK)) {
+        case U_LB_SPACE:
+          k = c == ' ' ? lcSpace : lcOther;
+          break;
+        case U_LB_ALPHABETIC:
+        case U_LB_HEBREW_LETTER:
+        case U_LB_AMBIGUOUS:
+          k = lcAlpha;
+          break;
+        case U_LB_NUMERIC:
+          k = lcDigit;
+          break;
+        case U_LB_INFIX_NUMERIC:
+          k = lcInfix;
+          break;
+        case U_LB_QUOTATION:
+          k = lcQuote;
+          break;
+        case U_LB_CLOSE_PARENTHESIS:
+          k = lcClose;
+          break;
+        case U_LB_GLUE:
+          k = lcGlue;
+          break;
+        case U_LB_COMBINING_MARK:
+          k = lcMark;
+          break;
+        case U_LB_EXCLAMATION:
+          k = lcExclaim;
+          break;
+        default:
+          break;
+      }
+      t[c] = k;
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Whether UAX #14 may break between `before` and `after` inside a run without spaces, `beforeThat`
+// being the class before `before`. Letters and digits never break from what follows (LB13, LB19,
+// LB23, LB28), nor does anything from a closing parenthesis, an infix, a quote or glue (LB29,
+// LB30, LB12) but for the cases below.
+bool MayBreakBetween(TLineClass beforeThat, TLineClass before, TLineClass after) {
+  const bool letter = after == lcAlpha || after == lcDigit;
+  if (before == lcExclaim) return letter;  // "wow!great" breaks after "!"
+  // A digit after an infix is part of a number only when a digit came before it (LB25).
+  if (before == lcInfix && after == lcDigit) return beforeThat != lcDigit;
+  return false;
+}
+
+// True when UAX #14 gives `text` no break opportunities but after its runs of spaces.
+bool SpacesOnlyBreaks(std::string_view text) {
+  const auto& classes = LineClasses();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  TLineClass before = lcSpace, beforeThat = lcSpace;
+  while (p < end) {
+    const auto b = static_cast<unsigned char>(*p);
+    char32_t c;
+    if (b < 0x80) {
+      c = b;
+      ++p;
+    } else if (b < 0xE0) {
+      c = DecodeUtf8(p, end);
+      if (c >= ClassTableSize) return false;  // U+FFFD
+    } else {
+      return false;
+    }
+    const TLineClass k = classes[c];
+    if (k == lcOther) return false;
+    if (k == lcSpace) {
+      beforeThat = before = lcSpace;
+      continue;
+    }
+    if (before == lcSpace) {
+      // After a space a run must start with a letter or digit: nothing forbids a break before
+      // one (LB13 and LB19 forbid it before punctuation and quotes, LB10 makes a lone mark a
+      // letter).
+      if (k != lcAlpha && k != lcDigit) return false;
+    } else if (k == lcMark) {
+      continue;  // attached: the run goes on with the class before it
+    } else if (MayBreakBetween(beforeThat, before, k)) {
+      return false;
+    }
+    beforeThat = before;
+    before = k;
+  }
+  return true;
+}
+
+// --- ICU's iterators --------------------------------------------------------------------------
+
+UBreakIteratorType IcuType(TTextUnit unit) {
+  switch (unit) {
+    case TTextUnit::Grapheme:
+      return UBRK_CHARACTER;
+    case TTextUnit::Word:
+      return UBRK_WORD;
+    case TTextUnit::Line:
+      break;
+  }
+  return UBRK_LINE;
+}
+
+}  // namespace
+
+struct TTextBoundaries::TImpl {
+  TTextUnit Unit;
+  UBreakIterator* Iterator = nullptr;
+  UText Text = UTEXT_INITIALIZER;
+  std::string_view View;
+  // The shortcut for line breaks: boundaries after space runs, found by scanning.
+  bool Scanning = false;
+  size_t ScanAt = 0;
+  int32_t LastStatus = 0;
+
+  explicit TImpl(TTextUnit unit) : Unit(unit) {
+    UErrorCode status = U_ZERO_ERROR;
+    Iterator = ubrk_open(IcuType(unit), "", nullptr, 0, &status);
+    if (U_FAILURE(status)) throw std::bad_alloc();
+  }
+  ~TImpl() {
+    utext_close(&Text);
+    ubrk_close(Iterator);
+  }
+
+  // Boundaries of a scanned text: 0, the end of every run of spaces that more text follows,
+  // and the text's end.
+  bool ScanBoundary(size_t i) const { return View[i - 1] == ' ' && View[i] != ' '; }
+  size_t ScanFollowing(size_t offset) const {
+    const size_t n = View.size();
+    size_t i = offset + 1;
+    while (i < n && !ScanBoundary(i)) ++i;
+    return std::min(i, n);
+  }
+  size_t ScanPreceding(size_t offset) const {
+    if (offset > View.size()) return View.size();
+    if (offset <= 1) return 0;
+    size_t i = offset - 1;
+    while (i > 0 && !ScanBoundary(i)) --i;
+    return i;
+  }
+};
+
+TTextBoundaries::TTextBoundaries(TTextUnit unit) : Impl(std::make_unique<TImpl>(unit)) {}
+
+TTextBoundaries::~TTextBoundaries() = default;
+
+void TTextBoundaries::SetText(std::string_view utf8) {
+  TImpl& d = *Impl;
+  d.View = utf8;
+  d.LastStatus = 0;
+  d.Scanning = d.Unit == TTextUnit::Line && SpacesOnlyBreaks(utf8);
+  d.ScanAt = 0;
+  if (d.Scanning) return;
+  UErrorCode status = U_ZERO_ERROR;
+  utext_openUTF8(&d.Text, utf8.data(), int64_t(utf8.size()), &status);
+  ubrk_setUText(d.Iterator, &d.Text, &status);
+  if (U_FAILURE(status)) throw std::bad_alloc();
+}
+
+size_t TTextBoundaries::Next() {
+  TImpl& d = *Impl;
+  if (d.Scanning) {
+    if (d.ScanAt >= d.View.size()) return Done;
+    d.ScanAt = d.ScanFollowing(d.ScanAt);
+    return d.ScanAt;
+  }
+  const int32_t b = ubrk_next(d.Iterator);
+  if (b == UBRK_DONE) return Done;
+  d.LastStatus = ubrk_getRuleStatus(d.Iterator);
+  return size_t(b);
+}
+
+size_t TTextBoundaries::Following(size_t offset) {
+  TImpl& d = *Impl;
+  if (offset >= d.View.size()) return d.View.size();
+  if (d.Scanning) return d.ScanAt = d.ScanFollowing(offset);
+  const int32_t b = ubrk_following(d.Iterator, int32_t(offset));
+  return b == UBRK_DONE ? d.View.size() : size_t(b);
+}
+
+size_t TTextBoundaries::Preceding(size_t offset) {
+  TImpl& d = *Impl;
+  if (d.Scanning) return d.ScanAt = d.ScanPreceding(offset);
+  if (offset > d.View.size()) return d.View.size();
+  const int32_t b = ubrk_preceding(d.Iterator, int32_t(offset));
+  return b == UBRK_DONE ? 0 : size_t(b);
+}
+
+bool TTextBoundaries::IsBoundary(size_t offset) {
+  TImpl& d = *Impl;
+  if (offset == 0 || offset >= d.View.size()) return offset <= d.View.size();
+  if (d.Scanning) return d.ScanBoundary(offset);
+  return ubrk_isBoundary(d.Iterator, int32_t(offset)) != 0;
+}
+
+bool TTextBoundaries::EndsWord() const {
+  const int32_t s = Impl->LastStatus;
+  return s >= UBRK_WORD_NONE_LIMIT;
+}
+
+size_t ClusterPiece(std::string_view text, size_t from, size_t maxBytes) {
+  if (from >= text.size()) return 0;
+  const size_t rest = text.size() - from;
+  if (maxBytes == 0) maxBytes = 1;
+  if (rest <= maxBytes) return rest;
+  thread_local TTextBoundaries clusters(TTextUnit::Grapheme);
+  clusters.SetText(text);
+  // ICU moves an offset inside a character back to its start: go there first, so that a
+  // cluster boundary at that start still counts.
+  size_t cut = from + maxBytes;
+  while (cut > from && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  if (cut > from && !clusters.IsBoundary(cut)) cut = clusters.Preceding(cut);
+  if (cut > from) return cut - from;
+  return clusters.Following(from) - from;
+}
+
+struct TBidiResolver::TImpl {
+  UBiDi* Bidi = nullptr;
+  const UBiDiLevel* Levels = nullptr;
+  size_t Length = 0;
+  uint8_t ParaLevel = 0;
+};
+
+TBidiResolver::TBidiResolver() : Impl(std::make_unique<TImpl>()) {
+  UErrorCode status = U_ZERO_ERROR;
+  Impl->Bidi = ubidi_openSized(0, 0, &status);
+  if (U_FAILURE(status) || !Impl->Bidi) throw std::bad_alloc();
+}
+
+TBidiResolver::~TBidiResolver() {
+  ubidi_close(Impl->Bidi);
+}
+
+uint8_t TBidiResolver::Resolve(const char16_t* utf16, size_t length) {
+  TImpl& d = *Impl;
+  d.Levels = nullptr;
+  d.Length = 0;
+  d.ParaLevel = 0;
+  if (length == 0 || length > size_t(INT32_MAX)) return 0;
+  UErrorCode status = U_ZERO_ERROR;
+  ubidi_setPara(d.Bidi, reinterpret_cast<const UChar*>(utf16), int32_t(length), UBIDI_DEFAULT_LTR, nullptr,
+                &status);
+  if (U_FAILURE(status)) return 0;
+  d.ParaLevel = ubidi_getParaLevel(d.Bidi) & 1;
+  const UBiDiLevel* levels = ubidi_getLevels(d.Bidi, &status);
+  if (U_FAILURE(status)) return d.ParaLevel;
+  d.Levels = levels;
+  d.Length = length;
+  return d.ParaLevel;
+}
+
+uint8_t TBidiResolver::Level(size_t unit) const {
+  const TImpl& d = *Impl;
+  if (!d.Levels) return d.ParaLevel;
+  return unit < d.Length ? d.Levels[unit] : d.ParaLevel;
+}
+
+bool HasRightToLeft(std::string_view utf8) {
+  const char* p = utf8.data();
+  const char* end = p + utf8.size();
+  while (p < end) {
+    // Everything below U+0590 (one- and two-byte forms up to D5) is left to right or neutral.
+    if (static_cast<unsigned char>(*p) < 0xD6) {
+      ++p;
+      continue;
+    }
+    const char32_t c = DecodeUtf8(p, end);
+    switch (u_charDirection(UChar32(c))) {
+      case U_RIGHT_TO_LEFT:
+      case U_RIGHT_TO_LEFT_ARABIC:
+      case U_RIGHT_TO_LEFT_EMBEDDING:
+      case U_RIGHT_TO_LEFT_OVERRIDE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+size_t FoldCase(char32_t c, char32_t out[3]) {
+  if (c < 0x80) {
+    out[0] = c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return 1;
+  }
+  UChar src[2];
+  int32_t srcLength = 0;
+  UBool error = false;
+  U16_APPEND(src, srcLength, 2, UChar32(c), error);
+  if (error) {
+    out[0] = c;
+    return 1;
+  }
+  // Full folding gives at most three code points (U+0390 gives three), six units at most.
+  UChar folded[8];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = u_strFoldCase(folded, 8, src, srcLength, U_FOLD_CASE_DEFAULT, &status);
+  if (U_FAILURE(status) || n <= 0) {
+    out[0] = c;
+    return 1;
+  }
+  size_t count = 0;
+  for (int32_t i = 0; i < n && count < 3;) {
+    UChar32 cp;
+    U16_NEXT(folded, i, n, cp);
+    out[count++] = char32_t(cp);
+  }
+  return count;
+}
+
+}  // namespace Platform
