@@ -84,13 +84,13 @@ int TAccessibleView::indexOfChild(const QAccessibleInterface* child) const {
   return int(Children().indexOf(qobject_cast<QWidget*>(child->object())));
 }
 
-// Offsets are characters of the page's text, as the selection counts them.
+// Offsets are UTF-16 units of the page's text, as Qt's text interface counts them.
 void TAccessibleView::selection(int selectionIndex, int* startOffset, int* endOffset) const {
   TPageSelection& s = View()->Selection();
   *startOffset = *endOffset = 0;
   if (selectionIndex != 0 || !s.HasSelection()) return;
-  *startOffset = s.Words().OffsetOf(s.SelectionStart());
-  *endOffset = s.Words().OffsetOf(s.SelectionEnd());
+  *startOffset = s.UnitsOf(s.SelectionStart());
+  *endOffset = s.UnitsOf(s.SelectionEnd());
 }
 
 int TAccessibleView::selectionCount() const {
@@ -108,34 +108,35 @@ void TAccessibleView::removeSelection(int selectionIndex) {
 void TAccessibleView::setSelection(int selectionIndex, int startOffset, int endOffset) {
   if (selectionIndex != 0) return;
   TPageSelection& s = View()->Selection();
-  s.Select(s.Words().PosAt(startOffset), s.Words().PosAt(endOffset));
+  s.Select(s.PosAtUnits(startOffset), s.PosAtUnits(endOffset));
 }
 
 int TAccessibleView::cursorPosition() const {
   TPageSelection& s = View()->Selection();
-  return s.Words().OffsetOf(s.Caret());
+  return s.UnitsOf(s.Caret());
 }
 
 void TAccessibleView::setCursorPosition(int position) {
   TPageSelection& s = View()->Selection();
-  const TTextPos at = s.Words().PosAt(position);
+  const TTextPos at = s.PosAtUnits(position);
   s.Select(at, at);
 }
 
 QString TAccessibleView::text(int startOffset, int endOffset) const {
   TPageSelection& s = View()->Selection();
-  return s.ToQString(s.Words().Slice(s.Words().PosAt(startOffset), s.Words().PosAt(endOffset)));
+  return s.ToQString(s.Words().Slice(s.PosAtUnits(startOffset), s.PosAtUnits(endOffset)));
 }
 
 int TAccessibleView::characterCount() const {
-  return View()->Selection().Words().CharCount();
+  return View()->Selection().UnitCount();
 }
 
 QRect TAccessibleView::characterRect(int offset) const {
   THTMLScrollView* view = View();
-  const TPageText& text = view->Selection().Text();
+  TPageSelection& s = view->Selection();
+  const TPageText& text = s.Text();
   if (text.WordCount() == 0) return QRect();
-  const TTextPos pos = text.PosAt(offset);
+  const TTextPos pos = s.PosAtUnits(offset);
   const TTextBox& box = text.Box(pos.Word);
   const int32_t x0 = text.CharX(pos.Word, pos.Char);
   const int32_t x1 = text.CharX(pos.Word, pos.Char + 1);
@@ -148,15 +149,16 @@ int TAccessibleView::offsetAtPoint(const QPoint& point) const {
   THTMLScrollView* view = View();
   const QPoint client = view->Viewport()->mapFromGlobal(point);
   if (!view->Viewport()->rect().contains(client)) return -1;
-  const TPageText& text = view->Selection().Text();
+  TPageSelection& s = view->Selection();
+  const TPageText& text = s.Text();
   const int64_t pageTop = int64_t(view->GetVPos()) * std::max(view->GetVStep(), 1);
-  return text.OffsetOf(text.HitTest(int32_t(client.x() + view->GetHPos()), int32_t(client.y() + pageTop)));
+  return s.UnitsOf(text.HitTest(int32_t(client.x() + view->GetHPos()), int32_t(client.y() + pageTop)));
 }
 
 void TAccessibleView::scrollToSubstring(int startIndex, int endIndex) {
   TPageSelection& s = View()->Selection();
-  s.ScrollIntoView(s.Words().PosAt(endIndex));
-  s.ScrollIntoView(s.Words().PosAt(startIndex));
+  s.ScrollIntoView(s.PosAtUnits(endIndex));
+  s.ScrollIntoView(s.PosAtUnits(startIndex));
 }
 
 QString TAccessibleView::attributes(int offset, int* startOffset, int* endOffset) const {

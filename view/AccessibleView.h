@@ -1,5 +1,5 @@
 // What a screen reader sees of a page view: a document whose text is the page's text in reading
-// order (Qt's text interface, offsets in characters of that text), with the selection and the
+// order (Qt's text interface, offsets in UTF-16 units of that text), with the selection and the
 // caret, and the page's embedded widgets as its children in the order the page names them.
 #pragma once
 

@@ -84,6 +84,7 @@ void TPageSelection::PageChanged() {
   if (PendingMime) PendingMime->Materialize();
   const bool had = HasSelection();
   PageText.reset();
+  Units.reset();
   GeometryStale = true;
   Anchor = Focus = {};
   Placed = Drag = false;
@@ -107,6 +108,22 @@ const TPageText& TPageSelection::Text() {
     GeometryStale = false;
   }
   return *PageText;
+}
+
+const TUtf16Offsets& TPageSelection::Utf16() {
+  const TPageText& text = Words();
+  if (!Units)
+    Units = std::make_unique<TUtf16Offsets>(text.Text(),
+                                            text.IsUtf8() ? Platform::teUtf8 : Platform::teWindows1252);
+  return *Units;
+}
+
+int32_t TPageSelection::UnitsOf(TTextPos pos) {
+  return Utf16().UnitsOf(Words().OffsetOf(pos));
+}
+
+TTextPos TPageSelection::PosAtUnits(int32_t units) {
+  return Words().PosAt(Utf16().CharAt(units));
 }
 
 void TPageSelection::Select(TTextPos anchor, TTextPos focus) {
@@ -158,10 +175,9 @@ void TPageSelection::Changed(TTextPos oldAnchor, TTextPos oldFocus) {
     }
   }
   if (QAccessible::isActive()) {
-    QAccessibleTextSelectionEvent selection(&View, text.OffsetOf(SelectionStart()),
-                                                  text.OffsetOf(SelectionEnd()));
+    QAccessibleTextSelectionEvent selection(&View, UnitsOf(SelectionStart()), UnitsOf(SelectionEnd()));
     QAccessible::updateAccessibility(&selection);
-    QAccessibleTextCursorEvent caret(&View, text.OffsetOf(Focus));
+    QAccessibleTextCursorEvent caret(&View, UnitsOf(Focus));
     QAccessible::updateAccessibility(&caret);
   }
   emit View.selectionChanged();

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "layout/PageText.h"
+#include "view/Utf16Offsets.h"
 
 class QMouseEvent;
 class QTimer;
@@ -41,6 +42,12 @@ class TPageSelection {
   const TPageText& Text();
   // The same without bringing the boxes up to date.
   const TPageText& Words();
+
+  // Places as offsets in UTF-16 units, as Qt's text interfaces count them; an offset inside a
+  // surrogate pair is the place before its character.
+  int32_t UnitsOf(TTextPos pos);
+  TTextPos PosAtUnits(int32_t units);
+  int32_t UnitCount() { return UnitsOf(Words().End()); }
 
   bool HasSelection() const { return Anchor != Focus; }
   TTextPos SelectionStart() const { return std::min(Anchor, Focus); }
@@ -77,6 +84,7 @@ class TPageSelection {
  private:
   friend class TSelectionMime;
   void MimeGone(const TSelectionMime* mime);
+  const TUtf16Offsets& Utf16();
   TTextPos PosAtClient(QPoint client);
   void DragTo(QPoint client);
   void AutoScrollStep();
@@ -84,6 +92,7 @@ class TPageSelection {
 
   THTMLScrollView& View;
   std::unique_ptr<TPageText> PageText;
+  std::unique_ptr<TUtf16Offsets> Units;  // made when first asked for, with PageText
   bool GeometryStale = true;
   TTextPos Anchor, Focus;
   bool Placed = false;  // a click or a selection has set the caret on this page

@@ -96,4 +96,38 @@ TEST_F(AccessibleTest, SelectionCaretAndGeometry) {
   EXPECT_EQ(Text->offsetAtPoint(r.center()), 1);
 }
 
+// Qt counts offsets in UTF-16 units: a character beyond the Basic Multilingual Plane takes two,
+// and every offset after it (count, text, selection, caret, geometry) counts them.
+
+TEST_F(AccessibleTest, OffsetsCountUtf16Units) {
+  const QString page = QString::fromUtf8("Emoji \U0001F600 and rare \U00020BB7 here");
+  View->SetEncoding(TVellum::Utf8);
+  View->SetHTML(QStringList{page});
+  ASSERT_EQ(Text->characterCount(), 25);
+  EXPECT_EQ(Text->text(0, 25), page);
+  EXPECT_EQ(Text->text(6, 8), QString::fromUtf8("\U0001F600"));
+  EXPECT_EQ(Text->text(9, 12), "and");
+  EXPECT_EQ(Text->text(21, 25), "here");
+  int start = -1, end = -1;
+  EXPECT_EQ(Text->textAtOffset(10, QAccessible::WordBoundary, &start, &end), "and");
+  EXPECT_EQ(start, 9);
+  EXPECT_EQ(end, 12);
+
+  Text->setSelection(0, 18, 20);
+  EXPECT_EQ(View->selectedText(), QString::fromUtf8("\U00020BB7"));
+  Text->selection(0, &start, &end);
+  EXPECT_EQ(start, 18);
+  EXPECT_EQ(end, 20);
+  EXPECT_EQ(Text->cursorPosition(), 20);
+  // An offset inside a pair stands for its character.
+  Text->setSelection(0, 7, 12);
+  EXPECT_EQ(View->selectedText(), QString::fromUtf8("\U0001F600 and"));
+
+  const QRect a = Text->characterRect(9), rare = Text->characterRect(18);
+  EXPECT_EQ(Text->characterRect(19), rare);
+  EXPECT_EQ(Text->characterRect(10).left(), a.right() + 1);
+  EXPECT_EQ(Text->offsetAtPoint(a.center() - QPoint(a.width() / 4, 0)), 9);
+  EXPECT_EQ(Text->offsetAtPoint(rare.center() + QPoint(rare.width() / 4, 0)), 20);
+}
+
 }  // namespace
