@@ -82,6 +82,9 @@ void TVellum::SetHTML(const QStringList& value) {
 }
 
 QStringList TVellum::GetHTMLLines() const {
+  // Lines given as text read back as they were given: a character the encoding cannot hold is
+  // lost only in the page's bytes, not in the form that is saved.
+  if (LinesFromText) return TextLines;
   const std::vector<std::string>& lines = Lines.Strings();
   const bool marked = !lines.empty() && lines.front().starts_with(Platform::Utf8ByteOrderMark);
   const Platform::TTextEncoding encoding = marked ? Platform::teUtf8 : GetTextEncoding();

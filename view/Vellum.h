@@ -52,6 +52,8 @@ class TVellum : public THTMLScrollView {
   // Takes the lines (shared with `value` until either changes) and reloads once.
   void SetHTML(const Platform::TStringList& value);
   void SetHTML(const QStringList& value);
+  // The lines as text: as last given as text (also characters the encoding cannot hold, which
+  // the page shows as "?"), else their bytes read in the encoding.
   QStringList GetHTMLLines() const;
 
   // Builds the page again from the lines.

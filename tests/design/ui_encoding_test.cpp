@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFormBuilder>
 #include <QUiLoader>
 #include <memory>
 #include <string>
@@ -48,6 +49,43 @@ TEST(UiEncodingTest, FormsSetTheEncodingAndKeepTheCharacters) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Caption(), Greek.split(' ')[0].toUtf8().toStdString());
   }
+}
+
+// Designer writes the property it reads: at the default encoding a page of characters outside
+// Windows-1252 must survive the save and the load of its form, although the page shows "?".
+TEST(UiEncodingTest, DefaultEncodingSavesTheCharactersGiven) {
+  const QStringList lines{"<P>" + Greek + "</P>"};
+  QWidget form;
+  form.setObjectName("F");
+  auto* vellum = new Quire::TVellum(&form);
+  vellum->setObjectName("vellum");
+  ASSERT_EQ(vellum->GetEncoding(), Quire::TVellum::Windows1252);
+  ASSERT_TRUE(vellum->setProperty("HTML", lines));
+  EXPECT_EQ(vellum->property("HTML").toStringList(), lines);
+  const std::string asBytes = "<P>" + std::string(8, '?') + " " + std::string(5, '?') + "</P>";
+  EXPECT_EQ(vellum->HTML().Strings(), std::vector<std::string>{asBytes});
+
+  QFormBuilder writer;
+  writer.addPluginPath(QStringLiteral(VELLUM_DESIGNER_PLUGIN_DIR));
+  QByteArray ui;
+  QBuffer out(&ui);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  writer.save(&out, &form);
+  out.close();
+  ASSERT_TRUE(ui.contains(Greek.toUtf8())) << ui.toStdString();
+
+  QUiLoader loader;
+  loader.addPluginPath(QStringLiteral(VELLUM_DESIGNER_PLUGIN_DIR));
+  QBuffer in(&ui);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  std::unique_ptr<QWidget> loaded(loader.load(&in));
+  ASSERT_NE(loaded, nullptr) << loader.errorString().toStdString();
+  auto* again = loaded->findChild<Quire::TVellum*>("vellum");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->property("HTML").toStringList(), lines);
+  // A byte edit makes the bytes the lines again.
+  again->HTML().Add("<P>x</P>");
+  EXPECT_EQ(again->GetHTMLLines(), (QStringList{QString::fromStdString(asBytes), "<P>x</P>"}));
 }
 
 }  // namespace
