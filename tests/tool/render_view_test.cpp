@@ -139,6 +139,24 @@ TEST_F(ViewWindow, ReloadsReuseTheWidgetsMadeForAName) {
   }
 }
 
+// The view hides the widgets a new page no longer names and keeps hidden those the application
+// hid: the tool must not hide them itself before a reload.
+TEST_F(ViewWindow, ReloadKeepsThePagesWidgetsShown) {
+  Write(Page, "<COMPONENT NAME=Edit1></COMPONENT><COMPONENT NAME=Button1></COMPONENT>");
+  ASSERT_TRUE(Window->Reload());
+  QWidget* edit = Window->findChild<QWidget*>("EDIT1");
+  QWidget* button = Window->findChild<QWidget*>("BUTTON1");
+  ASSERT_TRUE(edit && button);
+  ASSERT_TRUE(edit->isVisible());
+  ASSERT_TRUE(Window->Reload());  // the same file
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_TRUE(button->isVisible());
+  Write(Page, "<COMPONENT NAME=Edit1></COMPONENT>");
+  ASSERT_TRUE(Window->Reload());
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_FALSE(button->isVisible());
+}
+
 #else
 
 TEST(ViewWindow, NeedsTheQtBuild) {

@@ -135,11 +135,4 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
   return nullptr;
 }
 
-void TDemoForm::HideCreatedControls() {
-  // The page takes the widgets into its viewport.
-  for (QObject* child : Vellum->Viewport()->children()) {
-    if (auto* widget = qobject_cast<QWidget*>(child)) widget->hide();
-  }
-}
-
 }  // namespace VellumTool

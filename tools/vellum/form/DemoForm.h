@@ -64,9 +64,6 @@ class TDemoForm : public QWidget {
   // knows. A TIMER name makes an object that is not a widget and raises the failed cast.
   QWidget* CreateControl(const std::string& name);
 
-  // Hides the widgets made so far, so that those the next page does not name stay out of it.
-  void HideCreatedControls();
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
 

@@ -102,7 +102,6 @@ bool TViewWindow::Reload() {
   }
   Quire::TVellum& view = Form->View();
   const int32_t x = view.GetHPos(), y = view.GetVPos() * view.GetVStep();
-  Form->HideCreatedControls();
   try {
     Form->LoadPage(std::move(bytes));
   } catch (const std::exception& e) {
