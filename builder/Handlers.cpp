@@ -322,10 +322,11 @@ void THTMLParser::OpenComponent(const THTMLTag& tag) {
   element->Control = nullptr;
   const THTMLParams& params = ParamsOf(tag);
 
-  std::string name;
+  std::string name, written;
   for (const THTMLParam& p : params) {
     if (p.Key() == "NAME") {
       name = p.Value();
+      written = p.lValue();
       break;
     }
   }
@@ -338,7 +339,7 @@ void THTMLParser::OpenComponent(const THTMLTag& tag) {
     }
     if (element->Control == nullptr && View.HasComponentNotFound()) {
       Platform::TControl* supplied = nullptr;
-      View.ComponentNotFound(name, supplied);
+      View.ComponentNotFound(name, written, supplied);
       element->Control = supplied;
     }
   }

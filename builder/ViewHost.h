@@ -29,7 +29,9 @@ class THTMLViewHost {
   // Whether OnComponentNotFound is assigned.
   virtual bool HasComponentNotFound() const = 0;
   // Raises OnComponentNotFound with the view as sender; the handler may store a control.
-  virtual void ComponentNotFound(const std::string& componentName, Platform::TControl*& component) = 0;
+  // `componentName` is the name upper-cased, `writtenName` the name as the page wrote it.
+  virtual void ComponentNotFound(const std::string& componentName, const std::string& writtenName,
+                                 Platform::TControl*& component) = 0;
 };
 
 }  // namespace Quire

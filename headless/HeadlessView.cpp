@@ -20,7 +20,8 @@ Platform::TComponent* THeadlessView::FindComponent(const std::string& name) {
   return Parent->FindComponent(name);
 }
 
-void THeadlessView::ComponentNotFound(const std::string& componentName, Platform::TControl*& component) {
+void THeadlessView::ComponentNotFound(const std::string& componentName, const std::string&,
+                                      Platform::TControl*& component) {
   if (OnComponentNotFound) OnComponentNotFound(*this, componentName, component);
 }
 

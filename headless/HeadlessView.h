@@ -51,7 +51,8 @@ class THeadlessView : public Quire::THTMLViewHost {
   void SetPageScrolls(bool value) override { PageScrolls = value; }
   void SetAutoFit(bool value) override { AutoFit = value; }
   bool HasComponentNotFound() const override { return bool(OnComponentNotFound); }
-  void ComponentNotFound(const std::string& componentName, Platform::TControl*& component) override;
+  void ComponentNotFound(const std::string& componentName, const std::string& writtenName,
+                         Platform::TControl*& component) override;
 
   std::unique_ptr<Quire::THTMLGroup> Root;
   std::string FontName = "Arial";

@@ -168,18 +168,34 @@ Platform::TControl* TQtComponents::Wrap(QWidget* widget) {
   return component ? component->AsControl() : nullptr;
 }
 
-Platform::TComponent* TQtComponents::FindComponent(QWidget* parent, const QWidget* view,
-                                                   const std::string& name) {
-  if (!parent || name.empty()) return nullptr;
-  if (!Index || Index->Root() != parent || Index->Encoding() != Encoding)
-    Index = std::make_unique<TComponentIndex>(parent, Encoding);
-  for (QObject* object : Index->Candidates(name)) {
-    if (object == view) continue;
+namespace {
+
+bool IsBelow(const QObject* object, const QObject* ancestor) {
+  for (const QObject* o = object->parent(); o; o = o->parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+}  // namespace
+
+Platform::TComponent* TQtComponents::FindComponent(QWidget* form, const QWidget* view, const std::string& name,
+                                                   const QObject* first) {
+  if (!form || name.empty()) return nullptr;
+  if (!Index || Index->Root() != form || Index->Encoding() != Encoding)
+    Index = std::make_unique<TComponentIndex>(form, Encoding);
+  const auto usable = [view](QObject* object) {
+    if (object == view) return false;
     // Embedding the view, or a widget that holds it, into the page would move it into itself.
-    if (view && object->isWidgetType() && static_cast<QWidget*>(object)->isAncestorOf(view)) continue;
-    return WrapObject(object);
+    return !(view && object->isWidgetType() && static_cast<QWidget*>(object)->isAncestorOf(view));
+  };
+  const std::vector<QObject*>& candidates = Index->Candidates(name);
+  QObject* elsewhere = nullptr;
+  for (QObject* object : candidates) {
+    if (!usable(object)) continue;
+    if (!first || first == form || IsBelow(object, first)) return WrapObject(object);
+    if (!elsewhere) elsewhere = object;
   }
-  return nullptr;
+  return elsewhere ? WrapObject(elsewhere) : nullptr;
 }
 
 QWidget* TQtComponents::WidgetOf(Platform::TControl* control) {

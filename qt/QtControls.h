@@ -49,13 +49,15 @@ class TQtComponents {
   TQtComponents(const TQtComponents&) = delete;
   TQtComponents& operator=(const TQtComponents&) = delete;
 
-  // The object among the descendants of `parent` whose objectName equals `name` without regard
-  // to case, as a component (a control for a widget), or null. An empty name finds nothing.
+  // The object among the descendants of `form` whose objectName equals `name` without regard
+  // to case, as a component (a control for a widget), or null; one below `first` (the view's
+  // parent) before any other. An empty name finds nothing.
   // `view` and every widget that contains it are skipped, so a page cannot embed its own view
   // or an ancestor of it; so are Qt's private parts (names starting with "qt_"). The names of
-  // `parent`'s descendants are indexed at the first look-up and kept up to date after it, so
+  // `form`'s descendants are indexed at the first look-up and kept up to date after it, so
   // each look-up takes constant time.
-  Platform::TComponent* FindComponent(QWidget* parent, const QWidget* view, const std::string& name);
+  Platform::TComponent* FindComponent(QWidget* form, const QWidget* view, const std::string& name,
+                                      const QObject* first = nullptr);
   // The control adapter of `widget` (made once per widget), or null for null.
   Platform::TControl* Wrap(QWidget* widget);
   // The component adapter of any object: a control for a widget.

@@ -65,8 +65,9 @@ class THTMLScrollView::TBuildHost final : public THTMLViewHost {
   void SetPageScrolls(bool value) override { View.PageScrolls = value; }
   void SetAutoFit(bool value) override { View.AutoFit = value; }
   bool HasComponentNotFound() const override { return View.HasComponentNotFound(); }
-  void ComponentNotFound(const std::string& componentName, Platform::TControl*& component) override {
-    View.ComponentNotFound(componentName, component);
+  void ComponentNotFound(const std::string& componentName, const std::string& writtenName,
+                         Platform::TControl*& component) override {
+    View.ComponentNotFound(componentName, writtenName, component);
   }
 
  private:
@@ -105,8 +106,9 @@ void THTMLScrollView::SetShowLoadErrors(bool value) {
 
 // Dynamic properties beside a page widget.
 namespace {
-constexpr const char* kSizedByPage = "_vellum_sizedByPage";  // took its size hint from the page
+constexpr const char* kSizedByPage = "_vellum_sizedByPage";  // the size hint the page gave it
 constexpr const char* kHiddenByApp = "_vellum_hiddenByApp";  // the application hid it
+constexpr const char* kTakenFrom = "_vellum_takenFrom";      // the parent it was taken from
 }  // namespace
 
 class THTMLScrollView::TPlacing {
@@ -156,16 +158,29 @@ bool THTMLScrollView::eventFilter(QObject* watched, QEvent* event) {
 
 void THTMLScrollView::ViewportLayoutRequest() {
   if (Placing > 0) return;
+  if (FollowSizeHints()) ScheduleReflow();
+}
+
+// A widget the page gave its size hint follows its hint, until something else sizes it (the
+// application, or a PROP of the page, which are told by a size other than the one given).
+bool THTMLScrollView::FollowSizeHints() {
   bool changed = false;
   for (const QPointer<QWidget>& widget : PageWidgets) {
-    if (!widget || !widget->property(kSizedByPage).toBool()) continue;
+    if (!widget) continue;
+    const QVariant given = widget->property(kSizedByPage);
+    if (!given.isValid()) continue;
+    if (given.toSize() != widget->size()) {
+      widget->setProperty(kSizedByPage, QVariant());
+      continue;
+    }
     const QSize hint = widget->sizeHint();
     if (!hint.isValid() || hint == widget->size()) continue;
     TPlacing placing(*this);
     widget->resize(hint);
+    widget->setProperty(kSizedByPage, widget->size());  // as Qt held it (minimum and maximum sizes)
     changed = true;
   }
-  if (changed) ScheduleReflow();
+  return changed;
 }
 
 void THTMLScrollView::ScheduleReflow() {
@@ -219,9 +234,28 @@ void THTMLScrollView::FocusChanged(QWidget* focused) {
 THTMLScrollView::~THTMLScrollView() {
   // QWidget's destructor moves the focus away, which Qt reports while this part is already gone.
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  GiveBackTakenWidgets();
   SelectionState.reset();
   Root.reset();
   Components.reset();
+}
+
+// The form's widgets outlive the view: each goes back to the parent it was taken from, hidden
+// (its place was the page's). One the event handed over without a parent, or whose parent is
+// gone, was the view's to keep and goes with it.
+void THTMLScrollView::GiveBackTakenWidgets() {
+  const QObjectList children = Viewport()->children();  // a copy: each reparenting changes it
+  for (QObject* child : children) {
+    if (!child->isWidgetType()) continue;
+    auto* widget = static_cast<QWidget*>(child);
+    const QPointer<QWidget> from = widget->property(kTakenFrom).value<QPointer<QWidget>>();
+    if (!from) continue;
+    widget->removeEventFilter(this);
+    widget->setProperty(kTakenFrom, QVariant());
+    widget->setProperty(kSizedByPage, QVariant());
+    widget->setProperty(kHiddenByApp, QVariant());
+    widget->setParent(from);
+  }
 }
 
 void THTMLScrollView::Reset() {
@@ -267,7 +301,8 @@ Platform::TComponent* THTMLScrollView::FindComponent(const std::string& name) {
   QWidget* parent = parentWidget();
   if (!parent)
     throw Platform::Exception("Control '" + QuireQt::ToCp1252(objectName()) + "' has no parent window");
-  Platform::TComponent* found = Components->FindComponent(parent, this, name);
+  // A Qt form is the view's window; what the parent holds comes first.
+  Platform::TComponent* found = Components->FindComponent(window(), this, name, parent);
   QObject* object = QuireQt::TQtComponents::ObjectOf(found);
   // Not a widget: the page's failed cast, reported by the builder.
   if (!object || !object->isWidgetType()) return found;
@@ -281,12 +316,17 @@ bool THTMLScrollView::TakeForPage(QWidget& widget, const std::string& name, bool
              qUtf8Printable(widget.objectName()), name.c_str(), qUtf8Printable(refusal));
     return false;
   }
-  if (!(Designing && widget.parentWidget() == this)) TakeIntoViewport(widget, *Viewport());
+  if (!(Designing && widget.parentWidget() == this) && widget.parentWidget() != Viewport()) {
+    // Kept once, from the first taking: the form's own place of the widget.
+    if (QWidget* from = widget.parentWidget(); from && !widget.property(kTakenFrom).isValid())
+      widget.setProperty(kTakenFrom, QVariant::fromValue(QPointer<QWidget>(from)));
+    TakeIntoViewport(widget, *Viewport());
+  }
   // As a layout would: a widget never sized by the application takes its size hint before the
   // page reads its size, and follows its hint from then on.
   if (!widget.testAttribute(Qt::WA_Resized) && widget.sizeHint().isValid()) {
     widget.resize(widget.sizeHint());
-    widget.setProperty(kSizedByPage, true);
+    widget.setProperty(kSizedByPage, widget.size());
   }
   widget.installEventFilter(this);
   PageWidgets.push_back(&widget);
@@ -298,7 +338,8 @@ bool THTMLScrollView::HasComponentNotFound() const {
          isSignalConnected(QMetaMethod::fromSignal(&THTMLScrollView::componentNotFound));
 }
 
-void THTMLScrollView::ComponentNotFound(const std::string& componentName, Platform::TControl*& component) {
+void THTMLScrollView::ComponentNotFound(const std::string& componentName, const std::string& writtenName,
+                                        Platform::TControl*& component) {
   QWidget* widget = nullptr;
   if (OnComponentNotFound) OnComponentNotFound(this, componentName, widget);
   emit componentNotFound(QuireQt::FromPage(componentName, LoadedEncoding), &widget);
@@ -306,9 +347,8 @@ void THTMLScrollView::ComponentNotFound(const std::string& componentName, Platfo
   // cannot be one of them.
   if (widget && (widget == this || widget->isAncestorOf(this))) widget = nullptr;
   if (widget) {
-    // Named as the page asked, so that the next load finds it instead of asking again.
-    if (widget->objectName().isEmpty())
-      widget->setObjectName(QuireQt::FromPage(componentName, LoadedEncoding));
+    // Named as the page wrote it, so that the next load finds it instead of asking again.
+    if (widget->objectName().isEmpty()) widget->setObjectName(QuireQt::FromPage(writtenName, LoadedEncoding));
     if (!TakeForPage(*widget, componentName, true)) widget = nullptr;
   }
   component = widget ? Components->Wrap(widget) : nullptr;
@@ -392,6 +432,9 @@ void THTMLScrollView::BuildPage(const TPageText& page, F&& release) {
   // measuring, as in the shared page pipeline.
   document.reset();
   release();
+  // A PROP may have changed a widget's hint (a check box's text); before the window is shown no
+  // layout request tells of it.
+  FollowSizeHints();
   VPos = 0;
   HPos = 0;
   try {

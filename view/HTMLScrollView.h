@@ -162,13 +162,15 @@ class THTMLScrollView : public TPaneScroller {
   class TBuildHost;
   Platform::TComponent* FindComponent(const std::string& name);
   bool HasComponentNotFound() const;
-  void ComponentNotFound(const std::string& componentName, Platform::TControl*& component);
+  void ComponentNotFound(const std::string& componentName, const std::string& writtenName,
+                         Platform::TControl*& component);
 
   // Until it goes, changes of the page's widgets are the page's own doing.
   class TPlacing;
   // Measures and lays the page out again at the next turn of the event loop (once, however
   // many widgets changed), keeping the scroll position.
   void ScheduleReflow();
+  bool FollowSizeHints();
   void Reflow();
   // Scrolls by the least amount that shows the page widget holding `focused`.
   void FocusChanged(QWidget* focused);
@@ -186,6 +188,7 @@ class THTMLScrollView : public TPaneScroller {
   template <class F>
   void BuildPage(const TPageText& page, F&& release);
   void HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous);
+  void GiveBackTakenWidgets();
   // Takes a found or supplied widget into the viewport when it may be taken (a warning when not).
   bool TakeForPage(QWidget& widget, const std::string& name, bool supplied);
   void PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr);

@@ -4,6 +4,8 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWidget>
@@ -47,6 +49,9 @@ QString RefusalToTake(const QWidget& widget, bool supplied) {
   if (auto* window = qobject_cast<const QMainWindow*>(parent))
     if (const char* part = MainWindowPart(*window, widget))
       return QStringLiteral("it is the %1 of a main window").arg(QLatin1String(part));
+  // A splitter and a stacked widget place their children as a layout would.
+  if (qobject_cast<const QSplitter*>(parent)) return QStringLiteral("it is a pane of a splitter");
+  if (qobject_cast<const QStackedWidget*>(parent)) return QStringLiteral("it is a page of a stacked widget");
   if (const QLayout* layout = parent->layout(); layout && LayoutHolds(*layout, widget))
     return QStringLiteral("a layout of its parent manages it");
   return {};

@@ -8,8 +8,9 @@ class QWidget;
 namespace Quire {
 
 // Why `widget` may not be taken into the page of `view`, or an empty text when it may. A window,
-// a widget managed by a layout and the parts of a QMainWindow (status bar, menu bar, tool bars,
-// dock widgets, central widget) stay where their owner put them. `supplied`: the widget came
+// a widget managed by a layout, a splitter's pane, a stacked widget's page and the parts of a
+// QMainWindow (status bar, menu bar, tool bars, dock widgets, central widget) stay where their
+// owner put them. `supplied`: the widget came
 // from the not-found event, where a widget without a parent is expected and is taken.
 QString RefusalToTake(const QWidget& widget, bool supplied);
 

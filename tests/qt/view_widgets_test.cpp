@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QTextBrowser>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
@@ -171,7 +175,7 @@ TEST_F(PageWidgetsTest, ASuppliedOrphanIsTakenAndNamedSoTheNextLoadFindsIt) {
   ASSERT_TRUE(made);
   EXPECT_EQ(made->parentWidget(), vellum->Viewport());
   EXPECT_FALSE(made->isWindow());
-  EXPECT_EQ(made->objectName(), "GO");
+  EXPECT_EQ(made->objectName(), "Go");  // as the page wrote it
   vellum->ReloadPage();
   vellum->ReloadPage();
   EXPECT_EQ(asked.size(), 1u) << "found by its name from then on";
@@ -232,6 +236,25 @@ TEST_F(PageWidgetsTest, AnUnresizedWidgetIsMeasuredAtItsSizeHint) {
   QApplication::processEvents();  // the pass it asks for
   EXPECT_EQ(button->size(), button->sizeHint());
   EXPECT_GE(vellum->GetPageRoot()->GetElement(1).Left, button->width());
+}
+
+// A PROP that changes a widget's hint, with the form not shown yet (no layout request comes):
+// the widget takes its new hint; one the page sizes by PROP keeps that size.
+TEST_F(PageWidgetsTest, APropsNewHintIsTakenBeforeTheFormIsShown) {
+  auto* check = new QCheckBox(form.get());
+  check->setObjectName("Remember");
+  auto* sized = new QCheckBox(form.get());
+  sized->setObjectName("Sized");
+  vellum->SetHTML(QStringList{"<COMPONENT NAME=Remember><PROP NAME=text VALUE=\"Remember me on this computer\">"
+                              "</COMPONENT> next <COMPONENT NAME=Sized><PROP NAME=text VALUE=\"Also a long text\">"
+                              "<PROP NAME=width VALUE=40></COMPONENT>"});
+  EXPECT_EQ(check->size(), check->sizeHint());
+  EXPECT_GE(vellum->GetPageRoot()->GetElement(1).Left, check->sizeHint().width());
+  EXPECT_EQ(sized->width(), 40);
+  Show();
+  QApplication::processEvents();
+  EXPECT_EQ(check->size(), check->sizeHint());
+  EXPECT_EQ(sized->width(), 40);
 }
 
 TEST_F(PageWidgetsTest, ChangesOfAPlacedWidgetReformatOncePerTurn) {
@@ -301,6 +324,78 @@ TEST_F(PageWidgetsTest, FocusScrollsAWidgetBelowTheFoldIntoView) {
   QTest::keyClick(below, Qt::Key_Backtab);
   ASSERT_TRUE(first->hasFocus());
   EXPECT_EQ(first->y(), 4);
+}
+
+TEST_F(PageWidgetsTest, DeletingTheViewGivesTheFormsWidgetsBack) {
+  auto* sibling = new QLineEdit(form.get());
+  sibling->setObjectName("NameEdit");
+  auto* panel = new QWidget(form.get());
+  auto* inPanel = new QPushButton(panel);
+  inPanel->setObjectName("Go");
+  QPointer<QPushButton> orphan;
+  supply = [&](const std::string&) -> QWidget* { return orphan = new QPushButton("Made"); };
+  Show();
+  vellum->SetHTML(QStringList{"<COMPONENT NAME=NameEdit></COMPONENT><COMPONENT NAME=Go></COMPONENT>"
+                              "<COMPONENT NAME=Made></COMPONENT>"});
+  ASSERT_EQ(sibling->parentWidget(), vellum->Viewport());
+  ASSERT_EQ(inPanel->parentWidget(), vellum->Viewport());
+  // A page that no longer names one: hidden in the viewport, still given back.
+  vellum->SetHTML(QStringList{"<COMPONENT NAME=NameEdit></COMPONENT>"});
+  QPointer<QLineEdit> edit = sibling;
+  QPointer<QPushButton> button = inPanel;
+  delete vellum;
+  ASSERT_TRUE(edit);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(edit->parentWidget(), form.get());
+  EXPECT_EQ(button->parentWidget(), panel);
+  EXPECT_FALSE(edit->isVisible());
+  edit->show();  // the application's to place and show again
+  EXPECT_TRUE(edit->isVisible());
+  // The widget the event handed over without a parent was the view's.
+  EXPECT_FALSE(orphan);
+}
+
+// The view in a splitter of a main window's central widget: the page's widgets are looked up in
+// the whole window, those below the view's parent first; the splitter's panes stay in it.
+TEST_F(PageWidgetsTest, TheWindowIsSearchedAndSplitterPanesAreRefused) {
+  QMainWindow window;
+  auto* central = new QWidget;
+  window.setCentralWidget(central);
+  auto* outer = new QLineEdit(&window);  // first in the window's order
+  outer->setObjectName("Twin");
+  auto* extra = new QLineEdit(central);  // the window's, not the view's parent's
+  extra->setObjectName("extraEdit");
+  auto* splitter = new QSplitter(central);
+  auto* view = new TVellum;
+  splitter->addWidget(view);
+  auto* browser = new QTextBrowser;
+  browser->setObjectName("browser");
+  splitter->addWidget(browser);
+  auto* panel = new QWidget;
+  splitter->addWidget(panel);
+  auto* inner = new QLineEdit(panel);
+  inner->setObjectName("twin");
+  std::vector<std::string> names;
+  QPointer<QSlider> slider;
+  view->SetOnComponentNotFound([&](THTMLScrollView*, const std::string& name, QWidget*& component) {
+    names.push_back(name);
+    if (name == "EXTRASLIDER") component = slider = new QSlider;
+  });
+  TWarnings warnings;
+  view->SetHTML(QStringList{"<COMPONENT NAME=extraedit></COMPONENT><COMPONENT NAME=twin></COMPONENT>"
+                            "<COMPONENT NAME=Browser></COMPONENT><COMPONENT NAME=extraSlider></COMPONENT>"});
+  EXPECT_EQ(extra->parentWidget(), view->Viewport());
+  EXPECT_EQ(inner->parentWidget(), view->Viewport());
+  EXPECT_EQ(outer->parentWidget(), &window);
+  EXPECT_EQ(browser->parentWidget(), splitter);
+  EXPECT_EQ(splitter->indexOf(browser), 1);
+  ASSERT_EQ(warnings.Messages.size(), 1u);
+  EXPECT_TRUE(warnings.Messages[0].contains("splitter")) << warnings.Messages[0].toStdString();
+  // The event keeps the upper-cased name; the widget it supplied takes the name as written.
+  EXPECT_EQ(names, (std::vector<std::string>{"BROWSER", "EXTRASLIDER"}));
+  ASSERT_TRUE(slider);
+  EXPECT_EQ(slider->objectName(), "extraSlider");
+  EXPECT_EQ(slider->parentWidget(), view->Viewport());
 }
 
 }  // namespace
