@@ -12,10 +12,10 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
-#include <QTextBrowser>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <functional>
@@ -245,9 +245,10 @@ TEST_F(PageWidgetsTest, APropsNewHintIsTakenBeforeTheFormIsShown) {
   check->setObjectName("Remember");
   auto* sized = new QCheckBox(form.get());
   sized->setObjectName("Sized");
-  vellum->SetHTML(QStringList{"<COMPONENT NAME=Remember><PROP NAME=text VALUE=\"Remember me on this computer\">"
-                              "</COMPONENT> next <COMPONENT NAME=Sized><PROP NAME=text VALUE=\"Also a long text\">"
-                              "<PROP NAME=width VALUE=40></COMPONENT>"});
+  vellum->SetHTML(
+      QStringList{"<COMPONENT NAME=Remember><PROP NAME=text VALUE=\"Remember me on this computer\">"
+                  "</COMPONENT> next <COMPONENT NAME=Sized><PROP NAME=text VALUE=\"Also a long text\">"
+                  "<PROP NAME=width VALUE=40></COMPONENT>"});
   EXPECT_EQ(check->size(), check->sizeHint());
   EXPECT_GE(vellum->GetPageRoot()->GetElement(1).Left, check->sizeHint().width());
   EXPECT_EQ(sized->width(), 40);
@@ -335,8 +336,9 @@ TEST_F(PageWidgetsTest, DeletingTheViewGivesTheFormsWidgetsBack) {
   QPointer<QPushButton> orphan;
   supply = [&](const std::string&) -> QWidget* { return orphan = new QPushButton("Made"); };
   Show();
-  vellum->SetHTML(QStringList{"<COMPONENT NAME=NameEdit></COMPONENT><COMPONENT NAME=Go></COMPONENT>"
-                              "<COMPONENT NAME=Made></COMPONENT>"});
+  vellum->SetHTML(
+      QStringList{"<COMPONENT NAME=NameEdit></COMPONENT><COMPONENT NAME=Go></COMPONENT>"
+                  "<COMPONENT NAME=Made></COMPONENT>"});
   ASSERT_EQ(sibling->parentWidget(), vellum->Viewport());
   ASSERT_EQ(inPanel->parentWidget(), vellum->Viewport());
   // A page that no longer names one: hidden in the viewport, still given back.
@@ -382,8 +384,9 @@ TEST_F(PageWidgetsTest, TheWindowIsSearchedAndSplitterPanesAreRefused) {
     if (name == "EXTRASLIDER") component = slider = new QSlider;
   });
   TWarnings warnings;
-  view->SetHTML(QStringList{"<COMPONENT NAME=extraedit></COMPONENT><COMPONENT NAME=twin></COMPONENT>"
-                            "<COMPONENT NAME=Browser></COMPONENT><COMPONENT NAME=extraSlider></COMPONENT>"});
+  view->SetHTML(
+      QStringList{"<COMPONENT NAME=extraedit></COMPONENT><COMPONENT NAME=twin></COMPONENT>"
+                  "<COMPONENT NAME=Browser></COMPONENT><COMPONENT NAME=extraSlider></COMPONENT>"});
   EXPECT_EQ(extra->parentWidget(), view->Viewport());
   EXPECT_EQ(inner->parentWidget(), view->Viewport());
   EXPECT_EQ(outer->parentWidget(), &window);
