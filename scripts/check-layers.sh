@@ -17,11 +17,11 @@ if [ -n "$build" ]; then
   [ -f "$links" ] || { echo "no $links: configure $build first" >&2; exit 1; }
 fi
 
-grep -rHE '^#include ("[^"]+/|<Q)' platform parser layout builder headless qt view design tools tests bench fuzz \
+grep -rHE '^#include ("[^"]+/|<Q)' platform parser layout text builder headless qt view design tools tests bench fuzz \
   --include='*.h' --include='*.cpp' 2>/dev/null | sed -E 's/:(#include ("[^"]+"|<[^>]+>)).*/:\1/' |
 awk -v links="$links" '
 BEGIN {
-  split("platform 0 parser 1 layout 2 builder 3 headless 4 qt 4 view 5 design 6 tools 6", r, " ")
+  split("platform 0 parser 1 layout 2 text 3 builder 4 headless 5 qt 5 view 6 design 7 tools 7", r, " ")
   for (i = 1; i in r; i += 2) rank[r[i]] = r[i + 1]
   bad = 0
 }

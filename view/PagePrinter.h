@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "layout/PageBreaks.h"
+#include "text/PageBreaks.h"
 
 class QPagedPaintDevice;
 

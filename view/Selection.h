@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "layout/PageText.h"
+#include "text/PageText.h"
 #include "view/Utf16Offsets.h"
 
 class QMouseEvent;

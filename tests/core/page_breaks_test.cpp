@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "BuilderTestSupport.h"
-#include "layout/PageBreaks.h"
-#include "layout/PageText.h"
+#include "text/PageBreaks.h"
+#include "text/PageText.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BuilderTestSupport.h"
-#include "layout/PageText.h"
+#include "text/PageText.h"
 #include "headless/Controls.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "layout/PageBreaks.h"
+#include "text/PageBreaks.h"
 
 #include <algorithm>
 
