@@ -58,10 +58,17 @@ class THTMLGroup : public THTMLElement {
   void AdjustWindowedElements(int32_t x, int32_t y);
   // True when the last alignment pass found no embedded control anywhere below, and no layout
   // pass has run since: placing controls may pass the subtree by.
-  bool KnownWithoutControls() const { return !IndexHasControls && PaintIndexCurrent(); }
+  bool KnownWithoutControls() const { return PaintIndex.KnownWithoutControls(*this); }
   void CheckForExtremes();
   void ApplyBorderAndPadding(TPoint& size) const;
   TPoint ClientAreaSize(TPoint size) const;
+  // Where the content starts within the own box: the left and top border and padding.
+  struct TOffset {
+    int64_t x, y;
+  };
+  TOffset ContentOffset() const {
+    return {int64_t(Padding.x) + Border.LeftWidth, int64_t(Padding.y) + Border.TopWidth};
+  }
 
   static constexpr TElementKind KindOf = TElementKind::Group;
   TElementKind Kind() const override { return KindOf; }
@@ -84,34 +91,15 @@ class THTMLGroup : public THTMLElement {
   template <class T>
   friend T* CreateElement(THTMLGroup& parent);
 
-  // What painting may skip. Filled by AdjustAlignment, the last pass that moves children, and
-  // trusted until the next DoLayout or CalcExtremes of any group, a new measuring service or a
-  // new child; children moved by hand after it need AdjustAlignment again.
-  void BuildPaintIndex();
-  bool PaintIndexCurrent() const;
-  bool BeginPaintIndex();  // false: no child matters (the kind paints in its own way)
-  // `run` gathers the box of the run of children being indexed.
-  void AddToPaintIndex(size_t index, THTMLElement& child, TPaintBox& run);
-  void EndPaintIndex();
+  friend class TPaintIndex;
+
   // Aligns the run of children [first, last) and indexes them; `nested`: aligns child groups too.
   void AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, bool nested, bool indexing,
                 TPaintBox& run);
-  TPaintBox ChildPaintBox(THTMLElement& child);
 
   // Ordered and packed for size: a page may hold a group for each of millions of table cells.
   std::vector<TElementRef> Elements;
-  TPaintBox PaintBounds;  // everything this group paints, relative to its own top-left corner
-  uint64_t PaintEpoch = 0;
-  // The low half of the measuring generation: the index is rebuilt unless it matches, and the
-  // service would have to change four billion times in between to be taken for the same.
-  uint32_t PaintMeasurer = 0;
-  // The children indexed; PaintCountNone when there were more than the field holds, so that such
-  // an index is never taken as current (no page comes near: each child costs far more than 16 GB
-  // would allow).
-  static constexpr uint32_t PaintCountNone = (uint32_t(1) << 31) - 1;
-  uint32_t PaintCount : 31 = 0;
-  uint32_t IndexHasControls : 1 = 1;                      // a control element below, as the index found it
-  std::unique_ptr<std::vector<TPaintBlock>> PaintBlocks;  // only for groups of many children
+  TPaintIndex PaintIndex;
 };
 
 // Makes an element of kind T in the arena of `parent`'s page, as its last child.
@@ -141,6 +129,10 @@ std::unique_ptr<T> CreateRootElement() {
   arena.release();  // the root's delete returns it
   return std::unique_ptr<T>(root);
 }
+
+// The layout passes run so far, counted by every DoLayout and CalcExtremes that no other one
+// encloses: paint indexes built before the last one are stale.
+uint64_t CurrentLayoutEpoch();
 
 // What a group holds, and no border, no padding, no background for any other kind.
 inline const THTMLBorder& BorderOf(const THTMLElement& e) {
