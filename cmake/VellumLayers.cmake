@@ -1,6 +1,6 @@
 # The layers as the build links them, checked once every target is defined: a check made where
 # the core targets are declared would read links that are not added yet.
-#   - A target of the core (every source in platform/ parser/ layout/ builder/ headless/ or
+#   - A target of the core (every source in platform/ parser/ layout/ text/ builder/ headless/ or
 #     tests/core/) that reaches Qt through any chain of links, its own or those its links pass
 #     on, fails the configure.
 #   - Every target of the project is written to layer-links.txt in the build folder, one a line:
@@ -8,7 +8,7 @@
 #     the project targets it links (Qt as "Qt"), for scripts/check-layers.sh to hold to the layers.
 # Call vellum_check_layers() once, deferred to the end of the top-level directory.
 
-set(VELLUM_CORE_FOLDERS platform parser layout builder headless tests/core)
+set(VELLUM_CORE_FOLDERS platform parser layout text builder headless tests/core)
 # Qt's own targets, libraries and flags, also inside generator expressions.
 set(VELLUM_QT_LINK_REGEX "(^|[^A-Za-z0-9_])(Qt[0-9]*::|-lQt[0-9]|libQt[0-9])")
 
