@@ -131,8 +131,11 @@ void TPageSelection::Select(TTextPos anchor, TTextPos focus) {
   // Held to the text, so that a position from code cannot point past it.
   auto hold = [&text](TTextPos p) { return text.PosAt(text.OffsetOf(p)); };
   const TTextPos oldAnchor = Anchor, oldFocus = Focus;
-  Anchor = hold(anchor);
-  Focus = hold(focus);
+  anchor = hold(anchor);
+  focus = hold(focus);
+  // A selection takes the clusters its ends touch whole; a caret stands before its cluster.
+  Anchor = ClusterEdge(anchor, anchor > focus);
+  Focus = ClusterEdge(focus, focus > anchor);
   Placed = true;
   if (Anchor != oldAnchor || Focus != oldFocus) Changed(oldAnchor, oldFocus);
 }
@@ -243,9 +246,30 @@ void TPageSelection::ScrollIntoView(TTextPos pos) {
   if (x < left || x >= left + width) View.SetHPos(int32_t(std::clamp<int64_t>(x - width / 2, 0, INT32_MAX)));
 }
 
+TTextPos TPageSelection::ClusterEdge(TTextPos pos, bool after) {
+  const TPageText& text = Words();
+  if (!text.IsUtf8() || pos.Word < 0 || pos.Word >= text.WordCount()) return pos;
+  const TPageText::TWord& word = text.Word(pos.Word);
+  // A word of single bytes is ASCII, where every character is a cluster of its own.
+  if (word.Chars == word.Bytes || pos.Char <= 0 || pos.Char >= int32_t(word.Chars)) return pos;
+  const std::string_view caption = std::string_view(text.Text()).substr(word.Byte, word.Bytes);
+  const size_t byte = text.ByteInWord(pos.Word, pos.Char);
+  Clusters.SetText(caption);
+  if (Clusters.IsBoundary(byte)) return pos;
+  const size_t edge = after ? Clusters.Following(byte) : Clusters.Preceding(byte);
+  return {pos.Word, int32_t(Platform::CharacterCount(caption.substr(0, edge), Platform::teUtf8))};
+}
+
 TTextPos TPageSelection::PosAtClient(QPoint client) {
   const int64_t x = int64_t(client.x()) + View.GetHPos(), y = int64_t(client.y()) + PageTop(View);
-  return Text().HitTest(ClampToInt32(x), ClampToInt32(y));
+  const TPageText& text = Text();
+  const TTextPos at = text.HitTest(ClampToInt32(x), ClampToInt32(y));
+  const TTextPos before = ClusterEdge(at, false);
+  if (before == at) return at;
+  // Inside a cluster: the nearer of its two edges.
+  const TTextPos after = ClusterEdge(at, true);
+  const int64_t dx = x - text.Box(at.Word).Left;
+  return dx - text.CharX(at.Word, before.Char) <= text.CharX(at.Word, after.Char) - dx ? before : after;
 }
 
 void TPageSelection::Press(const QMouseEvent& event) {

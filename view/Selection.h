@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/Unicode.h"
 #include "text/PageText.h"
 #include "view/Utf16Offsets.h"
 
@@ -85,6 +86,9 @@ class TPageSelection {
   friend class TSelectionMime;
   void MimeGone(const TSelectionMime* mime);
   const TUtf16Offsets& Utf16();
+  // The grapheme cluster boundary at `pos`, or the one before (`after` false) or after the
+  // cluster `pos` lies inside: a caret or a selection's end never splits a cluster.
+  TTextPos ClusterEdge(TTextPos pos, bool after);
   TTextPos PosAtClient(QPoint client);
   void DragTo(QPoint client);
   void AutoScrollStep();
@@ -93,6 +97,7 @@ class TPageSelection {
   THTMLScrollView& View;
   std::unique_ptr<TPageText> PageText;
   std::unique_ptr<TUtf16Offsets> Units;  // made when first asked for, with PageText
+  Platform::TTextBoundaries Clusters{Platform::TTextUnit::Grapheme};
   bool GeometryStale = true;
   TTextPos Anchor, Focus;
   bool Placed = false;  // a click or a selection has set the caret on this page

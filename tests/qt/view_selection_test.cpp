@@ -205,6 +205,40 @@ TEST_F(SelectionTest, MalformedUtf8ReadsAsItIsDrawn) {
   }
 }
 
+// A caret or a selection's end never falls inside a grapheme cluster: set from code (offsets in
+// UTF-16 units) or with the mouse, the selection takes the clusters it touches whole.
+TEST_F(SelectionTest, SelectionEndsAreClusterBoundaries) {
+  const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+  const QString flag = QString::fromUtf8("\U0001F1EB\U0001F1F7");
+  const QString kssa = QString::fromUtf8("\u0915\u094D\u0937");  // one cluster, as ICU counts
+  View->SetEncoding(TVellum::Utf8);
+  Load("x" + family + "y " + flag + " " + kssa);
+  QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(View)->textInterface();
+  ASSERT_EQ(reader->characterCount(), 19);
+  struct Case {
+    int From, To;
+    QString Selected;
+  };
+  const Case cases[] = {
+      {2, 5, family}, {0, 3, "x" + family}, {5, 10, family + "y"}, {12, 13, flag},
+      {16, 17, kssa}, {17, 18, kssa},       {18, 19, kssa},
+  };
+  for (const Case& c : cases) {
+    reader->setSelection(0, c.From, c.To);
+    EXPECT_EQ(View->selectedText().toStdString(), c.Selected.toStdString()) << c.From << ".." << c.To;
+  }
+  View->copy();
+  EXPECT_EQ(ClipboardText(), kssa);
+  reader->setCursorPosition(13);
+  EXPECT_EQ(reader->cursorPosition(), 11) << "before the flag";
+
+  // The fixed metrics: a character is 10 wide, the first word starts at x 4; the family is its
+  // characters 1 to 5. A drag from inside it to inside it again selects it whole.
+  View->SetTextSelection(true);
+  Drag(QPoint(4 + 23, 10), QPoint(4 + 52, 10));
+  EXPECT_EQ(View->selectedText().toStdString(), family.toStdString());
+}
+
 TEST_F(SelectionTest, TheClipboardKeepsItsMarkupWhenThePageGoes) {
   Load("<P><B>kept</B> words</P>");
   View->selectAll();
