@@ -71,7 +71,9 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
         if (w.Top >= page.Bottom || w.Top + w.Widget->height() <= page.Top) continue;
         painter.save();
         painter.translate(QPointF(qreal(w.Left), qreal(w.Top)));
-        w.Widget->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        // As on the screen: a widget that does not fill its background (a check box, a slider)
+        // shows the page behind it, not the window colour.
+        w.Widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         painter.restore();
       }
       painter.restore();

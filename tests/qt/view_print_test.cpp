@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -72,8 +77,8 @@ class PrintTest : public ::testing::Test {
   // 10 mm margins on A4: the printable rows are 28.35 .. 813.54 points.
   std::unique_ptr<QPdfWriter> Writer() {
     auto writer = std::make_unique<QPdfWriter>(Path());
-    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                      QPageLayout::Millimeter));
+    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     return writer;
   }
 
@@ -152,6 +157,69 @@ TEST_F(PrintTest, AUtf8PageGivesItsWordsInReadingOrder) {
     if (word.Top < before.Bottom && word.Bottom > before.Top) {  // on one line: no word runs into the next
       EXPECT_LE(before.Right, word.Left) << before.Text.toStdString() << " / " << word.Text.toStdString();
     }
+  }
+}
+
+// Each widget is drawn as on the screen, whatever was drawn before it: a combo box leaves no clip
+// behind for the widgets after it, and widgets that do not fill their background (check boxes,
+// sliders) show the page behind them, as on the screen, not the window's grey.
+TEST_F(PrintTest, WidgetsPrintWholeOnThePagesBackground) {
+  auto* combo = new QComboBox(Form.get());
+  combo->setObjectName("Fruit");
+  combo->addItem("Apples");
+  auto* editable = new QComboBox(Form.get());
+  editable->setObjectName("Kind");
+  editable->setEditable(true);
+  editable->addItem("Pears");
+  auto* edit = new QLineEdit("typed", Form.get());
+  edit->setObjectName("NameEdit");
+  auto* button = new QPushButton("Press", Form.get());
+  button->setObjectName("Go");
+  auto* check = new QCheckBox("Tick", Form.get());
+  check->setObjectName("Tick");
+  check->resize(200, 24);
+  auto* slider = new QSlider(Qt::Horizontal, Form.get());
+  slider->setObjectName("Level");
+  slider->resize(200, 30);
+  // The widgets after the combo boxes start left of them and above their bottom.
+  View->SetHTML(
+      QStringList{"Fruit: <COMPONENT NAME=Fruit></COMPONENT> <COMPONENT NAME=Kind></COMPONENT><BR>"
+                  "<COMPONENT NAME=Go></COMPONENT> <COMPONENT NAME=NameEdit></COMPONENT><BR>"
+                  "<COMPONENT NAME=Tick></COMPONENT><BR><COMPONENT NAME=Level></COMPONENT> end"});
+  const QRect checkBox = check->geometry(), sliderBox = slider->geometry();  // the view is not scrolled
+  {
+    auto writer = Writer();
+    ASSERT_EQ(View->print(writer.get()), 1);
+  }
+  QStringList words;
+  for (const TPdfWord& w : ReadPdf(Path()).Words) words << w.Text;
+  words.sort();
+  EXPECT_EQ(words.join(' ').toStdString(), "Apples Fruit: Pears Press Tick end typed");
+
+  // At 96 dpi a page pixel is a pixel of the picture, shifted by the 10 mm margins.
+  QProcess tool;
+  tool.start("pdftoppm", {"-r", "96", "-png", "-singlefile", Path(), Dir.filePath("page")});
+  ASSERT_TRUE(tool.waitForFinished(30000)) << "pdftoppm (poppler-utils) is needed";
+  const QImage picture(Dir.filePath("page.png"));
+  ASSERT_FALSE(picture.isNull());
+  const int margin = qRound(10 / 25.4 * 96);
+  const QColor page = View->palette().color(QPalette::Base);
+  // Drawn whole after the combo boxes: the button's frame, the check box's indicator.
+  const auto inked = [&](const QRect& box) {
+    int dark = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x)
+        dark += picture.pixelColor(x + margin, y + margin).lightness() < 215;
+    return dark;
+  };
+  EXPECT_GT(inked(QRect(button->x(), button->y() - 1, button->width(), 3)), button->width() / 2)
+      << "the frame's top";
+  EXPECT_GT(inked(QRect(checkBox.x(), checkBox.y(), 20, checkBox.height())), 10) << "the indicator";
+  for (const QPoint at : {checkBox.topRight() + QPoint(-4, 3), sliderBox.topRight() + QPoint(-4, 2),
+                          sliderBox.bottomLeft() + QPoint(4, -2)}) {
+    const QColor seen = picture.pixelColor(at + QPoint(margin, margin));
+    EXPECT_LE(std::abs(seen.lightness() - page.lightness()), 3)
+        << "at " << at.x() << "," << at.y() << ": " << seen.name().toStdString();
   }
 }
 
