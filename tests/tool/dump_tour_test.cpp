@@ -20,8 +20,8 @@ namespace {
 std::filesystem::path SourceDir() {
   const char* env = std::getenv("VELLUM_SOURCE_DIR");
   if (env && *env) return env;
-  // This file lies in tests/tool/ of the source tree.
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  // The build's own record of the tree; __FILE__ is relative under a compiler cache's base folder.
+  return VELLUM_SOURCE_DIR;
 }
 
 std::vector<std::filesystem::path> TourPages() {
