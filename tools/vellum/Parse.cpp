@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "Files.h"
@@ -94,11 +95,15 @@ bool PrintJson(Json::TWriter& writer, const char* what) {
 }
 
 bool ParseEncoding(std::string_view name, Platform::TTextEncoding& encoding) {
-  if (name == "utf-8") {
+  // The names as charsets are written: any letter case, with or without the hyphen.
+  std::string folded;
+  for (char c : name)
+    if (c != '-' && c != '_') folded += char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  if (folded == "utf8") {
     encoding = Platform::teUtf8;
     return true;
   }
-  if (name == "windows-1252") {
+  if (folded == "windows1252" || folded == "cp1252") {
     encoding = Platform::teWindows1252;
     return true;
   }
