@@ -89,6 +89,30 @@ TEST_F(ViewWindow, NamesTheElementUnderAPoint) {
   EXPECT_EQ(Window->DescribeAt(250, 150), "(250, 150): nothing");  // the root, under no word
 }
 
+TEST_F(ViewWindow, NamesTheTableCellUnderAPoint) {
+  Write(Page,
+        "<TABLE BORDER=1 CELLPADDING=4><TR><TD>one</TD><TD>two</TD></TR><TR><TD "
+        "COLSPAN=2>three</TD></TR></TABLE>");
+  ASSERT_TRUE(Window->Reload());
+  // The first description of each word met along its row, and one of a cell's padding.
+  QStringList words;
+  QString padding;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const QString text = Window->DescribeAt(x, y);
+      if (text.startsWith("label") && !words.contains(text)) words << text;
+      if (text.startsWith("table") && text.contains(" in cell ") && padding.isEmpty()) padding = text;
+    }
+  ASSERT_EQ(words.size(), 3) << words.join(" | ").toStdString();
+  EXPECT_TRUE(words[0].startsWith("label \"one\"") && words[0].endsWith(" in cell 0,0"))
+      << words[0].toStdString();
+  EXPECT_TRUE(words[1].startsWith("label \"two\"") && words[1].endsWith(" in cell 0,1"))
+      << words[1].toStdString();
+  EXPECT_TRUE(words[2].startsWith("label \"three\"") && words[2].endsWith(" in cell 1,0"))
+      << words[2].toStdString();
+  EXPECT_TRUE(padding.endsWith(" in cell 0,0")) << padding.toStdString();
+}
+
 TEST_F(ViewWindow, ReloadsWhenTheFileChangesOrIsReplaced) {
   Write(Page, "<H1>Changed</H1>");
   EXPECT_TRUE(Wait([&] { return Window->DescribeAt(5, 5).contains("Changed"); }))

@@ -12,6 +12,7 @@
 #include "Verbs.h"
 #include "form/App.h"
 #include "layout/Label.h"
+#include "layout/Table.h"
 #include "layout/VCLControl.h"
 #include "qt/QtText.h"
 
@@ -28,6 +29,22 @@ QPoint PagePos(const Quire::THTMLGroup& root, const Quire::THTMLElement& e) {
     y += int64_t(g->Top) + g->Padding.y + g->Border.TopWidth;
   }
   return QPoint(int(x), int(y));
+}
+
+// " in cell R,C" (the dump's row and column) for the innermost table cell that holds `e`, or "".
+QString CellOf(const Quire::THTMLGroup& root, const Quire::THTMLElement& e) {
+  const Quire::THTMLElement* inner = &e;
+  for (const Quire::THTMLGroup* g = Quire::FindParent(root, e); g; inner = g, g = g->Parent) {
+    const auto* table = Quire::ElementAs<Quire::THTMLTable>(*g);
+    if (!table || !inner->AsGroup()) continue;
+    QString found;
+    table->Grid.ForEachStored([&](int32_t row, int32_t col, Quire::TGridItem* item) {
+      const auto* cell = dynamic_cast<const Quire::THTMLTableCell*>(item);
+      if (found.isEmpty() && cell && cell->Group == inner) found = QStringLiteral(" in cell %1,%2").arg(row).arg(col);
+    });
+    if (!found.isEmpty()) return found;
+  }
+  return QString();
 }
 
 }  // namespace
@@ -136,6 +153,15 @@ QString TViewWindow::DescribeAt(int x, int y) const {
     text += QStringLiteral(" %1").arg(
         QuireQt::FromPage(control->Control->GetName(), Form->View().PageEncoding()));
   text += QStringLiteral(" at %1,%2 size %3 x %4").arg(at.x()).arg(at.y()).arg(e->Extent.x).arg(e->Extent.y);
+  // Between a cell's words the hit is the table itself: the cell is the one under the point.
+  const Quire::THTMLElement* inCell = e;
+  if (const auto* table = Quire::ElementAs<Quire::THTMLTable>(*e))
+    for (int32_t i = 0; i < table->GetElementCount(); ++i) {
+      const Quire::THTMLElement& child = table->GetElement(i);
+      const QPoint c = PagePos(*root, child);
+      if (child.Visible && QRect(c, QSize(child.Extent.x, child.Extent.y)).contains(px, py)) inCell = &child;
+    }
+  text += CellOf(*root, *inCell);
   return text;
 }
 
