@@ -21,7 +21,7 @@ constexpr size_t Size = 36;
 
 }  // namespace
 
-TFontTable::TFontTable(const QRawFont& raw, const char (&tag)[5])
+TFontTable::TFontTable(const QRawFont& raw, const char* tag)
     : Bytes(raw.isValid() ? raw.fontTable(tag) : QByteArray()) {}
 
 uint16_t TFontTable::U16(size_t offset) const {

@@ -13,7 +13,7 @@ namespace QuireQt {
 class TFontTable {
  public:
   TFontTable() = default;
-  TFontTable(const QRawFont& raw, const char (&tag)[5]);
+  TFontTable(const QRawFont& raw, const char* tag);
 
   bool Empty() const { return Bytes.isEmpty(); }
   bool Has(size_t offset, size_t size) const { return offset <= Size() && size <= Size() - offset; }

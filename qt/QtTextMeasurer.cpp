@@ -7,6 +7,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
+#include "qt/PairWidths.h"
 #include "qt/QtFontEntry.h"
 #include "qt/QtText.h"
 #include "qt/QtTextInk.h"
@@ -28,9 +29,16 @@ struct TQtTextMeasurer::TFontMeasures {
   explicit TFontMeasures(const TQtFontEntry& entry)
       : Entry(entry.shared_from_this()), Height(entry.Metrics.height()) {}
 
+  // Made on the first word: a font asked only for its height reads no tables.
+  TPairWidths& Table(Platform::TTextEncoding encoding) {
+    if (!Pairs) Pairs = std::make_unique<TPairWidths>(Entry->Font, Entry->Raw(), encoding);
+    return *Pairs;
+  }
+
   std::shared_ptr<const TQtFontEntry> Entry;
   int32_t Height;
-  TAgedWidths Widths;
+  TAgedWidths Widths;  // of words the pair table does not hold
+  std::unique_ptr<TPairWidths> Pairs;
 };
 
 TQtTextMeasurer::TQtTextMeasurer() = default;
@@ -70,6 +78,11 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   TFontMeasures& measures = MeasuresOf(EntryOf(font));
   const int32_t height = measures.Height;
   if (text.empty()) return {0, height};
+  const Platform::TTextEncoding encoding = font.GetEncoding();
+  TPairWidths& table = measures.Table(encoding);
+  const bool onePiece = text.size() <= TextPieceBytes;
+  // The pair table answers faster than a kept width is found.
+  if (int32_t width; onePiece && table.Width(text, width)) return {std::max(width, 0), height};
   const bool cacheable = text.size() <= kMaxCachedWordLength;
   const uint64_t hash = cacheable ? WordHash(text) : 0;
   if (cacheable) {
@@ -80,8 +93,10 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   // overflow its int width. Long texts are measured piece by piece and the sum is held to 32 bits.
   int64_t width = 0;
   for (size_t pos = 0, piece = 0; pos < text.size(); pos += piece) {
-    piece = Platform::CharacterPiece(text, pos, TextPieceBytes, font.GetEncoding());
-    width += PieceAdvance(text.substr(pos, piece), font);
+    piece = Platform::CharacterPiece(text, pos, TextPieceBytes, encoding);
+    const std::string_view part = text.substr(pos, piece);
+    int32_t tabled;
+    width += !onePiece && table.Width(part, tabled) ? tabled : PieceAdvance(part, font);
   }
   const int32_t held = int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
   if (cacheable) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace PageGen {
 
@@ -68,6 +71,9 @@ class TWriter {
         break;
       case TPageKind::Paragraph:
         BuildParagraph();
+        break;
+      case TPageKind::MachineProse:
+        BuildMachineProse();
         break;
     }
     return std::move(Page);
@@ -318,6 +324,58 @@ class TWriter {
     EndLine();
   }
 
+  static std::vector<std::filesystem::path> MachineTexts() {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/common-licenses", error))
+      if (entry.is_regular_file(error)) files.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator("/usr/share/doc", error)) {
+      const auto copyright = entry.path() / "copyright";
+      if (std::filesystem::is_regular_file(copyright, error)) files.push_back(copyright);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  // Each block of lines between blank lines becomes a paragraph; the texts are read again from
+  // the first should they end before the page's size.
+  void BuildMachineProse() {
+    Page += "\xEF\xBB\xBF";
+    const auto files = MachineTexts();
+    bool any = true;
+    while (Page.size() < Recipe.Bytes && any) {
+      any = false;
+      for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        bool open = false;
+        while (std::getline(in, line) && Page.size() < Recipe.Bytes) {
+          if (!line.empty() && line.back() == '\r') line.pop_back();
+          if (line.find_first_not_of(" \t") == std::string::npos) {
+            if (open) Page += "</P>\r\n";
+            open = false;
+            continue;
+          }
+          if (!open) Page += "<P>";
+          open = any = true;
+          for (char c : line) {
+            if (c == '&')
+              Page += "&amp;";
+            else if (c == '<')
+              Page += "&lt;";
+            else if (c == '>')
+              Page += "&gt;";
+            else
+              Page += c;
+          }
+          Page += "\r\n";
+        }
+        if (open) Page += "</P>\r\n";
+        if (Page.size() >= Recipe.Bytes) break;
+      }
+    }
+  }
+
   const TPageRecipe& Recipe;
   TRandom R;
   std::string Page;
@@ -347,6 +405,8 @@ const std::vector<TPageRecipe>& StandardPages() {
     v.push_back({"para-1m", TPageKind::Paragraph, MB, 0, 5});
     v.push_back({"unique-1m", TPageKind::FlatMix, MB, 0, 6, true});
     v.push_back({"unique-4m", TPageKind::FlatMix, 4 * MB, 0, 6, true});
+    v.push_back({"prose-1m", TPageKind::MachineProse, MB, 0, 7});
+    v.push_back({"prose-4m", TPageKind::MachineProse, 4 * MB, 0, 7});
     return v;
   }();
   return pages;

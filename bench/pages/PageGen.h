@@ -16,6 +16,10 @@ enum class TPageKind {
   Nested,     // tables nested Depth deep, one after the other
   Table,      // one table
   Paragraph,  // one paragraph
+  // Real prose: the machine's own licence and copyright texts (/usr/share/common-licenses and
+  // /usr/share/doc/*/copyright, in the order of their paths), a paragraph for each block between
+  // blank lines, as a UTF-8 page; empty on a machine without them.
+  MachineProse,
 };
 
 struct TPageRecipe {
@@ -29,7 +33,8 @@ struct TPageRecipe {
   bool UniqueWords = false;
 };
 
-// The page, lines ended by CR LF.
+// The page, lines ended by CR LF. Generated pages are Windows-1252 (ASCII); a UTF-8 page starts
+// with its byte order mark.
 std::string MakePage(const TPageRecipe& recipe);
 
 // The pages the peer comparison runs, smallest first within each kind.
