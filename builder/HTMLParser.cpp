@@ -7,11 +7,13 @@
 #include <utility>
 
 #include "builder/ParserImpl.h"
+#include "layout/Bidi.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "layout/VCLControl.h"
 #include "platform/Arithmetic.h"
 #include "platform/Exception.h"
+#include "platform/Unicode.h"
 
 namespace Quire {
 
@@ -143,6 +145,11 @@ void THTMLParser::AddTextRuns(std::string_view text) {
   if (!top.AcceptText || top.Group == nullptr) return;
   // The state's fonts are made in the page's encoding, in which the group decodes entities.
   top.Group->AddPlainText(text, top.Font);
+  if (Encoding == Platform::teUtf8 && !Impl->RightToLeft) Impl->RightToLeft = Platform::HasRightToLeft(text);
+}
+
+void THTMLParser::FinishPage() {
+  if (Impl->RightToLeft) ResolveBidiLevels(*View.GetRoot());
 }
 
 void THTMLParser::ProcessTag(const THTMLTag& item) {
@@ -225,6 +232,7 @@ void THTMLParser::Write(std::string_view text, bool flush) {
     const bool asTag = InTag;
     InTag = false;
     ProcessPending(asTag);
+    FinishPage();
   }
 }
 

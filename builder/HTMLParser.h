@@ -101,6 +101,9 @@ class THTMLParser {
   // UTF-8 byte order mark, before anything was processed, the page is UTF-8 and the mark dropped.
   void Write(std::string_view text, bool flush);
   Platform::TTextEncoding GetEncoding() const { return Encoding; }
+  // Ends the page: the bidi levels of its elements when its text holds right-to-left words.
+  // Run after the last item (BuildDocument and a flushing Write do).
+  void FinishPage();
 
   int32_t StateCount() const { return int32_t(States.size()); }
   const THTMLParserState& State(int32_t index) const { return *States[size_t(index)]; }

@@ -16,7 +16,13 @@ std::unique_ptr<THTMLGroup> NewPageRoot(Platform::TColor viewColor) {
 void BuildDocument(THTMLViewHost& host, const Parser::TParsedHTML& document) {
   THTMLParser builder(host, document.GetEncoding());
   const int32_t count = document.GetCount();
-  for (int32_t i = 0; i < count; ++i) builder.ProcessTag(document.GetItem(i));
+  try {
+    for (int32_t i = 0; i < count; ++i) builder.ProcessTag(document.GetItem(i));
+  } catch (...) {
+    builder.FinishPage();  // what was built is shown, in its order
+    throw;
+  }
+  builder.FinishPage();
 }
 
 void BuildPage(THTMLViewHost& host, const std::vector<std::string>& lines, Platform::TTextEncoding encoding) {

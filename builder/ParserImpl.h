@@ -35,6 +35,8 @@ struct THTMLParser::TImpl {
   std::unordered_map<std::string, std::vector<int32_t>, TNameHash, std::equal_to<>> OpenByName;
   // The span slots left to the tables of this page.
   std::shared_ptr<TSpanBudget> SpanBudget = std::make_shared<TSpanBudget>();
+  // A UTF-8 page's text held a right-to-left character: its bidi levels are resolved at the end.
+  bool RightToLeft = false;
 };
 
 }  // namespace Quire

@@ -107,6 +107,13 @@ class THTMLElement {
   int32_t SpaceAfter = 0;
   int32_t LineBreak = -1;  // -1: the line goes on; >= 0: the line ends, next one this much lower
   bool Visible = true;
+  // Bidi levels (UAX #9) of a UTF-8 page's elements, set once the page is built: of the element
+  // itself and of the space after it. 0 everywhere on a page without right-to-left text.
+  uint8_t BidiLevel = 0;
+  uint8_t GapLevel = 0;
+  // The word ended at a break opportunity without a space (Chinese, Thai, after a hyphen): no
+  // space stands between it and the next word in the page's text.
+  bool JoinsNext = false;
 };
 
 // `e` as a T when it is of T's own kind (not of a kind derived from T), else null.

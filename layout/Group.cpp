@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/Bidi.h"
 #include "layout/PaintIndexBuild.h"
 #include "layout/TextExtent.h"
 #include "platform/Arithmetic.h"
@@ -43,13 +44,19 @@ constexpr size_t PrefetchAhead = 8;
 
 // Children placed as a paragraph places words. The gap after the previous child counts, the
 // child's own does not; at the start of a line this only restarts the line, and a child too wide
-// stays on it.
+// stays on it. A line that holds right-to-left text is placed in visual order once it ends.
 struct TLineFlow {
+  TLineFlow(int64_t width, const std::vector<TElementRef>& children) : Width(width), Children(children) {}
   int64_t Width;
+  const std::vector<TElementRef>& Children;
   int64_t X = 0, Y = 0, LineHeight = 0;
+  size_t LineFirst = 0;   // the line's first child
+  uint8_t LineBidi = 0;   // nonzero: a level above 0 on the line
+  std::vector<TVisualItem> Visual;
 
-  void Place(THTMLElement& child) {
+  void Place(THTMLElement& child, size_t index) {
     if (X + child.Extent.x > Width) {
+      EndLine(index);
       X = 0;
       Y += LineHeight;
       LineHeight = 0;
@@ -58,11 +65,19 @@ struct TLineFlow {
     child.Top = ClampToInt32(Y);
     X += int64_t(child.Extent.x) + child.SpaceAfter;
     LineHeight = std::max<int64_t>(LineHeight, child.Extent.y);
+    LineBidi |= child.BidiLevel | child.GapLevel;
     if (child.LineBreak >= 0) {
+      EndLine(index + 1);
       X = 0;
       Y += LineHeight + child.LineBreak;
       LineHeight = 0;
     }
+  }
+  // The line ends before child `next`.
+  void EndLine(size_t next) {
+    if (LineBidi) PlaceInVisualOrder(Children, LineFirst, next, Visual);
+    LineBidi = 0;
+    LineFirst = next;
   }
   int64_t Height() const { return Y + LineHeight; }
 };
@@ -209,15 +224,16 @@ void THTMLGroup::DoLayout(TPoint available, bool sizeFlag) {
     Extent = available;
   const TPoint client = ClientAreaSize(Extent);
   const int64_t W = client.x;
-  TLineFlow flow{W};
+  TLineFlow flow{W, Elements};
   const size_t count = Elements.size();
   for (size_t i = 0; i < count; ++i) {
     if (i + PrefetchAhead < count) __builtin_prefetch(Elements[i + PrefetchAhead].get());
     THTMLElement& child = *Elements[i];
     if (!child.Visible) continue;
     if (THTMLGroup* group = child.AsGroup()) group->DoLayout(client, true);
-    flow.Place(child);
+    flow.Place(child, i);
   }
+  flow.EndLine(count);
   int64_t height = flow.Height();
   if (HeightInfo.SizeType == Parser::stPercent) height = std::max<int64_t>(height, client.y);
   Extent = {client.x, ClampToInt32(height)};
@@ -322,7 +338,7 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
   // As DoLayout and then AdjustAlignment, each run of children aligned as soon as the next child
   // shows where it ends, while its children are still in the cache.
   const int64_t W = client.x;
-  TLineFlow flow{W};
+  TLineFlow flow{W, Elements};
   const size_t count = Elements.size();
   const bool indexing = PaintIndex.Begin(*this);
   TPaintBox run = EmptyPaintRun;
@@ -333,7 +349,7 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
     if (child.Visible) {
       // Laid out and aligned at once: this group moves only the child's box.
       if (THTMLGroup* group = child.AsGroup()) group->Format(client, true);
-      flow.Place(child);
+      flow.Place(child, i);
     }
     // Runs as AdjustAlignment finds them: equal Tops, a hidden child's old one included.
     if (i > first && child.Top != Elements[first]->Top) {
@@ -341,6 +357,7 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
       first = i;
     }
   }
+  flow.EndLine(count);
   if (first < count) AlignRun(first, count, W, 0, false, indexing, run);
   int64_t height = flow.Height();
   if (HeightInfo.SizeType == Parser::stPercent) height = std::max<int64_t>(height, client.y);

@@ -52,7 +52,8 @@ class THTMLGroup : public THTMLElement {
   THTMLElement& GetElement(int32_t index) const;  // raises Platform::EListError outside the list
   int32_t GetElementCount() const { return int32_t(Elements.size()); }
   const std::vector<TElementRef>& GetElements() const { return Elements; }
-  // One word label per space-separated word, entities decoded.
+  // One word label per word, entities decoded: cut at spaces on a Windows-1252 page, at every
+  // line-break opportunity on a UTF-8 one (layout/PlainText.cpp).
   void AddPlainText(std::string_view text, Platform::TFont* font);
   // (x, y) is the parent's content origin in the client coordinates of the controls' window.
   void AdjustWindowedElements(int32_t x, int32_t y);

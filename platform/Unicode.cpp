@@ -310,8 +310,11 @@ bool HasRightToLeft(std::string_view utf8) {
   const char* p = utf8.data();
   const char* end = p + utf8.size();
   while (p < end) {
-    // Everything below U+0590 (one- and two-byte forms up to D5) is left to right or neutral.
-    if (static_cast<unsigned char>(*p) < 0xD6) {
+    // Everything below U+0590 (one- and two-byte forms up to D5) is left to right or neutral,
+    // and so is U+3000 to U+EFFF (leads E3 to EE: the East Asian scripts). Continuation bytes
+    // are passed by one at a time.
+    const auto lead = static_cast<unsigned char>(*p);
+    if (lead < 0xD6 || (lead >= 0xE3 && lead <= 0xEE)) {
       ++p;
       continue;
     }

@@ -80,7 +80,8 @@ struct TTextBuilder : TVisitor {
     if (WithBoxes)
       T.Boxes.push_back(
           {ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x, label.Extent.y});
-    Pending = Space;
+    // Pieces of a word cut without a space (Chinese, Thai, after a hyphen) join again.
+    Pending = label.JoinsNext ? None : Space;
     RowHasWords = true;
   }
   void LineEnd() { Pending = Line; }

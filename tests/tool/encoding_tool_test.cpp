@@ -116,7 +116,8 @@ TEST_F(EncodingTool, DumpCountsCharactersInUtf8) {
   // 10 pixels a character in the fixed metrics: a bad sequence is one U+FFFD.
   EXPECT_EQ(words(Page, {"--encoding", "utf-8"}), (TWords{{"Γειά", 40}, {"�", 10}, {"�", 10}, {"���", 30}}));
   EXPECT_EQ(words(Page, {}), (TWords{{"Î“ÎµÎ¹Î¬", 80}, {"Ã", 10}, {"€", 10}, {"í €", 30}}));
-  EXPECT_EQ(words("\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC", {}), (TWords{{"日本", 20}}));
+  // Ideographs are words of their own: a line may break between any two.
+  EXPECT_EQ(words("\xEF\xBB\xBF\xE6\x97\xA5\xE6\x9C\xAC", {}), (TWords{{"日", 10}, {"本", 10}}));
 }
 
 TEST_F(EncodingTool, CodePagePageIsTheSameWhateverItHolds) {

@@ -1,0 +1,120 @@
+// A group's text as word labels, cut as the page's encoding says: a Windows-1252 page at its
+// spaces, a UTF-8 page at every line-break opportunity (UAX #14).
+#include <string>
+#include <vector>
+
+#include "layout/Group.h"
+#include "layout/Label.h"
+#include "layout/TextExtent.h"
+#include "parser/Parser.h"
+#include "platform/Unicode.h"
+
+namespace Quire {
+
+namespace {
+
+// The characters the entities stand for, as the line breaker should see them. "&nbsp;" decodes
+// to a plain space in the word, as on a Windows-1252 page, but is read as the no-break space it
+// means, so no break falls there.
+struct TBreakEntity {
+  std::string_view Name;
+  std::string_view Seen;
+};
+constexpr TBreakEntity BreakEntities[] = {
+    {"&gt;", ">"},    {"&lt;", "<"},           {"&nbsp;", "\xC2\xA0"},  {"&quot;", "\""},
+    {"&amp;", "&"},   {"&#8226;", "\xC2\xB7"}, {"&#183;", "\xC2\xB7"}, {"&#149;", "\xE2\x80\xA2"},
+};
+
+// What cutting a text needs, kept per thread and reused for every text: one break iterator, not
+// one per text or word, and buffers that stop growing.
+struct TCutter {
+  Platform::TTextBoundaries Lines{Platform::TTextUnit::Line};
+  std::string Seen;              // the text with its entities read as characters
+  std::vector<uint32_t> Source;  // for every byte of Seen (and its end), the offset in the text
+
+  void ReadEntities(std::string_view text) {
+    Seen.clear();
+    Source.clear();
+    for (size_t i = 0; i < text.size();) {
+      const TBreakEntity* hit = nullptr;
+      if (text[i] == '&')
+        for (const TBreakEntity& e : BreakEntities)
+          if (text.substr(i, e.Name.size()) == e.Name) {
+            hit = &e;
+            break;
+          }
+      if (hit) {
+        Seen.append(hit->Seen);
+        Source.insert(Source.end(), hit->Seen.size(), uint32_t(i));
+        i += hit->Name.size();
+      } else {
+        Seen.push_back(text[i]);
+        Source.push_back(uint32_t(i));
+        ++i;
+      }
+    }
+    Source.push_back(uint32_t(text.size()));
+  }
+};
+
+TCutter& Cutter() {
+  thread_local TCutter cutter;
+  return cutter;
+}
+
+THTMLLabel* AddWord(THTMLGroup& group, std::string_view word, Platform::TFont* font, Platform::TTextEncoding encoding,
+             int32_t spaceAfter) {
+  THTMLLabel* label = CreateElement<THTMLLabel>(group);
+  if (word.find('&') == std::string_view::npos)
+    label->SetWord(word, font);
+  else
+    label->SetWord(Parser::HTMLToPlain(word, encoding), font);
+  label->SpaceAfter = spaceAfter;
+  return label;
+}
+
+// The piece before a space keeps one space of its font after it, and so does the text's last
+// piece (a line of the mark-up, or the text before a tag, ends like a space, as on a
+// Windows-1252 page); a piece that ends at an opportunity without a space has none.
+void AddUtf8Text(THTMLGroup& group, std::string_view text, Platform::TFont* font) {
+  const int32_t space = SpaceWidth(*font);
+  TCutter& cutter = Cutter();
+  const bool entities = text.find('&') != std::string_view::npos;
+  std::string_view seen = text;
+  if (entities) {
+    cutter.ReadEntities(text);
+    seen = cutter.Seen;
+  }
+  auto source = [&](size_t at) { return entities ? size_t(cutter.Source[at]) : at; };
+  cutter.Lines.SetText(seen);
+  bool any = false;
+  size_t from = 0;
+  for (size_t at = cutter.Lines.Next(); at != Platform::TTextBoundaries::Done; at = cutter.Lines.Next()) {
+    size_t begin = source(from), end = source(at);
+    from = at;
+    const size_t pieceEnd = end;
+    while (begin < end && text[begin] == ' ') ++begin;
+    while (end > begin && text[end - 1] == ' ') --end;
+    if (begin == end) continue;
+    const bool spaced = end < pieceEnd || at == seen.size();
+    AddWord(group, text.substr(begin, end - begin), font, Platform::teUtf8, spaced ? space : 0)->JoinsNext = !spaced;
+    any = true;
+  }
+  // A text of spaces only is one empty word, as the cut at spaces makes it.
+  if (!any && !text.empty()) AddWord(group, {}, font, Platform::teUtf8, space);
+}
+
+}  // namespace
+
+void THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
+  if (font && font->GetEncoding() == Platform::teUtf8) {
+    AddUtf8Text(*this, text, font);
+    return;
+  }
+  const int32_t space = font ? SpaceWidth(*font) : 0;
+  const Platform::TTextEncoding encoding = font ? font->GetEncoding() : Platform::teWindows1252;
+  Parser::TTokenizer tokens(text, " ");
+  while (tokens.HasMoreTokens()) AddWord(*this, tokens.NextTokenView(), font, encoding, space);
+}
+
+}  // namespace Quire
