@@ -2,29 +2,12 @@
 #include <algorithm>
 
 #include "platform/Encoding.h"
+#include "platform/Unicode.h"
 #include "text/PageText.h"
 
 namespace Quire {
 
 namespace {
-
-// Simple case folding of the scripts a page of these encodings is likely to hold: Latin
-// (Latin-1 and Extended-A), Greek and Cyrillic.
-char32_t Fold(char32_t c) {
-  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c == 0x178) return 0xFF;
-  if (c >= 0x100 && c <= 0x17F) {
-    // Pairs, upper case first: even upper in 0100-0137 and 014A-0177, odd upper elsewhere.
-    const bool evenUpper = (c <= 0x137) || (c >= 0x14A && c <= 0x177);
-    if (c == 0x138 || c == 0x149 || c == 0x17F) return c;
-    return evenUpper ? (c | 1u) : ((c & 1u) ? c + 1 : c);
-  }
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  return c;
-}
 
 bool IsWordChar(char32_t c) {
   if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -76,48 +59,103 @@ void TPageText::WordAt(TTextPos pos, TTextPos& start, TTextPos& end) const {
   end = {pos.Word, to};
 }
 
+void TPageText::BuildFolded() const {
+  if (!Folded.empty() || CodePoints.empty()) return;
+  Folded.reserve(CodePoints.size());
+  FoldedFrom.reserve(CodePoints.size());
+  FoldedAt.reserve(CodePoints.size() + 1);
+  for (size_t i = 0; i < CodePoints.size(); ++i) {
+    char32_t f[3];
+    const size_t k = Platform::FoldCase(CodePoints[i], f);
+    FoldedAt.push_back(uint32_t(Folded.size()));
+    Folded.append(f, k);
+    FoldedFrom.insert(FoldedFrom.end(), k, uint32_t(i));
+  }
+  FoldedAt.push_back(uint32_t(Folded.size()));
+}
+
+void TPageText::BuildWordEdges() const {
+  if (!WordEdges.empty()) return;
+  const size_t n = CodePoints.size();
+  WordEdges.assign(n + 1, false);
+  WordEdges[0] = WordEdges[n] = true;
+  std::string utf8;
+  if (!Utf8) {
+    utf8.reserve(Flat.size() + Flat.size() / 4);
+    for (char32_t c : CodePoints) Platform::AppendUtf8(utf8, c);
+  }
+  const std::string_view text = Utf8 ? std::string_view(Flat) : std::string_view(utf8);
+  Platform::TTextBoundaries words(Platform::TTextUnit::Word);
+  words.SetText(text);
+  // Boundaries come in order: the character count is carried from one to the next.
+  const char* p = text.data();
+  const char* end = p + text.size();
+  size_t chars = 0;
+  for (size_t at = words.Next(); at != Platform::TTextBoundaries::Done; at = words.Next()) {
+    while (p < text.data() + at && p < end) {
+      Platform::DecodeUtf8(p, end);
+      ++chars;
+    }
+    if (chars <= n) WordEdges[chars] = true;
+  }
+}
+
 bool TPageText::Find(std::u32string_view needle, TTextPos from, uint32_t flags, TTextPos& start,
                      TTextPos& end) const {
   if (needle.empty() || Words.empty()) return false;
   BuildCodePoints();
-  const std::u32string_view text(CodePoints);
+  const bool exact = flags & ffCaseSensitive;
+  std::u32string foldedNeedle;
+  if (!exact) {
+    BuildFolded();
+    foldedNeedle.reserve(needle.size());
+    for (char32_t c : needle) {
+      char32_t f[3];
+      foldedNeedle.append(f, Platform::FoldCase(c, f));
+    }
+    needle = foldedNeedle;
+  }
+  if (flags & ffWholeWords) BuildWordEdges();
+  // The text searched: the characters, or their folding; `source` maps a place in it back to
+  // the character offset, `place` a character offset to it.
+  const std::u32string_view text = exact ? std::u32string_view(CodePoints) : std::u32string_view(Folded);
+  auto source = [&](size_t i) -> size_t {
+    if (exact) return i;
+    return i < FoldedFrom.size() ? FoldedFrom[i] : CodePoints.size();
+  };
+  auto place = [&](size_t c) -> size_t { return exact ? c : FoldedAt[std::min(c, FoldedAt.size() - 1)]; };
+  // A folded match starts and ends where a character's folding does: "s" alone never finds
+  // half of an "ß".
+  auto onEdge = [&](size_t i) { return exact || i == 0 || i >= text.size() || FoldedFrom[i] != FoldedFrom[i - 1]; };
   const size_t n = text.size(), m = needle.size();
   if (m > n) return false;
-  const bool exact = flags & ffCaseSensitive;
   auto matches = [&](size_t s) {
     for (size_t j = 0; j < m; ++j) {
       const char32_t c = text[s + j], d = needle[j];
       if (IsBlank(d)) {
         if (!IsBlank(c)) return false;
-      } else if (exact ? c != d : Fold(c) != Fold(d)) {
+      } else if (c != d) {
         return false;
       }
     }
-    if (flags & ffWholeWords) {
-      if (s > 0 && IsWordChar(text[s - 1]) && IsWordChar(text[s])) return false;
-      if (s + m < n && IsWordChar(text[s + m]) && IsWordChar(text[s + m - 1])) return false;
-    }
+    if (!onEdge(s) || !onEdge(s + m)) return false;
+    if ((flags & ffWholeWords) && (!WordEdges[source(s)] || !WordEdges[source(s + m)])) return false;
     return true;
   };
-  const size_t at = size_t(std::clamp<int32_t>(OffsetOf(from), 0, int32_t(n)));
+  auto found = [&](size_t s) {
+    start = PosAt(int32_t(source(s)));
+    end = PosAt(int32_t(source(s + m)));
+    return true;
+  };
+  const size_t at = place(size_t(std::clamp<int32_t>(OffsetOf(from), 0, int32_t(CodePoints.size()))));
   if (flags & ffBackward) {
     if (at < m) return false;
-    for (size_t s = std::min(at - m, n - m) + 1; s-- > 0;) {
-      if (matches(s)) {
-        start = PosAt(int32_t(s));
-        end = PosAt(int32_t(s + m));
-        return true;
-      }
-    }
+    for (size_t s = std::min(at - m, n - m) + 1; s-- > 0;)
+      if (matches(s)) return found(s);
     return false;
   }
-  for (size_t s = at; s + m <= n; ++s) {
-    if (matches(s)) {
-      start = PosAt(int32_t(s));
-      end = PosAt(int32_t(s + m));
-      return true;
-    }
-  }
+  for (size_t s = at; s + m <= n; ++s)
+    if (matches(s)) return found(s);
   return false;
 }
 

@@ -99,7 +99,10 @@ class TPageText {
 
   // Looks for `needle` (code points; a blank matches any separator) from `from`: forwards, the
   // first match starting at or after it; backwards, the last one ending at or before it. A match
-  // may span words. False when there is none; start and end are then unchanged.
+  // may span words. Without ffCaseSensitive both sides are compared by full case folding (the
+  // default rules, not the Turkic ones: "ß" finds "SS", "ı" does not find "I"); ffWholeWords
+  // wants a word boundary (ICU's, with its dictionaries) at both ends. False when there is
+  // none; start and end are then unchanged.
   bool Find(std::u32string_view needle, TTextPos from, uint32_t flags, TTextPos& start, TTextPos& end) const;
 
   // Calls f(word, fromChar, toChar) for each word with characters between a and b whose box may
@@ -128,6 +131,14 @@ class TPageText {
   std::vector<int32_t> PrefixBottom;  // the lowest bottom of words 0 .. i
   std::vector<int32_t> SuffixTop;     // the highest top of words i .. n-1
   mutable std::u32string CodePoints;  // Text() decoded, made by the first Find
+  // Text() folded (full case folding), made by the first search that ignores case: every
+  // folded code point and the character it came from, and where each character's folding starts.
+  void BuildFolded() const;
+  mutable std::u32string Folded;
+  mutable std::vector<uint32_t> FoldedFrom, FoldedAt;
+  // Per character offset: whether a word boundary stands there, made by the first whole-word search.
+  void BuildWordEdges() const;
+  mutable std::vector<bool> WordEdges;
 };
 
 template <class F>

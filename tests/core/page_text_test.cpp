@@ -239,6 +239,51 @@ TEST_F(PageTextPositions, Utf8WordsCountCharacters) {
   EXPECT_EQ(text.HitTest(4 + 21, 10), (TTextPos{0, 2}));
 }
 
+// Search without case folds both sides fully (default rules, not the Turkic ones); each needle
+// is looked for in a UTF-8 page of one word and either finds all of it or nothing.
+TEST_F(PageTextPositions, FindFoldsEveryScriptFully) {
+  View.Encoding = Platform::teUtf8;
+  struct {
+    const char* Name;
+    const char* Page;
+    const char32_t* Needle;
+    bool Found;
+  } cases[] = {
+      {"dotless i is not I", "İstanbul", U"ıstanbul", false},
+      {"dotted I", "İstanbul", U"i\u0307stanbul", true},
+      {"sharp s", "Straße", U"STRASSE", true},
+      {"capital sharp s", "STRAẞE", U"straße", true},
+      {"accented greek", "Άλφα", U"άλφα", true},
+      {"final sigma", "ΟΔΟΣ", U"οδος", true},
+      {"ukrainian", "Їжак", U"ЇЖАК", true},
+      {"vietnamese", "Tiếng Việt", U"TIẾNG VIỆT", true},
+      {"armenian", "Հայերեն", U"հայերեն", true},
+      {"full-width latin", "ＶＥＬＬＵＭ", U"ｖｅｌｌｕｍ", true},
+      {"half of a folding is no match", "ß", U"s", false},
+  };
+  for (const auto& c : cases) {
+    const TPageText text(&Load(c.Page));
+    TTextPos s, e;
+    ASSERT_EQ(text.Find(c.Needle, {}, 0, s, e), c.Found) << c.Name;
+    if (!c.Found) continue;
+    EXPECT_EQ(s, (TTextPos{0, 0})) << c.Name;
+    EXPECT_EQ(e, text.End()) << c.Name;
+  }
+}
+
+TEST_F(PageTextPositions, WholeWordsByDictionaryInThaiAndChinese) {
+  View.Encoding = Platform::teUtf8;
+  // "ภาษาไทยง่าย": ภาษา, ไทย, ง่าย; "我喜欢中文": 我, 喜欢, 中文.
+  const TPageText text(&Load("ภาษาไทยง่าย 我喜欢中文 cats"));
+  TTextPos s, e;
+  EXPECT_TRUE(text.Find(U"ไทย", {}, ffWholeWords, s, e));
+  EXPECT_FALSE(text.Find(U"ทย", {}, ffWholeWords, s, e));
+  EXPECT_TRUE(text.Find(U"中文", {}, ffWholeWords, s, e));
+  EXPECT_FALSE(text.Find(U"欢中", {}, ffWholeWords, s, e));
+  EXPECT_FALSE(text.Find(U"cat", {}, ffWholeWords, s, e));
+  EXPECT_TRUE(text.Find(U"CATS", {}, ffWholeWords, s, e));
+}
+
 struct HtmlCase {
   const char* Name;
   const char* Page;
