@@ -14,6 +14,7 @@
 #include "platform/Classes.h"
 #include "qt/QtTextMeasurer.h"
 #include "view/HTMLScrollView.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace {
 
@@ -31,10 +32,10 @@ void Load(benchmark::State& state, Platform::TTextEncoding encoding) {
   auto* view = new Quire::THTMLScrollView(&form);
   view->setFont(QFont("Arial", 10));
   view->setGeometry(0, 0, 816, 616);
-  view->SetTextEncoding(encoding);
+  Quire::THTMLScrollViewPrivate::Get(view)->SetTextEncoding(encoding);
   for (auto _ : state) {
     view->LoadFromStream(StreamOf(page));
-    benchmark::DoNotOptimize(view->GetPageRoot());
+    benchmark::DoNotOptimize(Quire::PageRootOf(*view));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
 }

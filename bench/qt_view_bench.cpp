@@ -13,6 +13,7 @@
 #include "platform/Classes.h"
 #include "qt/QtTextMeasurer.h"
 #include "view/HTMLScrollView.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Selection.h"
 #include "view/Vellum.h"
 
@@ -101,10 +102,10 @@ void BM_LoadAndFormat(benchmark::State& state) {
   TBenchView bench(800, 600, false);
   for (auto _ : state) {
     bench.view->LoadFromStream(StreamOf(page));
-    benchmark::DoNotOptimize(bench.view->GetPageRoot());
+    benchmark::DoNotOptimize(Quire::PageRootOf(*bench.view));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
-  state.counters["pageHeight"] = bench.view->GetPageRoot()->Extent.y;
+  state.counters["pageHeight"] = Quire::PageRootOf(*bench.view)->Extent.y;
 }
 BENCHMARK(BM_LoadAndFormat)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +116,7 @@ void BM_ReformatAfterResize(benchmark::State& state) {
   for (auto _ : state) {
     width = width == 800 ? 780 : 800;
     bench.view->resize(width + bench.ext, 600 + bench.ext);  // the resize formats the page again
-    benchmark::DoNotOptimize(bench.view->GetPageRoot()->Extent);
+    benchmark::DoNotOptimize(Quire::PageRootOf(*bench.view)->Extent);
   }
 }
 BENCHMARK(BM_ReformatAfterResize)->Unit(benchmark::kMillisecond);
@@ -159,7 +160,7 @@ void BM_SelectionParts(benchmark::State& state) {
     } else if (state.range(0) == 3) {
       bench.view->copy();
     } else {
-      benchmark::DoNotOptimize(bench.view->Selection().SelectedHtml());
+      benchmark::DoNotOptimize(Quire::SelectionOf(*bench.view).SelectedHtml());
     }
     if (state.range(0) > 0 && !bench.view->hasSelectedText()) bench.view->selectAll();
   }
@@ -206,7 +207,7 @@ void BM_AddThousandLines(benchmark::State& state) {
     if (batched) vellum->HTML().BeginUpdate();
     for (int i = 0; i < 1000; ++i) vellum->HTML().Add("<P>line " + std::to_string(i) + " of the page</P>");
     if (batched) vellum->HTML().EndUpdate();
-    benchmark::DoNotOptimize(vellum->GetPageRoot());
+    benchmark::DoNotOptimize(Quire::PageRootOf(*vellum));
   }
 }
 BENCHMARK(BM_AddThousandLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "qt/QtControls.h"
 #include "view/HTMLScrollView.h"
 #include "view/Selection.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace Quire {
 
@@ -40,7 +41,7 @@ QString TAccessibleView::text(QAccessible::Text kind) const {
     const QString name = QAccessibleWidget::text(kind);
     if (!name.isEmpty()) return name;
     // Without a name of its own the page is named by its first line, as a document by its title.
-    TPageSelection& selection = View()->Selection();
+    TPageSelection& selection = Quire::SelectionOf(*View());
     const std::string_view all = selection.Words().Text();
     return selection.ToQString(all.substr(0, std::min(all.find('\n'), size_t(320)))).left(80).trimmed();
   }
@@ -59,7 +60,7 @@ QAccessible::State TAccessibleView::state() const {
 QList<QWidget*> TAccessibleView::Children() const {
   QList<QWidget*> list;
   THTMLScrollView* view = View();
-  for (const TPageText::TControlAt& at : view->Selection().Words().Controls()) {
+  for (const TPageText::TControlAt& at : Quire::SelectionOf(*view).Words().Controls()) {
     if (!at.Element->Control) continue;
     QWidget* w = QuireQt::TQtComponents::WidgetOf(at.Element->Control);
     if (w && !list.contains(w) && w->isVisibleTo(view)) list.push_back(w);
@@ -86,7 +87,7 @@ int TAccessibleView::indexOfChild(const QAccessibleInterface* child) const {
 
 // Offsets are UTF-16 units of the page's text, as Qt's text interface counts them.
 void TAccessibleView::selection(int selectionIndex, int* startOffset, int* endOffset) const {
-  TPageSelection& s = View()->Selection();
+  TPageSelection& s = Quire::SelectionOf(*View());
   *startOffset = *endOffset = 0;
   if (selectionIndex != 0 || !s.HasSelection()) return;
   *startOffset = s.UnitsOf(s.SelectionStart());
@@ -94,7 +95,7 @@ void TAccessibleView::selection(int selectionIndex, int* startOffset, int* endOf
 }
 
 int TAccessibleView::selectionCount() const {
-  return View()->Selection().HasSelection() ? 1 : 0;
+  return Quire::SelectionOf(*View()).HasSelection() ? 1 : 0;
 }
 
 void TAccessibleView::addSelection(int startOffset, int endOffset) {
@@ -102,38 +103,38 @@ void TAccessibleView::addSelection(int startOffset, int endOffset) {
 }
 
 void TAccessibleView::removeSelection(int selectionIndex) {
-  if (selectionIndex == 0) View()->Selection().Clear();
+  if (selectionIndex == 0) Quire::SelectionOf(*View()).Clear();
 }
 
 void TAccessibleView::setSelection(int selectionIndex, int startOffset, int endOffset) {
   if (selectionIndex != 0) return;
-  TPageSelection& s = View()->Selection();
+  TPageSelection& s = Quire::SelectionOf(*View());
   s.Select(s.PosAtUnits(startOffset), s.PosAtUnits(endOffset));
 }
 
 int TAccessibleView::cursorPosition() const {
-  TPageSelection& s = View()->Selection();
+  TPageSelection& s = Quire::SelectionOf(*View());
   return s.UnitsOf(s.Caret());
 }
 
 void TAccessibleView::setCursorPosition(int position) {
-  TPageSelection& s = View()->Selection();
+  TPageSelection& s = Quire::SelectionOf(*View());
   const TTextPos at = s.PosAtUnits(position);
   s.Select(at, at);
 }
 
 QString TAccessibleView::text(int startOffset, int endOffset) const {
-  TPageSelection& s = View()->Selection();
+  TPageSelection& s = Quire::SelectionOf(*View());
   return s.ToQString(s.Words().Slice(s.PosAtUnits(startOffset), s.PosAtUnits(endOffset)));
 }
 
 int TAccessibleView::characterCount() const {
-  return View()->Selection().UnitCount();
+  return Quire::SelectionOf(*View()).UnitCount();
 }
 
 QRect TAccessibleView::characterRect(int offset) const {
   THTMLScrollView* view = View();
-  TPageSelection& s = view->Selection();
+  TPageSelection& s = Quire::SelectionOf(*view);
   const TPageText& text = s.Text();
   if (text.WordCount() == 0) return QRect();
   const TTextPos pos = s.PosAtUnits(offset);
@@ -149,14 +150,14 @@ int TAccessibleView::offsetAtPoint(const QPoint& point) const {
   THTMLScrollView* view = View();
   const QPoint client = view->Viewport()->mapFromGlobal(point);
   if (!view->Viewport()->rect().contains(client)) return -1;
-  TPageSelection& s = view->Selection();
+  TPageSelection& s = Quire::SelectionOf(*view);
   const TPageText& text = s.Text();
   const int64_t pageTop = int64_t(view->GetVPos()) * std::max(view->GetVStep(), 1);
   return s.UnitsOf(text.HitTest(int32_t(client.x() + view->GetHPos()), int32_t(client.y() + pageTop)));
 }
 
 void TAccessibleView::scrollToSubstring(int startIndex, int endIndex) {
-  TPageSelection& s = View()->Selection();
+  TPageSelection& s = Quire::SelectionOf(*View());
   s.ScrollIntoView(s.PosAtUnits(endIndex));
   s.ScrollIntoView(s.PosAtUnits(startIndex));
 }

@@ -1,5 +1,7 @@
 #include "view/HTMLScrollView.h"
 
+#include "view/HTMLScrollView_p.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
@@ -31,6 +33,7 @@
 #include "view/LoadErrorPanel.h"
 #include "view/PagePrinter.h"
 #include "view/PageWidgets.h"
+#include "view/PaneScroller_p.h"
 #include "view/Selection.h"
 
 namespace Quire {
@@ -51,11 +54,16 @@ void InstallMeasurerOnce() {
   if (&Platform::TextMeasurer() == BuiltInMeasurer) QuireQt::InstallQtTextMeasurer();
 }
 
+// The scroller's own state, which the view sets directly when it replaces the page.
+TPaneScrollerPrivate& ScrollerOf(THTMLScrollView* view) {
+  return *TPaneScrollerPrivate::Get(view);
+}
+
 }  // namespace
 
-class THTMLScrollView::TBuildHost final : public THTMLViewHost {
+class THTMLScrollViewPrivate::TBuildHost final : public THTMLViewHost {
  public:
-  explicit TBuildHost(THTMLScrollView& view) : View(view) {}
+  explicit TBuildHost(THTMLScrollViewPrivate& view) : View(view) {}
 
   THTMLGroup* GetRoot() override { return View.Root.get(); }
   std::string GetFontName() const override { return View.GetFontName(); }
@@ -71,35 +79,82 @@ class THTMLScrollView::TBuildHost final : public THTMLViewHost {
   }
 
  private:
-  THTMLScrollView& View;
+  THTMLScrollViewPrivate& View;
 };
 
-THTMLScrollView::THTMLScrollView(QWidget* parent)
-    : TPaneScroller(parent),
+THTMLScrollViewPrivate::THTMLScrollViewPrivate(THTMLScrollView* q)
+    : q_ptr(q),
       BuildHost(std::make_unique<TBuildHost>(*this)),
       Components(std::make_unique<QuireQt::TQtComponents>()),
-      SelectionState(std::make_unique<TPageSelection>(*this)) {
+      SelectionState(std::make_unique<TPageSelection>(*q)) {}
+
+THTMLScrollViewPrivate::~THTMLScrollViewPrivate() = default;
+
+THTMLScrollView::THTMLScrollView(QWidget* parent)
+    : TPaneScroller(parent), d_ptr(std::make_unique<THTMLScrollViewPrivate>(this)) {
+  Q_D(THTMLScrollView);
   InitializeQuireUnit();
   InstallMeasurerOnce();
   TAccessibleView::Install();
   resize(100, 100);
-  VStep = 1;  // the window's creation step sets 10
-  PageScrolls = true;
-  AutoFit = false;
+  TPaneScrollerPrivate& scroller = ScrollerOf(this);
+  scroller.VStep = 1;  // the window's creation step sets 10
+  scroller.EraseBackground = [d](QPainter& painter, const QRect& clip) { d->WMEraseBkgnd(painter, clip); };
+  scroller.ClientResized = [d] { d->WMSize(); };
+  scroller.ViewportLayoutRequest = [d] { d->ViewportLayoutRequest(); };
+  d->PageScrolls = true;
+  d->AutoFit = false;
   SetTabStop(false);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+  connect(qApp, &QApplication::focusChanged, this, [d](QWidget*, QWidget* now) { d->FocusChanged(now); });
   // The error panel comes and goes with the loads (a failed one paints nothing by itself).
-  const auto showChange = [this] {
-    if (ShowLoadErrors) Viewport()->update();
+  const auto showChange = [this, d] {
+    if (d->ShowLoadErrors) Viewport()->update();
   };
   connect(this, &THTMLScrollView::loadFailed, this, showChange);
   connect(this, &THTMLScrollView::loaded, this, showChange);
 }
 
 void THTMLScrollView::SetShowLoadErrors(bool value) {
-  if (ShowLoadErrors == value) return;
-  ShowLoadErrors = value;
+  Q_D(THTMLScrollView);
+  if (d->ShowLoadErrors == value) return;
+  d->ShowLoadErrors = value;
   Viewport()->update();
+}
+
+bool THTMLScrollView::GetShowLoadErrors() const {
+  return d_func()->ShowLoadErrors;
+}
+
+void THTMLScrollView::SetDesigning(bool value) {
+  d_func()->Designing = value;
+}
+
+bool THTMLScrollView::GetDesigning() const {
+  return d_func()->Designing;
+}
+
+QString THTMLScrollView::LastError() const {
+  return d_func()->LastErrorText;
+}
+
+QString THTMLScrollView::LastErrorDetail() const {
+  return d_func()->LastErrorDetailText;
+}
+
+bool THTMLScrollView::GetPageScrolls() const {
+  return d_func()->PageScrolls;
+}
+
+bool THTMLScrollView::GetAutoFit() const {
+  return d_func()->AutoFit;
+}
+
+const TComponentNotFoundEvent& THTMLScrollView::GetOnComponentNotFound() const {
+  return d_func()->OnComponentNotFound;
+}
+
+void THTMLScrollView::SetOnComponentNotFound(TComponentNotFoundEvent handler) {
+  d_func()->OnComponentNotFound = std::move(handler);
 }
 
 // --- the page's widgets after they are placed ---------------------------------------------------
@@ -111,59 +166,60 @@ constexpr const char* kHiddenByApp = "_vellum_hiddenByApp";  // the application 
 constexpr const char* kTakenFrom = "_vellum_takenFrom";      // the parent it was taken from
 }  // namespace
 
-class THTMLScrollView::TPlacing {
+class THTMLScrollViewPrivate::TPlacing {
  public:
-  explicit TPlacing(THTMLScrollView& view) : View(view) { ++View.Placing; }
+  explicit TPlacing(THTMLScrollViewPrivate& view) : View(view) { ++View.Placing; }
   ~TPlacing() { --View.Placing; }
   TPlacing(const TPlacing&) = delete;
   TPlacing& operator=(const TPlacing&) = delete;
 
  private:
-  THTMLScrollView& View;
+  THTMLScrollViewPrivate& View;
 };
 
-bool THTMLScrollView::IsPageWidget(const QObject* object) const {
+bool THTMLScrollViewPrivate::IsPageWidget(const QObject* object) const {
   return std::find(PageWidgets.begin(), PageWidgets.end(), object) != PageWidgets.end();
 }
 
 bool THTMLScrollView::eventFilter(QObject* watched, QEvent* event) {
+  Q_D(THTMLScrollView);
   const QEvent::Type type = event->type();
-  if (Placing > 0 || !watched->isWidgetType()) return false;
+  if (d->Placing > 0 || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
   // The cheap tests first: a view's first show sends every page widget a Show.
   switch (type) {
     case QEvent::Resize: {
       const auto* resize = static_cast<QResizeEvent*>(event);
       // A resize put off until the first show carries no old size: nothing changed then.
-      if (!resize->oldSize().isValid() || resize->oldSize() == resize->size() || !IsPageWidget(widget))
+      if (!resize->oldSize().isValid() || resize->oldSize() == resize->size() || !d->IsPageWidget(widget))
         return false;
       widget->setProperty(kSizedByPage, QVariant());  // the application sizes it from now on
       break;
     }
     case QEvent::Hide:
       // Hidden by a hidden parent is not hidden by the application.
-      if (!widget->isHidden() || !IsPageWidget(widget)) return false;
+      if (!widget->isHidden() || !d->IsPageWidget(widget)) return false;
       widget->setProperty(kHiddenByApp, true);
       break;
     case QEvent::Show:
-      if (!widget->property(kHiddenByApp).toBool() || !IsPageWidget(widget)) return false;
+      if (!widget->property(kHiddenByApp).toBool() || !d->IsPageWidget(widget)) return false;
       widget->setProperty(kHiddenByApp, QVariant());
       break;
     default:
       return false;
   }
-  ScheduleReflow();
+  d->ScheduleReflow();
   return false;
 }
 
-void THTMLScrollView::ViewportLayoutRequest() {
+void THTMLScrollViewPrivate::ViewportLayoutRequest() {
   if (Placing > 0) return;
   if (FollowSizeHints()) ScheduleReflow();
 }
 
 // A widget the page gave its size hint follows its hint, until something else sizes it (the
 // application, or a PROP of the page, which are told by a size other than the one given).
-bool THTMLScrollView::FollowSizeHints() {
+bool THTMLScrollViewPrivate::FollowSizeHints() {
   bool changed = false;
   for (const QPointer<QWidget>& widget : PageWidgets) {
     if (!widget) continue;
@@ -183,14 +239,15 @@ bool THTMLScrollView::FollowSizeHints() {
   return changed;
 }
 
-void THTMLScrollView::ScheduleReflow() {
+void THTMLScrollViewPrivate::ScheduleReflow() {
   if (ReflowPending) return;
   ReflowPending = true;
   QMetaObject::invokeMethod(
-      this, [this] { Reflow(); }, Qt::QueuedConnection);
+      q_func(), [this] { Reflow(); }, Qt::QueuedConnection);
 }
 
-void THTMLScrollView::Reflow() {
+void THTMLScrollViewPrivate::Reflow() {
+  Q_Q(THTMLScrollView);
   ReflowPending = false;
   if (!Root) return;
   {
@@ -200,57 +257,64 @@ void THTMLScrollView::Reflow() {
     } catch (...) {
       // As after a load: the page keeps the sizes it reached.
     }
-    FormatPage(true);
+    q->FormatPage(true);
   }
-  Viewport()->update();
+  q->Viewport()->update();
 }
 
 // The page shows its widgets when it places them; one the application hid stays hidden.
-void THTMLScrollView::RehideAppHidden() {
+void THTMLScrollViewPrivate::RehideAppHidden() {
   for (const QPointer<QWidget>& widget : PageWidgets)
     if (widget && widget->property(kHiddenByApp).toBool()) widget->hide();
 }
 
-void THTMLScrollView::FocusChanged(QWidget* focused) {
-  if (!focused || focused == this || !isAncestorOf(focused)) return;
+void THTMLScrollViewPrivate::FocusChanged(QWidget* focused) {
+  Q_Q(THTMLScrollView);
+  if (!focused || focused == q || !q->isAncestorOf(focused)) return;
   // The page widget that holds the focus (it may be a part of a compound widget).
   QWidget* widget = focused;
-  while (widget && widget->parentWidget() != Viewport() && widget->parentWidget() != this)
+  while (widget && widget->parentWidget() != q->Viewport() && widget->parentWidget() != q)
     widget = widget->parentWidget();
   if (!widget || !IsPageWidget(widget)) return;
-  const int32_t step = Step();
+  const int32_t step = ScrollerOf(q).Step();
   const int64_t top = QuireQt::WidgetTag(widget), bottom = top + widget->height();
   const int64_t left = widget->x(), right = left + widget->width();
   // The least scroll that shows it; a widget taller or wider than the client shows its top-left.
   int64_t dy = 0, dx = 0;
-  if (bottom > ClientHeight()) dy = (bottom - ClientHeight() + step - 1) / step;
+  if (bottom > q->ClientHeight()) dy = (bottom - q->ClientHeight() + step - 1) / step;
   if (top - dy * step < 0) dy = top >= 0 ? top / step : -((-top + step - 1) / step);
-  if (right > ClientWidth()) dx = right - ClientWidth();
+  if (right > q->ClientWidth()) dx = right - q->ClientWidth();
   if (left - dx < 0) dx = left;
-  if (dy != 0) SetVPos(ClampToInt32(int64_t(VPos) + dy));
-  if (dx != 0) SetHPos(ClampToInt32(int64_t(HPos) + dx));
+  if (dy != 0) q->SetVPos(ClampToInt32(int64_t(q->GetVPos()) + dy));
+  if (dx != 0) q->SetHPos(ClampToInt32(int64_t(q->GetHPos()) + dx));
 }
 
 THTMLScrollView::~THTMLScrollView() {
+  Q_D(THTMLScrollView);
   // QWidget's destructor moves the focus away, which Qt reports while this part is already gone.
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-  GiveBackTakenWidgets();
-  SelectionState.reset();
-  Root.reset();
-  Components.reset();
+  TPaneScrollerPrivate& scroller = ScrollerOf(this);
+  scroller.EraseBackground = nullptr;
+  scroller.ClientResized = nullptr;
+  scroller.ViewportLayoutRequest = nullptr;
+  d->GiveBackTakenWidgets();
+  d->SelectionState.reset();
+  d->Root.reset();
+  d->Components.reset();
 }
 
 // The form's widgets outlive the view: each goes back to the parent it was taken from, hidden
 // (its place was the page's). One the event handed over without a parent, or whose parent is
 // gone, was the view's to keep and goes with it.
-void THTMLScrollView::GiveBackTakenWidgets() {
-  const QObjectList children = Viewport()->children();  // a copy: each reparenting changes it
+void THTMLScrollViewPrivate::GiveBackTakenWidgets() {
+  Q_Q(THTMLScrollView);
+  const QObjectList children = q->Viewport()->children();  // a copy: each reparenting changes it
   for (QObject* child : children) {
     if (!child->isWidgetType()) continue;
     auto* widget = static_cast<QWidget*>(child);
     const QPointer<QWidget> from = widget->property(kTakenFrom).value<QPointer<QWidget>>();
     if (!from) continue;
-    widget->removeEventFilter(this);
+    widget->removeEventFilter(q);
     widget->setProperty(kTakenFrom, QVariant());
     widget->setProperty(kSizedByPage, QVariant());
     widget->setProperty(kHiddenByApp, QVariant());
@@ -259,68 +323,74 @@ void THTMLScrollView::GiveBackTakenWidgets() {
 }
 
 void THTMLScrollView::Reset() {
-  SelectionState->PageChanged();
-  Root.reset();
-  Components = std::make_unique<QuireQt::TQtComponents>();
+  Q_D(THTMLScrollView);
+  d->SelectionState->PageChanged();
+  d->Root.reset();
+  d->Components = std::make_unique<QuireQt::TQtComponents>();
 }
 
-std::string THTMLScrollView::GetFontName() const {
-  return QuireQt::ToPage(font().family(), LoadedEncoding);
+std::string THTMLScrollViewPrivate::GetFontName() const {
+  return QuireQt::ToPage(q_func()->font().family(), LoadedEncoding);
 }
 
-int32_t THTMLScrollView::GetFontSize() const {
-  const int size = font().pointSize();
-  return size > 0 ? size : QFontInfo(font()).pointSize();
+int32_t THTMLScrollViewPrivate::GetFontSize() const {
+  const QFont font = q_func()->font();
+  const int size = font.pointSize();
+  return size > 0 ? size : QFontInfo(font).pointSize();
 }
 
-Platform::TColor THTMLScrollView::GetFontColor() const {
-  return QuireQt::TColorOf(palette().color(QPalette::Text)) & 0x00FFFFFF;
+Platform::TColor THTMLScrollViewPrivate::GetFontColor() const {
+  return QuireQt::TColorOf(q_func()->palette().color(QPalette::Text)) & 0x00FFFFFF;
 }
 
-QSize THTMLScrollView::BarsSize() const {
-  const int ext = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-  return QSize(GetVScrollVisible() ? ext : 0, ext);
+QSize THTMLScrollViewPrivate::BarsSize() const {
+  Q_Q(const THTMLScrollView);
+  const int ext = q->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, q);
+  return QSize(q->GetVScrollVisible() ? ext : 0, ext);
 }
 
 QSize THTMLScrollView::minimumSizeHint() const {
-  const QSize bars = BarsSize();
+  const QSize bars = d_func()->BarsSize();
   // A bar's own hint is its smallest useful length: both arrows and a thumb.
   return QSize(HorzBar()->sizeHint().width() + bars.width(),
                (GetVScrollVisible() ? VertBar()->sizeHint().height() : 0) + bars.height());
 }
 
 QSize THTMLScrollView::sizeHint() const {
-  const QSize bars = BarsSize();
-  if (!Root) return QSize(256, 192) + bars;
+  Q_D(const THTMLScrollView);
+  const QSize bars = d->BarsSize();
+  if (!d->Root) return QSize(256, 192) + bars;
   const int line = fontMetrics().height();
-  const QSize natural(std::max(Root->MaxExtent.x, 0), std::max(Root->Extent.y, 0));
+  const QSize natural(std::max(d->Root->MaxExtent.x, 0), std::max(d->Root->Extent.y, 0));
   return (natural.boundedTo(QSize(36 * line, 24 * line)) + bars).expandedTo(minimumSizeHint());
 }
 
-Platform::TComponent* THTMLScrollView::FindComponent(const std::string& name) {
-  QWidget* parent = parentWidget();
+Platform::TComponent* THTMLScrollViewPrivate::FindComponent(const std::string& name) {
+  Q_Q(THTMLScrollView);
+  QWidget* parent = q->parentWidget();
   if (!parent)
-    throw Platform::Exception("Control '" + QuireQt::ToCp1252(objectName()) + "' has no parent window");
+    throw Platform::Exception("Control '" + QuireQt::ToCp1252(q->objectName()) + "' has no parent window");
   // A Qt form is the view's window; what the parent holds comes first.
-  Platform::TComponent* found = Components->FindComponent(window(), this, name, parent);
+  Platform::TComponent* found = Components->FindComponent(q->window(), q, name, parent);
   QObject* object = QuireQt::TQtComponents::ObjectOf(found);
   // Not a widget: the page's failed cast, reported by the builder.
   if (!object || !object->isWidgetType()) return found;
   return TakeForPage(*static_cast<QWidget*>(object), name, false) ? found : nullptr;
 }
 
-bool THTMLScrollView::TakeForPage(QWidget& widget, const std::string& name, bool supplied) {
+bool THTMLScrollViewPrivate::TakeForPage(QWidget& widget, const std::string& name, bool supplied) {
+  Q_Q(THTMLScrollView);
   const QString refusal = RefusalToTake(widget, supplied);
   if (!refusal.isEmpty()) {
     qWarning("Vellum: widget '%s' (COMPONENT NAME=%s) is not taken into the page: %s",
              qUtf8Printable(widget.objectName()), name.c_str(), qUtf8Printable(refusal));
     return false;
   }
-  if (!(Designing && widget.parentWidget() == this) && widget.parentWidget() != Viewport()) {
+  if (!(Designing && widget.parentWidget() == q) && widget.parentWidget() != q->Viewport()) {
     // Kept once, from the first taking: the form's own place of the widget.
     if (QWidget* from = widget.parentWidget(); from && !widget.property(kTakenFrom).isValid())
       widget.setProperty(kTakenFrom, QVariant::fromValue(QPointer<QWidget>(from)));
-    TakeIntoViewport(widget, *Viewport());
+    TakeIntoViewport(widget, *q->Viewport());
   }
   // As a layout would: a widget never sized by the application takes its size hint before the
   // page reads its size, and follows its hint from then on.
@@ -328,24 +398,25 @@ bool THTMLScrollView::TakeForPage(QWidget& widget, const std::string& name, bool
     widget.resize(widget.sizeHint());
     widget.setProperty(kSizedByPage, widget.size());
   }
-  widget.installEventFilter(this);
+  widget.installEventFilter(q);
   PageWidgets.push_back(&widget);
   return true;
 }
 
-bool THTMLScrollView::HasComponentNotFound() const {
+bool THTMLScrollViewPrivate::HasComponentNotFound() const {
   return bool(OnComponentNotFound) ||
-         isSignalConnected(QMetaMethod::fromSignal(&THTMLScrollView::componentNotFound));
+         q_func()->isSignalConnected(QMetaMethod::fromSignal(&THTMLScrollView::componentNotFound));
 }
 
-void THTMLScrollView::ComponentNotFound(const std::string& componentName, const std::string& writtenName,
-                                        Platform::TControl*& component) {
+void THTMLScrollViewPrivate::ComponentNotFound(const std::string& componentName, const std::string& writtenName,
+                                               Platform::TControl*& component) {
+  Q_Q(THTMLScrollView);
   QWidget* widget = nullptr;
-  if (OnComponentNotFound) OnComponentNotFound(this, componentName, widget);
-  emit componentNotFound(QuireQt::FromPage(componentName, LoadedEncoding), &widget);
+  if (OnComponentNotFound) OnComponentNotFound(q, componentName, widget);
+  emit q->componentNotFound(QuireQt::FromPage(componentName, LoadedEncoding), &widget);
   // The page places its controls inside the view: the view itself or a widget that holds it
   // cannot be one of them.
-  if (widget && (widget == this || widget->isAncestorOf(this))) widget = nullptr;
+  if (widget && (widget == q || widget->isAncestorOf(q))) widget = nullptr;
   if (widget) {
     // Named as the page wrote it, so that the next load finds it instead of asking again.
     if (widget->objectName().isEmpty()) widget->setObjectName(QuireQt::FromPage(writtenName, LoadedEncoding));
@@ -356,7 +427,7 @@ void THTMLScrollView::ComponentNotFound(const std::string& componentName, const 
 
 // Widgets that the previous page placed and this one does not name would float over the new
 // page at their old places: they are hidden. Widgets no page placed are left alone.
-void THTMLScrollView::HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous) {
+void THTMLScrollViewPrivate::HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous) {
   if (previous.empty()) return;
   // A page may name thousands of widgets: one pass over each list.
   std::unordered_set<const QWidget*> current;
@@ -373,18 +444,21 @@ void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> st
       source && source->GetPosition() < source->GetSize()
           ? std::string_view(source->Data()).substr(source->GetPosition())
           : std::string_view();
-  LoadPage(TPageText{nullptr, text}, [&stream] { stream.reset(); });
+  Q_D(THTMLScrollView);
+  d->LoadPage(THTMLScrollViewPrivate::TPageText{nullptr, text}, [&stream] { stream.reset(); });
 }
 
 void THTMLScrollView::LoadFromLines(const std::vector<std::string>& lines) {
-  LoadPage(TPageText{&lines, {}}, [] {});
+  Q_D(THTMLScrollView);
+  d->LoadPage(THTMLScrollViewPrivate::TPageText{&lines, {}}, [] {});
 }
 
 template <class F>
-void THTMLScrollView::LoadPage(const TPageText& page, F&& release) {
+void THTMLScrollViewPrivate::LoadPage(const TPageText& page, F&& release) {
+  Q_Q(THTMLScrollView);
   std::vector<QPointer<QWidget>> previous = std::move(PageWidgets);
   PageWidgets.clear();
-  const int32_t oldH = HPos, oldV = VPos;
+  const int32_t oldH = q->GetHPos(), oldV = q->GetVPos();
   TPlacing placing(*this);
   try {
     BuildPage(page, release);
@@ -398,22 +472,23 @@ void THTMLScrollView::LoadPage(const TPageText& page, F&& release) {
   LastErrorText.clear();
   LastErrorDetailText.clear();
   // The new page shows from its top-left corner.
-  if (HPos != oldH || VPos != oldV) NotifyScrolled();
-  emit loaded();
+  if (q->GetHPos() != oldH || q->GetVPos() != oldV) ScrollerOf(q).NotifyScrolled();
+  emit q->loaded();
 }
 
-void THTMLScrollView::ReportFailure(const std::exception_ptr& error) {
+void THTMLScrollViewPrivate::ReportFailure(const std::exception_ptr& error) {
   ++Failures;
   LastErrorText = LoadErrorMessage(error);
   LastErrorDetailText = LoadErrorDetail(error);
-  emit loadFailed(LastErrorText, LastErrorDetailText);
+  emit q_func()->loadFailed(LastErrorText, LastErrorDetailText);
 }
 
 template <class F>
-void THTMLScrollView::BuildPage(const TPageText& page, F&& release) {
+void THTMLScrollViewPrivate::BuildPage(const TPageText& page, F&& release) {
+  Q_Q(THTMLScrollView);
   // Adapters go with the page whose elements refer to them.
-  Reset();
-  Root = NewPageRoot(QuireQt::TColorOf(Color()));
+  q->Reset();
+  Root = NewPageRoot(QuireQt::TColorOf(q->Color()));
   // The document refers to the page's texts, which outlive it (see `release`).
   std::unique_ptr<Parser::TParsedHTML> document =
       page.Lines ? Parser::ParseHTML(*page.Lines, TextEncoding, Parser::tkRefer)
@@ -435,51 +510,53 @@ void THTMLScrollView::BuildPage(const TPageText& page, F&& release) {
   // A PROP may have changed a widget's hint (a check box's text); before the window is shown no
   // layout request tells of it.
   FollowSizeHints();
-  VPos = 0;
-  HPos = 0;
+  ScrollerOf(q).VPos = 0;
+  ScrollerOf(q).HPos = 0;
   try {
     Root->CalcExtremes(true);
-    FormatPage(false);
+    q->FormatPage(false);
   } catch (...) {
     // The page stays as far as it got.
   }
-  Viewport()->repaint();
+  q->Viewport()->repaint();
   if (QAccessible::isActive()) {
     // A new text and new children for a screen reader.
-    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessibleEvent reorder(q, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reorder);
   }
 }
 
 void THTMLScrollView::FormatPage(bool keepPosition) {
+  Q_D(THTMLScrollView);
   try {
     // The window's steps must be in force before the ranges are computed from them.
     HandleNeeded();
-    if (!Root) {
+    if (!d->Root) {
       UpdateScrollBars(0, 0);
       return;
     }
-    const int32_t y = ClampToInt32(int64_t(VPos) * Step());
-    const int32_t x = HPos;
+    const int32_t step = ScrollerOf(this).Step();
+    const int32_t y = ClampToInt32(int64_t(GetVPos()) * step);
+    const int32_t x = GetHPos();
     {
-      TPlacing placing(*this);
-      Quire::FormatPage(*Root, {ClientWidth(), ClientHeight()}, AutoFit,
-                        {ClampToInt32(-int64_t(HPos)), ClampToInt32(-int64_t(VPos) * Step())});
-      RehideAppHidden();
+      THTMLScrollViewPrivate::TPlacing placing(*d);
+      Quire::FormatPage(*d->Root, {ClientWidth(), ClientHeight()}, d->AutoFit,
+                        {ClampToInt32(-int64_t(GetHPos())), ClampToInt32(-int64_t(GetVPos()) * step)});
+      d->RehideAppHidden();
     }
-    if (Designing) {
+    if (d->Designing) {
       VertBar()->raise();
       HorzBar()->raise();
     }
-    SelectionState->LayoutChanged();
-    const QSize pageSize(Root->Extent.x, Root->Extent.y);
-    if (pageSize != LastPageSize) {
-      LastPageSize = pageSize;
+    d->SelectionState->LayoutChanged();
+    const QSize pageSize(d->Root->Extent.x, d->Root->Extent.y);
+    if (pageSize != d->LastPageSize) {
+      d->LastPageSize = pageSize;
       updateGeometry();  // the natural size may have changed with it
       emit pageSizeChanged(pageSize);
     }
-    if (PageScrolls) {
-      UpdateScrollBars(Root->Extent.x, Root->Extent.y / Step() - 1);
+    if (d->PageScrolls) {
+      UpdateScrollBars(d->Root->Extent.x, d->Root->Extent.y / step - 1);
       if (keepPosition) {
         ScrollTo(y);
         SetHPos(x);
@@ -492,8 +569,8 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
   }
 }
 
-void THTMLScrollView::WMEraseBkgnd(QPainter& painter, const QRect& clip) {
-  if (!Root) painter.fillRect(clip, Color());
+void THTMLScrollViewPrivate::WMEraseBkgnd(QPainter& painter, const QRect& clip) {
+  if (!Root) painter.fillRect(clip, q_func()->Color());
 }
 
 namespace {
@@ -528,15 +605,16 @@ bool PaintsWholePixels(const QPainter& painter, qreal dpr) {
 }  // namespace
 
 void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
-  if (ShowLoadErrors && !LastError().isEmpty()) {
+  Q_D(THTMLScrollView);
+  if (d->ShowLoadErrors && !LastError().isEmpty()) {
     painter.save();
     painter.setClipRect(r);
     TLoadErrorPanel::Paint(painter, ClientRect(), font(), LastError(), LastErrorDetail());
     painter.restore();
     return;
   }
-  if (!Root || Painting) return;
-  Painting = true;
+  if (!d->Root || d->Painting) return;
+  d->Painting = true;
   const qreal dpr = devicePixelRatioF();
   const int32_t width = r.width() + 1;
   if (PaintsWholePixels(painter, dpr)) {
@@ -545,11 +623,11 @@ void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
     // Where the page does not reach (a root narrower than the view) the view's colour shows.
-    if (!PageCovers(area.topLeft(), area.size()))
-      FillBeyondPage(painter, area.topLeft(), area.size(), area.topLeft(), Color());
-    PaintArea(painter, area.topLeft(), area.size(), area.topLeft());
+    if (!d->PageCovers(area.topLeft(), area.size()))
+      d->FillBeyondPage(painter, area.topLeft(), area.size(), area.topLeft(), Color());
+    d->PaintArea(painter, area.topLeft(), area.size(), area.topLeft());
     painter.restore();
-    Painting = false;
+    d->Painting = false;
     return;
   }
   // A huge area is painted in bands, so that no off-screen image passes a few million pixels.
@@ -557,16 +635,17 @@ void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
   const int32_t bandRows = int32_t(std::clamp<int64_t>(kMaxBandPixels / width, 1, int64_t(r.height()) + 1));
   for (int32_t top = r.top(); top <= r.bottom() + 1; top += bandRows) {
     const QSize logical(width, std::min(bandRows, r.bottom() + 2 - top));
-    PaintBand(painter, QPoint(r.left(), top), logical, dpr);
+    d->PaintBand(painter, QPoint(r.left(), top), logical, dpr);
   }
-  Painting = false;
+  d->Painting = false;
 }
 
 // At a fractional device pixel ratio a logical edge can fall inside a device pixel, and the
 // rounding of a fill depends on where the image starts. Every band therefore starts on a point
 // that is a whole device pixel (the lattice of the ratio), so a strip painted after a scroll is
 // drawn exactly as the same place is drawn by a full repaint.
-void THTMLScrollView::PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr) {
+void THTMLScrollViewPrivate::PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr) {
+  const QColor viewColor = q_func()->Color();
   const int32_t q = DeviceLattice(dpr);
   const QPoint origin(FloorTo(at.x(), q), FloorTo(at.y(), q));
   logical += QSize(at.x() - origin.x(), at.y() - origin.y());
@@ -577,11 +656,11 @@ void THTMLScrollView::PaintBand(QPainter& painter, QPoint at, QSize logical, qre
   // Where the page does not reach (a root narrower than the view) the view's colour shows. At a
   // fractional ratio a logical edge is no device edge: the whole band is filled then.
   const bool covered = PageCovers(at, logical);
-  if (!covered && !IsWhole(dpr)) image.fill(Color());
+  if (!covered && !IsWhole(dpr)) image.fill(viewColor);
   {
     QPainter p(&image);
     if (!covered && IsWhole(dpr)) {
-      QColor color = Color().toRgb();
+      QColor color = viewColor.toRgb();
       color.setAlpha(255);  // as the fill of an RGB32 image takes it
       FillBeyondPage(p, QPoint(0, 0), logical, at, color);
     }
@@ -590,8 +669,10 @@ void THTMLScrollView::PaintBand(QPainter& painter, QPoint at, QSize logical, qre
   painter.drawImage(at, image);
 }
 
-bool THTMLScrollView::PageCovers(QPoint client, QSize logical) const {
-  const int64_t pageX = int64_t(client.x()) + HPos, pageY = int64_t(VPos) * Step() + client.y();
+bool THTMLScrollViewPrivate::PageCovers(QPoint client, QSize logical) const {
+  const TPaneScrollerPrivate& scroller = *TPaneScrollerPrivate::Get(q_func());
+  const int64_t pageX = int64_t(client.x()) + scroller.HPos;
+  const int64_t pageY = int64_t(scroller.VPos) * scroller.Step() + client.y();
   const THTMLGroup& root = *Root;
   return pageX >= root.Left && pageY >= root.Top && pageX + logical.width() <= int64_t(root.Left) + root.Extent.x &&
          pageY + logical.height() <= int64_t(root.Top) + root.Extent.y;
@@ -600,9 +681,11 @@ bool THTMLScrollView::PageCovers(QPoint client, QSize logical) const {
 // The band's extra row and column, or a root narrower than the view: a root that fills its box
 // leaves only the rest to fill, not an area of a million pixels and more. `origin` is where the
 // painter has the point `client` of the client area.
-void THTMLScrollView::FillBeyondPage(QPainter& painter, QPoint origin, QSize logical, QPoint client,
-                                     const QColor& color) {
-  const int64_t pageX = int64_t(client.x()) + HPos, pageY = int64_t(VPos) * Step() + client.y();
+void THTMLScrollViewPrivate::FillBeyondPage(QPainter& painter, QPoint origin, QSize logical, QPoint client,
+                                            const QColor& color) {
+  const TPaneScrollerPrivate& scroller = *TPaneScrollerPrivate::Get(q_func());
+  const int64_t pageX = int64_t(client.x()) + scroller.HPos;
+  const int64_t pageY = int64_t(scroller.VPos) * scroller.Step() + client.y();
   const THTMLGroup& root = *Root;
   const int64_t w = logical.width(), h = logical.height();
   const int64_t left = root.Left - pageX, top = root.Top - pageY;  // the root's box in the area
@@ -624,8 +707,10 @@ void THTMLScrollView::FillBeyondPage(QPainter& painter, QPoint origin, QSize log
 
 // Paints the client area of `logical` size at `client` (client coordinates) where `painter` has
 // its point `origin`.
-void THTMLScrollView::PaintArea(QPainter& painter, QPoint origin, QSize logical, QPoint client) {
-  const int64_t pageX = int64_t(client.x()) + HPos, pageY = int64_t(VPos) * Step() + client.y();
+void THTMLScrollViewPrivate::PaintArea(QPainter& painter, QPoint origin, QSize logical, QPoint client) {
+  const TPaneScrollerPrivate& scroller = *TPaneScrollerPrivate::Get(q_func());
+  const int64_t pageX = int64_t(client.x()) + scroller.HPos;
+  const int64_t pageY = int64_t(scroller.VPos) * scroller.Step() + client.y();
   const QRect area(origin, logical);
   QuireQt::TQtCanvas canvas(painter, area);
   QuireQt::TTextHighlight highlight;
@@ -642,26 +727,31 @@ void THTMLScrollView::PaintArea(QPainter& painter, QPoint origin, QSize logical,
 
 // --- reading the page -------------------------------------------------------------------------
 
+bool THTMLScrollView::GetTextSelection() const {
+  return d_func()->TextSelection;
+}
+
 void THTMLScrollView::SetTextSelection(bool value) {
-  if (TextSelection == value) return;
-  TextSelection = value;
-  if (!value) SelectionState->Clear();
+  Q_D(THTMLScrollView);
+  if (d->TextSelection == value) return;
+  d->TextSelection = value;
+  if (!value) d->SelectionState->Clear();
 }
 
 QString THTMLScrollView::selectedText() {
-  return SelectionState->SelectedText();
+  return d_func()->SelectionState->SelectedText();
 }
 
 bool THTMLScrollView::hasSelectedText() const {
-  return SelectionState->HasSelection();
+  return d_func()->SelectionState->HasSelection();
 }
 
 QString THTMLScrollView::toPlainText() {
-  return SelectionState->PlainText();
+  return d_func()->SelectionState->PlainText();
 }
 
 bool THTMLScrollView::find(const QString& text, QTextDocument::FindFlags flags) {
-  return SelectionState->Find(text, flags);
+  return d_func()->SelectionState->Find(text, flags);
 }
 
 int THTMLScrollView::print(QPagedPaintDevice* device) {
@@ -670,36 +760,41 @@ int THTMLScrollView::print(QPagedPaintDevice* device) {
 }
 
 void THTMLScrollView::copy() {
-  SelectionState->Copy();
+  d_func()->SelectionState->Copy();
 }
 
 void THTMLScrollView::selectAll() {
-  SelectionState->SelectAll();
+  d_func()->SelectionState->SelectAll();
 }
 
-// Each handler selects first and then hands the event on as before, so the application sees it.
+// Each handler selects first and then hands the event on to the platform's own handling, so the
+// application sees it.
 void THTMLScrollView::mousePressEvent(QMouseEvent* event) {
-  if (TextSelection) SelectionState->Press(*event);
-  MouseDown(event);
+  Q_D(THTMLScrollView);
+  if (d->TextSelection) d->SelectionState->Press(*event);
+  TPaneScroller::mousePressEvent(event);
 }
 
 void THTMLScrollView::mouseMoveEvent(QMouseEvent* event) {
-  if (TextSelection) SelectionState->Move(*event);
-  MouseMove(event);
+  Q_D(THTMLScrollView);
+  if (d->TextSelection) d->SelectionState->Move(*event);
+  TPaneScroller::mouseMoveEvent(event);
 }
 
 void THTMLScrollView::mouseReleaseEvent(QMouseEvent* event) {
-  if (TextSelection) SelectionState->Release(*event);
+  Q_D(THTMLScrollView);
+  if (d->TextSelection) d->SelectionState->Release(*event);
   TPaneScroller::mouseReleaseEvent(event);
 }
 
 void THTMLScrollView::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (!TextSelection) {
+  Q_D(THTMLScrollView);
+  if (!d->TextSelection) {
     TPaneScroller::mouseDoubleClickEvent(event);
     return;
   }
-  SelectionState->DoubleClick(*event);
-  MouseDown(event);  // what the platform makes of a double click: a second press
+  d->SelectionState->DoubleClick(*event);
+  TPaneScroller::mousePressEvent(event);  // what the platform makes of a double click: a second press
 }
 
 namespace {
@@ -711,7 +806,7 @@ bool IsSelectionKey(const QKeyEvent& event) {
 }  // namespace
 
 void THTMLScrollView::keyPressEvent(QKeyEvent* event) {
-  if (TextSelection && IsSelectionKey(*event)) {
+  if (d_func()->TextSelection && IsSelectionKey(*event)) {
     if (event->matches(QKeySequence::Copy))
       copy();
     else
@@ -724,7 +819,7 @@ void THTMLScrollView::keyPressEvent(QKeyEvent* event) {
 
 bool THTMLScrollView::event(QEvent* event) {
   // The keys come to the view before a window's shortcuts take them.
-  if (event->type() == QEvent::ShortcutOverride && TextSelection &&
+  if (event->type() == QEvent::ShortcutOverride && d_func()->TextSelection &&
       IsSelectionKey(*static_cast<QKeyEvent*>(event))) {
     event->accept();
     return true;

@@ -10,6 +10,7 @@
 #include "qt/QtCanvas.h"
 #include "qt/QtControls.h"
 #include "view/HTMLScrollView.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace Quire {
 
@@ -38,7 +39,7 @@ void CollectWidgets(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector
 }  // namespace
 
 std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& device) {
-  THTMLGroup* root = view.GetPageRoot();
+  THTMLGroup* root = Quire::PageRootOf(view);
   if (!root) return {};
   QPainter painter;
   if (!painter.begin(&device)) return {};

@@ -1,5 +1,7 @@
 #include "view/PaneScroller.h"
 
+#include "view/PaneScroller_p.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -32,7 +34,7 @@ bool IsArrowKey(int key) {
 // the same: the viewport sits at the origin).
 class TPaneViewport final : public QWidget {
  public:
-  explicit TPaneViewport(TPaneScroller* owner) : QWidget(owner), Owner(owner) {
+  explicit TPaneViewport(TPaneScroller* owner, TPaneScrollerPrivate* d) : QWidget(owner), D(d) {
     setObjectName(QStringLiteral("qt_vellum_viewport"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
@@ -43,26 +45,35 @@ class TPaneViewport final : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent* event) override { Owner->ViewportPaintEvent(event); }
+  void paintEvent(QPaintEvent* event) override { D->ViewportPaintEvent(event); }
   bool event(QEvent* event) override {
     // A child's size hint changed (updateGeometry posts this to a parent without a layout).
-    if (event->type() == QEvent::LayoutRequest) Owner->ViewportLayoutRequest();
+    if (event->type() == QEvent::LayoutRequest && D->ViewportLayoutRequest) D->ViewportLayoutRequest();
     return QWidget::event(event);
   }
 
  private:
-  TPaneScroller* Owner;
+  TPaneScrollerPrivate* D;
 };
 
-int32_t TScrollInfo::LastPos() const {
-  return std::max<int64_t>(Min, int64_t(Max) - std::max<int64_t>(int64_t(Page) - 1, 0));
-}
+TPaneScrollerPrivate::TPaneScrollerPrivate(TPaneScroller* q) : q_ptr(q) {}
 
 TPaneScroller::TPaneScroller(QWidget* parent)
-    : QWidget(parent),
-      VBar(new QScrollBar(Qt::Vertical, this)),
-      HBar(new QScrollBar(Qt::Horizontal, this)),
-      ViewportWidget(new TPaneViewport(this)) {
+    : QWidget(parent), d_ptr(std::make_unique<TPaneScrollerPrivate>(this)) {
+  Q_D(TPaneScroller);
+  d->Init();
+  // The view paints every client pixel itself, which also lets scroll() move pixels instead of
+  // repainting the whole area.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  SetTabStop(true);
+  d->LayoutBars();
+}
+
+void TPaneScrollerPrivate::Init() {
+  Q_Q(TPaneScroller);
+  VBar = new QScrollBar(Qt::Vertical, q);
+  HBar = new QScrollBar(Qt::Horizontal, q);
+  ViewportWidget = new TPaneViewport(q, this);
   for (QScrollBar* bar : {VBar, HBar}) {
     const bool vertical = bar == VBar;
     bar->setObjectName(vertical ? QStringLiteral("qt_vscrollbar") : QStringLiteral("qt_hscrollbar"));
@@ -72,35 +83,95 @@ TPaneScroller::TPaneScroller(QWidget* parent)
     // change: the thumb track / thumb position pair, whatever Tracking says at the time.
     bar->setTracking(false);
     bar->setRange(0, 0);
-    connect(bar, &QAbstractSlider::actionTriggered, this,
-            [this, vertical](int a) { BarAction(vertical, a); });
-    connect(bar, &QAbstractSlider::sliderMoved, this, [this, vertical](int v) { BarMoved(vertical, v); });
-    connect(bar, &QAbstractSlider::valueChanged, this,
-            [this, vertical](int v) { BarValueChanged(vertical, v); });
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, q,
+                     [this, vertical](int a) { BarAction(vertical, a); });
+    QObject::connect(bar, &QAbstractSlider::sliderMoved, q,
+                     [this, vertical](int v) { BarMoved(vertical, v); });
+    QObject::connect(bar, &QAbstractSlider::valueChanged, q,
+                     [this, vertical](int v) { BarValueChanged(vertical, v); });
   }
-  // The view paints every client pixel itself, which also lets scroll() move pixels instead of
-  // repainting the whole area.
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  SetTabStop(true);
-  LayoutBars();
 }
 
 TPaneScroller::~TPaneScroller() = default;
 
-int32_t TPaneScroller::BarExtent() const {
-  return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+int32_t TPaneScrollerPrivate::BarExtent() const {
+  Q_Q(const TPaneScroller);
+  return q->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, q);
 }
 
 int32_t TPaneScroller::ClientWidth() const {
-  return std::max(0, width() - (VScrollVisible ? BarExtent() : 0));
+  Q_D(const TPaneScroller);
+  return std::max(0, width() - (d->VScrollVisible ? d->BarExtent() : 0));
 }
 
 int32_t TPaneScroller::ClientHeight() const {
-  return std::max(0, height() - BarExtent());
+  Q_D(const TPaneScroller);
+  return std::max(0, height() - d->BarExtent());
 }
 
-void TPaneScroller::LayoutBars() {
-  const int32_t cw = ClientWidth(), ch = ClientHeight(), ext = BarExtent();
+QWidget* TPaneScroller::Viewport() const {
+  return d_func()->ViewportWidget;
+}
+
+QScrollBar* TPaneScroller::VertBar() const {
+  return d_func()->VBar;
+}
+
+QScrollBar* TPaneScroller::HorzBar() const {
+  return d_func()->HBar;
+}
+
+const TScrollInfo& TPaneScroller::VertInfo() const {
+  return d_func()->VInfo;
+}
+
+const TScrollInfo& TPaneScroller::HorzInfo() const {
+  return d_func()->HInfo;
+}
+
+bool TPaneScroller::HandleAllocated() const {
+  return d_func()->Created;
+}
+
+bool TPaneScroller::GetVScrollVisible() const {
+  return d_func()->VScrollVisible;
+}
+
+bool TPaneScroller::GetTracking() const {
+  return d_func()->Tracking;
+}
+
+int32_t TPaneScroller::GetVStep() const {
+  return d_func()->VStep;
+}
+
+int32_t TPaneScroller::GetVPos() const {
+  return d_func()->VPos;
+}
+
+int32_t TPaneScroller::GetHPos() const {
+  return d_func()->HPos;
+}
+
+int32_t TPaneScroller::GetPageWidth() const {
+  return d_func()->PageWidth;
+}
+
+int32_t TPaneScroller::GetLastVStep() const {
+  return d_func()->LastVStep;
+}
+
+const std::function<void(TPaneScroller*)>& TPaneScroller::GetOnVScroll() const {
+  return d_func()->OnVScroll;
+}
+
+void TPaneScroller::SetOnVScroll(std::function<void(TPaneScroller*)> handler) {
+  d_func()->OnVScroll = std::move(handler);
+}
+
+void TPaneScrollerPrivate::LayoutBars() {
+  Q_Q(TPaneScroller);
+  const int32_t cw = q->ClientWidth(), ch = q->ClientHeight(), ext = BarExtent();
   ViewportWidget->setGeometry(0, 0, cw, ch);
   VBar->setGeometry(cw, 0, ext, ch);
   VBar->setVisible(VScrollVisible);
@@ -109,7 +180,7 @@ void TPaneScroller::LayoutBars() {
   if (client != LastClientSize) {
     const bool first = LastClientSize.width() < 0;
     LastClientSize = client;
-    if (!first) WMSize();
+    if (!first && ClientResized) ClientResized();
   }
 }
 
@@ -122,31 +193,38 @@ void TPaneScroller::SetTabStop(bool value) {
 }
 
 void TPaneScroller::SetTracking(bool value) {
-  Tracking = value;
+  d_func()->Tracking = value;
 }
 
 QColor TPaneScroller::Color() const {
-  return ExplicitColor.isValid() ? ExplicitColor : palette().color(QPalette::Base);
+  Q_D(const TPaneScroller);
+  return d->ExplicitColor.isValid() ? d->ExplicitColor : palette().color(QPalette::Base);
 }
 
 void TPaneScroller::SetColorValue(const QColor& color) {
-  ExplicitColor = color;
+  d_func()->ExplicitColor = color;
+}
+
+bool TPaneScroller::ColorIsSet() const {
+  return d_func()->ExplicitColor.isValid();
 }
 
 void TPaneScroller::HandleNeeded() {
-  if (Created) return;
-  Created = true;
-  CreateWnd();
+  Q_D(TPaneScroller);
+  if (d->Created) return;
+  d->Created = true;
+  d->CreateWnd();
 }
 
-void TPaneScroller::CreateWnd() {
+void TPaneScrollerPrivate::CreateWnd() {
+  Q_Q(TPaneScroller);
   VStep = 10;
   VPos = 0;
   HPos = 0;
-  UpdateScrollBars(ClientWidth(), ClientHeight() / VStep);
+  q->UpdateScrollBars(q->ClientWidth(), q->ClientHeight() / VStep);
 }
 
-void TPaneScroller::MirrorBar(bool vertical) {
+void TPaneScrollerPrivate::MirrorBar(bool vertical) {
   const TScrollInfo& info = vertical ? VInfo : HInfo;
   QScrollBar* bar = vertical ? VBar : HBar;
   MirroringBars = true;
@@ -163,7 +241,7 @@ void TPaneScroller::MirrorBar(bool vertical) {
 
 // SetScrollInfo: a full update (range, page, position, keep disabled) or the position alone;
 // the window system's clamping rules.
-void TPaneScroller::SetBarInfo(bool vertical, const TScrollInfo* full, bool posOnly, int32_t pos) {
+void TPaneScrollerPrivate::SetBarInfo(bool vertical, const TScrollInfo* full, bool posOnly, int32_t pos) {
   TScrollInfo& info = vertical ? VInfo : HInfo;
   if (!posOnly && full) {
     info.Page = full->Page;
@@ -182,65 +260,70 @@ void TPaneScroller::SetBarInfo(bool vertical, const TScrollInfo* full, bool posO
 }
 
 void TPaneScroller::UpdateScrollBars(int32_t width, int32_t lastStep) {
+  Q_D(TPaneScroller);
   HandleNeeded();
-  PageWidth = width;
-  LastVStep = lastStep;
-  TScrollInfo v{0, LastVStep, ClientHeight() / Step(), VPos};
-  SetBarInfo(true, &v, false, VPos);
-  if (!VScrollVisible) VBar->setVisible(false);
-  TScrollInfo h{0, ClampToInt32(int64_t(PageWidth) - 1), ClientWidth(), HPos};
-  SetBarInfo(false, &h, false, HPos);
+  d->PageWidth = width;
+  d->LastVStep = lastStep;
+  TScrollInfo v{0, d->LastVStep, ClientHeight() / d->Step(), d->VPos};
+  d->SetBarInfo(true, &v, false, d->VPos);
+  if (!d->VScrollVisible) d->VBar->setVisible(false);
+  TScrollInfo h{0, ClampToInt32(int64_t(d->PageWidth) - 1), ClientWidth(), d->HPos};
+  d->SetBarInfo(false, &h, false, d->HPos);
 }
 
 void TPaneScroller::SetVPos(int32_t newPos) {
+  Q_D(TPaneScroller);
   HandleNeeded();
-  const int32_t old = VPos;
-  SetBarInfo(true, nullptr, true, newPos);
-  VPos = VInfo.Pos;
-  if (VPos == old) return;
-  const int32_t dy = ClampToInt32((int64_t(old) - VPos) * Step());
-  ScrollClient(0, dy);
+  const int32_t old = d->VPos;
+  d->SetBarInfo(true, nullptr, true, newPos);
+  d->VPos = d->VInfo.Pos;
+  if (d->VPos == old) return;
+  const int32_t dy = ClampToInt32((int64_t(old) - d->VPos) * d->Step());
+  d->ScrollClient(0, dy);
   ScrollChildren(0, dy);
-  if (OnVScroll) OnVScroll(this);
-  NotifyScrolled();
+  if (d->OnVScroll) d->OnVScroll(this);
+  d->NotifyScrolled();
 }
 
-void TPaneScroller::NotifyScrolled() {
-  emit scrolled(HPos, ClampToInt32(int64_t(VPos) * Step()));
+void TPaneScrollerPrivate::NotifyScrolled() {
+  Q_Q(TPaneScroller);
+  emit q->scrolled(HPos, ClampToInt32(int64_t(VPos) * Step()));
 }
 
 void TPaneScroller::SetHPos(int32_t newPos) {
+  Q_D(TPaneScroller);
   HandleNeeded();
-  const int32_t old = HPos;
-  SetBarInfo(false, nullptr, true, newPos);
-  HPos = HInfo.Pos;
-  if (HPos == old) return;
-  const int32_t dx = ClampToInt32(int64_t(old) - HPos);
-  ScrollClient(dx, 0);
+  const int32_t old = d->HPos;
+  d->SetBarInfo(false, nullptr, true, newPos);
+  d->HPos = d->HInfo.Pos;
+  if (d->HPos == old) return;
+  const int32_t dx = ClampToInt32(int64_t(old) - d->HPos);
+  d->ScrollClient(dx, 0);
   ScrollChildren(dx, 0);
-  NotifyScrolled();
+  d->NotifyScrolled();
 }
 
 void TPaneScroller::ScrollTo(int32_t y) {
   HandleNeeded();
-  SetVPos(y / Step());
+  SetVPos(y / d_func()->Step());
 }
 
 int32_t TPaneScroller::GetVScrollMax() {
   HandleNeeded();
   // The largest position the bar lets VPos reach (Max - Page + 1; Max itself for an empty page).
-  return VInfo.LastPos();
+  return d_func()->VInfo.LastPos();
 }
 
 void TPaneScroller::SetVScrollVisible(bool value) {
-  VScrollVisible = value;
-  LayoutBars();
+  Q_D(TPaneScroller);
+  d->VScrollVisible = value;
+  d->LayoutBars();
 }
 
 // Moves the pixels already drawn, children left where they are (they follow by Tag). At a
 // fractional device pixel ratio a distance that is not a whole number of device pixels cannot
 // be carried exactly: the whole client area is painted again instead.
-void TPaneScroller::ScrollClient(int32_t dx, int32_t dy) {
+void TPaneScrollerPrivate::ScrollClient(int32_t dx, int32_t dy) {
   const qreal dpr = ViewportWidget->devicePixelRatioF();
   const auto whole = [dpr](int32_t d) {
     const qreal device = qreal(d) * dpr;
@@ -252,29 +335,30 @@ void TPaneScroller::ScrollClient(int32_t dx, int32_t dy) {
     ViewportWidget->update();
 }
 
-bool TPaneScroller::IsPageChild(const QObject* child) const {
+bool TPaneScrollerPrivate::IsPageChild(const QObject* child) const {
   if (!child->isWidgetType() || child == VBar || child == HBar || child == ViewportWidget) return false;
   return !static_cast<const QWidget*>(child)->isWindow();
 }
 
 // The viewport's children, then widgets placed on the scroller itself (a form editor keeps the
 // widgets dropped on the view there).
-QWidgetList TPaneScroller::PageChildren() const {
+QWidgetList TPaneScrollerPrivate::PageChildren() const {
+  Q_Q(const TPaneScroller);
   QWidgetList list;
-  for (const QWidget* holder : {static_cast<const QWidget*>(ViewportWidget), static_cast<const QWidget*>(this)})
+  for (const QWidget* holder : {static_cast<const QWidget*>(ViewportWidget), static_cast<const QWidget*>(q)})
     for (QObject* child : holder->children())
       if (IsPageChild(child)) list.push_back(static_cast<QWidget*>(child));
   return list;
 }
 
 void TPaneScroller::UpdateChildren() {
-  for (QWidget* w : PageChildren()) w->move(w->x(), ClampChildTop(QuireQt::WidgetTag(w)));
+  for (QWidget* w : d_func()->PageChildren()) w->move(w->x(), ClampChildTop(QuireQt::WidgetTag(w)));
 }
 
 void TPaneScroller::ScrollChildren(int32_t dx, int32_t dy) {
   if (dx == 0 && dy == 0) return;
   // A copy: moving a child may not reorder the list, but a slot run by a move might.
-  const QWidgetList list = PageChildren();
+  const QWidgetList list = d_func()->PageChildren();
   for (const QPointer<QWidget> w : list) {
     if (!w) continue;
     int32_t left = w->x(), top = w->y();
@@ -289,17 +373,17 @@ void TPaneScroller::ScrollChildren(int32_t dx, int32_t dy) {
   }
 }
 
-void TPaneScroller::WMHScroll(int32_t code, int32_t thumbPos) {
+void TPaneScrollerPrivate::WMHScroll(int32_t code, int32_t thumbPos) {
   int64_t pos;
-  if (ScrollTarget(code, thumbPos, HPos, Step(), PageWidth, pos)) SetHPos(ClampToInt32(pos));
+  if (ScrollTarget(code, thumbPos, HPos, Step(), PageWidth, pos)) q_func()->SetHPos(ClampToInt32(pos));
 }
 
-void TPaneScroller::WMVScroll(int32_t code, int32_t thumbPos) {
+void TPaneScrollerPrivate::WMVScroll(int32_t code, int32_t thumbPos) {
   int64_t pos;
-  if (ScrollTarget(code, thumbPos, VPos, 1, LastVStep, pos)) SetVPos(ClampToInt32(pos));
+  if (ScrollTarget(code, thumbPos, VPos, 1, LastVStep, pos)) q_func()->SetVPos(ClampToInt32(pos));
 }
 
-void TPaneScroller::WMScroll(bool vertical, int32_t code, int32_t thumbPos) {
+void TPaneScrollerPrivate::WMScroll(bool vertical, int32_t code, int32_t thumbPos) {
   if (vertical)
     WMVScroll(code, thumbPos);
   else
@@ -308,8 +392,8 @@ void TPaneScroller::WMScroll(bool vertical, int32_t code, int32_t thumbPos) {
 
 // A line is `line` pixels or steps, a page ten lines; the end is `last`. False for a code that
 // does not move the position, and for a thumb being dragged while Tracking is off.
-bool TPaneScroller::ScrollTarget(int32_t code, int32_t thumbPos, int64_t pos, int64_t line, int64_t last,
-                                 int64_t& target) const {
+bool TPaneScrollerPrivate::ScrollTarget(int32_t code, int32_t thumbPos, int64_t pos, int64_t line,
+                                        int64_t last, int64_t& target) const {
   switch (code) {
     case SB_LINEUP:
       target = pos - line;
@@ -341,7 +425,7 @@ bool TPaneScroller::ScrollTarget(int32_t code, int32_t thumbPos, int64_t pos, in
   }
 }
 
-bool TPaneScroller::WMKeyDown(int key) {
+bool TPaneScrollerPrivate::WMKeyDown(int key) {
   struct TKeyScroll {
     int Key;
     bool Vertical;
@@ -363,7 +447,7 @@ bool TPaneScroller::WMKeyDown(int key) {
 
 // The bars' own actions (arrows, page clicks, Home/End of their menu) become scroll codes;
 // the bar then shows whatever position the scroller settled on.
-void TPaneScroller::BarAction(bool vertical, int action) {
+void TPaneScrollerPrivate::BarAction(bool vertical, int action) {
   int32_t code;
   switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
@@ -394,23 +478,27 @@ void TPaneScroller::BarAction(bool vertical, int action) {
   MirroringBars = false;
 }
 
-void TPaneScroller::BarMoved(bool vertical, int value) {
+void TPaneScrollerPrivate::BarMoved(bool vertical, int value) {
   if (MirroringBars) return;
   WMScroll(vertical, SB_THUMBTRACK, value);
 }
 
-void TPaneScroller::BarValueChanged(bool vertical, int value) {
+void TPaneScrollerPrivate::BarValueChanged(bool vertical, int value) {
   if (MirroringBars) return;
   if (value == (vertical ? VPos : HPos)) return;
   WMScroll(vertical, SB_THUMBPOSITION, value);
 }
 
-void TPaneScroller::WMEraseBkgnd(QPainter& painter, const QRect& clip) {
-  painter.fillRect(clip, Color());
+void TPaneScrollerPrivate::WMEraseBkgnd(QPainter& painter, const QRect& clip) {
+  if (EraseBackground)
+    EraseBackground(painter, clip);
+  else
+    painter.fillRect(clip, q_func()->Color());
 }
 
 // Placeholder for a scroller without a page painter: the step numbers down the left edge.
 void TPaneScroller::Paint(QPainter& painter, const QRect& clip) {
+  Q_D(const TPaneScroller);
   painter.fillRect(clip, Color());
   QFont f = font();
   f.setPointSize(2);
@@ -418,22 +506,23 @@ void TPaneScroller::Paint(QPainter& painter, const QRect& clip) {
   painter.setPen(QColor(255, 0, 0));
   painter.setBackgroundMode(Qt::OpaqueMode);
   painter.setBackground(Color());
-  const int32_t step = Step();
+  const int32_t step = d->Step();
   const int32_t ascent = QFontMetrics(f).ascent();
   for (int32_t r = clip.top() / step - 1; r <= (clip.bottom() + 1) / step + 1; ++r)
-    painter.drawText(-HPos, r * step + ascent, QString::number(int64_t(VPos) + r));
+    painter.drawText(-d->HPos, r * step + ascent, QString::number(int64_t(d->VPos) + r));
 }
 
-void TPaneScroller::ViewportPaintEvent(QPaintEvent* event) {
+void TPaneScrollerPrivate::ViewportPaintEvent(QPaintEvent* event) {
+  Q_Q(TPaneScroller);
   QPainter painter(ViewportWidget);
-  const QRect client = ClientRect();
+  const QRect client = q->ClientRect();
   // Each rectangle of the update region on its own: Qt joins distant areas (a strip uncovered
   // by scrolling, the ground under a moved child) into one region.
   for (const QRect& clip : event->region() & client) {
     painter.save();
     painter.setClipRect(clip);
     WMEraseBkgnd(painter, clip);
-    Paint(painter, clip);
+    q->Paint(painter, clip);
     painter.restore();
   }
 }
@@ -443,14 +532,14 @@ void TPaneScroller::paintEvent(QPaintEvent* event) {
   const QRect client = ClientRect();
   const QRect corner(client.right() + 1, client.bottom() + 1, width() - client.width(),
                      height() - client.height());
-  if (!VScrollVisible || !corner.intersects(event->rect())) return;
+  if (!d_func()->VScrollVisible || !corner.intersects(event->rect())) return;
   QPainter painter(this);
   painter.fillRect(corner, palette().window());
 }
 
 void TPaneScroller::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  LayoutBars();
+  d_func()->LayoutBars();
 }
 
 void TPaneScroller::showEvent(QShowEvent* event) {
@@ -459,7 +548,7 @@ void TPaneScroller::showEvent(QShowEvent* event) {
 }
 
 void TPaneScroller::keyPressEvent(QKeyEvent* event) {
-  if (WMKeyDown(event->key())) {
+  if (d_func()->WMKeyDown(event->key())) {
     event->accept();
     return;
   }
@@ -468,7 +557,8 @@ void TPaneScroller::keyPressEvent(QKeyEvent* event) {
 
 void TPaneScroller::wheelEvent(QWheelEvent* event) {
   // The wheel over the page scrolls like the wheel over the bar.
-  QScrollBar* bar = (event->angleDelta().x() != 0 && event->angleDelta().y() == 0) ? HBar : VBar;
+  Q_D(TPaneScroller);
+  QScrollBar* bar = (event->angleDelta().x() != 0 && event->angleDelta().y() == 0) ? d->HBar : d->VBar;
   if (bar->isEnabled() && bar->isVisible()) {
     QCoreApplication::sendEvent(bar, event);
     return;
@@ -486,7 +576,7 @@ bool TPaneScroller::event(QEvent* e) {
       return true;
     }
   }
-  if (e->type() == QEvent::StyleChange) LayoutBars();
+  if (e->type() == QEvent::StyleChange) d_func()->LayoutBars();
   return QWidget::event(e);
 }
 

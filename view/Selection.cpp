@@ -14,6 +14,7 @@
 #include "qt/QtCanvas.h"
 #include "qt/QtText.h"
 #include "view/HTMLScrollView.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace Quire {
 
@@ -76,8 +77,8 @@ void TPageSelection::MimeGone(const TSelectionMime* mime) {
 }
 
 QString TPageSelection::HtmlOf(TTextPos a, TTextPos b) {
-  const std::string face = View.GetFontName();
-  return ToQString(Words().Html(a, b, face, View.GetFontSize()));
+  const std::string face = THTMLScrollViewPrivate::Get(&View)->GetFontName();
+  return ToQString(Words().Html(a, b, face, THTMLScrollViewPrivate::Get(&View)->GetFontSize()));
 }
 
 void TPageSelection::PageChanged() {
@@ -95,7 +96,7 @@ void TPageSelection::PageChanged() {
 const TPageText& TPageSelection::Words() {
   // The boxes wait until something needs them: selecting and copying do not.
   if (!PageText) {
-    PageText = std::make_unique<TPageText>(View.GetPageRoot(), false);
+    PageText = std::make_unique<TPageText>(Quire::PageRootOf(View), false);
     GeometryStale = true;
   }
   return *PageText;
@@ -273,7 +274,7 @@ TTextPos TPageSelection::PosAtClient(QPoint client) {
 }
 
 void TPageSelection::Press(const QMouseEvent& event) {
-  if (event.button() != Qt::LeftButton || !View.GetPageRoot()) return;
+  if (event.button() != Qt::LeftButton || !Quire::PageRootOf(View)) return;
   const TTextPos at = PosAtClient(event.position().toPoint());
   if (event.modifiers() & Qt::ShiftModifier && Placed)
     Select(Anchor, at);
@@ -334,7 +335,7 @@ void TPageSelection::Release(const QMouseEvent& event) {
 }
 
 void TPageSelection::DoubleClick(const QMouseEvent& event) {
-  if (event.button() != Qt::LeftButton || !View.GetPageRoot()) return;
+  if (event.button() != Qt::LeftButton || !Quire::PageRootOf(View)) return;
   TTextPos start, end;
   Text().WordAt(PosAtClient(event.position().toPoint()), start, end);
   Select(start, end);

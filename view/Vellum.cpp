@@ -1,5 +1,7 @@
 #include "view/Vellum.h"
 
+#include "view/Vellum_p.h"
+
 #include <QEvent>
 #include <exception>
 #include <utility>
@@ -8,20 +10,31 @@
 #include "builder/PagePipeline.h"
 #include "layout/Group.h"
 #include "qt/QtText.h"
+#include "view/HTMLScrollView_p.h"
+#include "view/PaneScroller_p.h"
 
 namespace Quire {
 
-TVellum::TVellum(QWidget* parent) : THTMLScrollView(parent) {
-  Lines.OnChange = [this](Platform::TStringList&) {
-    LinesFromText = false;
-    HTMLChanged();
+TVellum::TVellum(QWidget* parent) : THTMLScrollView(parent), d_ptr(std::make_unique<TVellumPrivate>(this)) {
+  Q_D(TVellum);
+  d->Lines.OnChange = [d](Platform::TStringList&) {
+    d->LinesFromText = false;
+    d->HTMLChanged();
   };
   // Tab and a click give the page the keyboard, so a page of text scrolls by keys.
   SetTabStop(true);
 }
 
 TVellum::~TVellum() {
-  Lines.OnChange = nullptr;
+  d_func()->Lines.OnChange = nullptr;
+}
+
+Platform::TStringList& TVellum::HTML() {
+  return d_func()->Lines;
+}
+
+const Platform::TStringList& TVellum::HTML() const {
+  return d_func()->Lines;
 }
 
 namespace {
@@ -53,88 +66,96 @@ class TUpdateBlock {
 
 // One assignment is one change of the lines: one reload, or none yet inside a batch the
 // application opened with BeginUpdate.
-void TVellum::ReplaceLines(std::vector<std::string> lines) {
+void TVellumPrivate::ReplaceLines(std::vector<std::string> lines) {
   TUpdateBlock batch(Lines);
   Lines.SetStrings(std::move(lines));
 }
 
 void TVellum::SetHTML(const Platform::TStringList& value) {
-  LinesFromText = false;
+  Q_D(TVellum);
+  d->LinesFromText = false;
   // The lines are shared with `value` until either changes.
-  TUpdateBlock batch(Lines);
-  Lines.Assign(value);
+  TUpdateBlock batch(d->Lines);
+  d->Lines.Assign(value);
 }
 
 void TVellum::SetHTML(const QStringList& value) {
+  Q_D(TVellum);
   // Lines that start with the byte order mark are UTF-8 whatever the setting: so are their bytes.
   const bool marked = !value.isEmpty() && value.front().startsWith(QChar(0xFEFF));
-  const Platform::TTextEncoding encoding = marked ? Platform::teUtf8 : GetTextEncoding();
+  const Platform::TTextEncoding encoding = marked ? Platform::teUtf8 : THTMLScrollViewPrivate::Get(this)->GetTextEncoding();
   std::vector<std::string> copy;
   copy.reserve(size_t(value.size()));
   for (const QString& line : value) copy.push_back(QuireQt::ToPage(line, encoding));
-  TextLines = value;
+  d->TextLines = value;
   // After the change notification, which marks lines as given as bytes; also when the load fails.
   struct TMarkFromText {
     bool& Flag;
     ~TMarkFromText() { Flag = true; }
-  } mark{LinesFromText};
-  ReplaceLines(std::move(copy));
+  } mark{d->LinesFromText};
+  d->ReplaceLines(std::move(copy));
 }
 
 QStringList TVellum::GetHTMLLines() const {
+  Q_D(const TVellum);
   // Lines given as text read back as they were given: a character the encoding cannot hold is
   // lost only in the page's bytes, not in the form that is saved.
-  if (LinesFromText) return TextLines;
-  const std::vector<std::string>& lines = Lines.Strings();
+  if (d->LinesFromText) return d->TextLines;
+  const std::vector<std::string>& lines = d->Lines.Strings();
   const bool marked = !lines.empty() && lines.front().starts_with(Platform::Utf8ByteOrderMark);
-  const Platform::TTextEncoding encoding = marked ? Platform::teUtf8 : GetTextEncoding();
+  const Platform::TTextEncoding encoding = marked ? Platform::teUtf8 : THTMLScrollViewPrivate::Get(this)->GetTextEncoding();
   QStringList result;
-  result.reserve(Lines.Count());
+  result.reserve(d->Lines.Count());
   for (const std::string& line : lines) result.push_back(QuireQt::FromPage(line, encoding));
   return result;
 }
 
 TVellum::TEncoding TVellum::GetEncoding() const {
-  return GetTextEncoding() == Platform::teUtf8 ? Utf8 : Windows1252;
+  return THTMLScrollViewPrivate::Get(this)->GetTextEncoding() == Platform::teUtf8 ? Utf8 : Windows1252;
 }
 
 void TVellum::SetEncoding(TEncoding encoding) {
   const Platform::TTextEncoding value = encoding == Utf8 ? Platform::teUtf8 : Platform::teWindows1252;
-  if (value == GetTextEncoding()) return;
-  SetTextEncoding(value);
-  if (LinesFromText)
-    SetHTML(QStringList(TextLines));
+  THTMLScrollViewPrivate& view = *THTMLScrollViewPrivate::Get(this);
+  if (value == view.GetTextEncoding()) return;
+  view.SetTextEncoding(value);
+  Q_D(TVellum);
+  if (d->LinesFromText)
+    SetHTML(QStringList(d->TextLines));
   else
     ReloadPage();
 }
 
 void TVellum::setEncoding(TEncoding encoding) {
-  Guarded([&] { SetEncoding(encoding); });
-  EventError = nullptr;
+  Q_D(TVellum);
+  d->Guarded([&] { SetEncoding(encoding); });
+  d->EventError = nullptr;
 }
 
-void TVellum::HTMLChanged() {
-  ReloadPage();
+void TVellumPrivate::HTMLChanged() {
+  q_func()->ReloadPage();
 }
 
 void TVellum::ReloadPage() {
-  BuiltTextColor = palette().color(QPalette::Text);
+  Q_D(TVellum);
+  d->BuiltTextColor = palette().color(QPalette::Text);
   // Read where the lines lie; an edit of the lines during the load (by a handler) leaves this
   // snapshot as it was.
-  const Platform::TStringList::TSnapshot lines = Lines.Snapshot();
+  const Platform::TStringList::TSnapshot lines = d->Lines.Snapshot();
   LoadFromLines(*lines);
 }
 
 void TVellum::RefreshPage() {
-  const int32_t oldH = HPos, oldV = VPos;
-  if (Root) {
-    Root->BgColor = PageBackground(QuireQt::TColorOf(Color()));
-    VPos = 0;
-    HPos = 0;
-    Root->CalcExtremes(true);
+  TPaneScrollerPrivate& scroller = *TPaneScrollerPrivate::Get(this);
+  const int32_t oldH = scroller.HPos, oldV = scroller.VPos;
+  if (THTMLGroup* root = PageRootOf(*this)) {
+    root->BgColor = PageBackground(QuireQt::TColorOf(Color()));
+    scroller.VPos = 0;
+    scroller.HPos = 0;
+    root->CalcExtremes(true);
   }
   FormatPage(false);
-  if (HPos != oldH || VPos != oldV) NotifyScrolled();
+  if (scroller.HPos != oldH || scroller.VPos != oldV) scroller.NotifyScrolled();
   Viewport()->repaint();
 }
 
@@ -142,58 +163,63 @@ void TVellum::Loaded() {
   ReloadPage();
 }
 
-void TVellum::CMFontChanged() {
-  ReloadPage();
+void TVellumPrivate::CMFontChanged() {
+  q_func()->ReloadPage();
 }
 
-void TVellum::CMColorChanged() {
-  RefreshPage();
+void TVellumPrivate::CMColorChanged() {
+  q_func()->RefreshPage();
 }
 
 void TVellum::SetColor(const QColor& color) {
   SetColorValue(color);
-  CMColorChanged();
+  d_func()->CMColorChanged();
 }
 
 void TVellum::ResetColor() {
+  Q_D(TVellum);
   SetColorValue(QColor());
-  Guarded([this] { CMColorChanged(); });
+  d->Guarded([d] { d->CMColorChanged(); });
 }
 
 void TVellum::SetFont(const QFont& f) {
-  EventError = nullptr;
+  Q_D(TVellum);
+  d->EventError = nullptr;
   setFont(f);
-  RaiseEventError();
+  d->RaiseEventError();
 }
 
-void TVellum::RaiseEventError() {
+void TVellumPrivate::RaiseEventError() {
   if (!EventError) return;
   std::exception_ptr error = std::exchange(EventError, nullptr);
   std::rethrow_exception(error);
 }
 
 template <class F>
-void TVellum::Guarded(F&& work) {
-  const uint64_t reported = FailureCount();
+void TVellumPrivate::Guarded(F&& work) {
+  THTMLScrollViewPrivate& view = *THTMLScrollViewPrivate::Get(q_func());
+  const uint64_t reported = view.FailureCount();
   try {
     work();
   } catch (...) {
     // A failed load has reported itself; anything else (a failed refresh) is reported here.
-    if (FailureCount() == reported) ReportFailure(std::current_exception());
+    if (view.FailureCount() == reported) view.ReportFailure(std::current_exception());
     EventError = std::current_exception();
   }
 }
 
 void TVellum::SetHTMLLines(const QStringList& lines) {
+  Q_D(TVellum);
   // Before the first show the form may still be making the widgets the page names.
-  if (!EverShown) LoadPending = true;
-  Guarded([&] { SetHTML(lines); });
-  EventError = nullptr;
+  if (!d->EverShown) d->LoadPending = true;
+  d->Guarded([&] { SetHTML(lines); });
+  d->EventError = nullptr;
 }
 
 void TVellum::SetColorProperty(const QColor& color) {
-  Guarded([&] { SetColor(color); });
-  EventError = nullptr;
+  Q_D(TVellum);
+  d->Guarded([&] { SetColor(color); });
+  d->EventError = nullptr;
 }
 
 void TVellum::SetFontProperty(const QFont& f) {
@@ -201,18 +227,19 @@ void TVellum::SetFontProperty(const QFont& f) {
 }
 
 void TVellum::changeEvent(QEvent* event) {
+  Q_D(TVellum);
   THTMLScrollView::changeEvent(event);
   switch (event->type()) {
     case QEvent::FontChange:
-      Guarded([this] { CMFontChanged(); });
+      d->Guarded([d] { d->CMFontChanged(); });
       break;
     case QEvent::PaletteChange:
       // Unset colours follow the palette: the text colour is in the page's fonts, so a new one
       // builds the page again; a new base colour only refreshes it.
-      if (GetPageRoot() && palette().color(QPalette::Text) != BuiltTextColor)
-        Guarded([this] { ReloadPage(); });
+      if (PageRootOf(*this) && palette().color(QPalette::Text) != d->BuiltTextColor)
+        d->Guarded([this] { ReloadPage(); });
       else if (!ColorIsSet())
-        Guarded([this] { CMColorChanged(); });
+        d->Guarded([d] { d->CMColorChanged(); });
       break;
     default:
       break;
@@ -220,13 +247,14 @@ void TVellum::changeEvent(QEvent* event) {
 }
 
 void TVellum::showEvent(QShowEvent* event) {
+  Q_D(TVellum);
   THTMLScrollView::showEvent(event);
-  if (EverShown) return;
-  EverShown = true;
-  if (LoadPending) {
-    LoadPending = false;
-    Guarded([this] { Loaded(); });
-    EventError = nullptr;
+  if (d->EverShown) return;
+  d->EverShown = true;
+  if (d->LoadPending) {
+    d->LoadPending = false;
+    d->Guarded([this] { Loaded(); });
+    d->EventError = nullptr;
   }
 }
 

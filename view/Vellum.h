@@ -18,16 +18,17 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <exception>
-#include <string>
-#include <vector>
+#include <memory>
 
 #include "platform/Classes.h"
+#include "platform/Export.h"
 #include "view/HTMLScrollView.h"
 
 namespace Quire {
 
-class TVellum : public THTMLScrollView {
+class TVellumPrivate;
+
+class VELLUM_EXPORT TVellum : public THTMLScrollView {
   Q_OBJECT
   Q_PROPERTY(QColor Color READ GetColor WRITE SetColorProperty RESET ResetColor)
   Q_PROPERTY(QFont Font READ font WRITE SetFontProperty DESIGNABLE false STORED false)
@@ -46,9 +47,9 @@ class TVellum : public THTMLScrollView {
   explicit TVellum(QWidget* parent = nullptr);
   ~TVellum() override;
 
-  // The owned lines; every change reloads the page (OnChange is bound to HTMLChanged).
-  Platform::TStringList& HTML() { return Lines; }
-  const Platform::TStringList& HTML() const { return Lines; }
+  // The owned lines; every change reloads the page.
+  Platform::TStringList& HTML();
+  const Platform::TStringList& HTML() const;
   // Takes the lines (shared with `value` until either changes) and reloads once.
   void SetHTML(const Platform::TStringList& value);
   void SetHTML(const QStringList& value);
@@ -75,7 +76,6 @@ class TVellum : public THTMLScrollView {
   // bytes, which now mean what the new encoding says.
   void SetEncoding(TEncoding encoding);
 
-
  public slots:
   void setTextSelection(bool value) { SetTextSelection(value); }
   void SetHTMLLines(const QStringList& lines);
@@ -88,29 +88,12 @@ class TVellum : public THTMLScrollView {
   void setEncoding(Quire::TVellum::TEncoding encoding);
 
  protected:
-  void HTMLChanged();
-  void CMFontChanged();
-  void CMColorChanged();
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  // Takes `lines` as the page's lines and reloads once.
-  void ReplaceLines(std::vector<std::string> lines);
-  // Runs `work`, keeping its error for LastError() instead of raising it.
-  template <class F>
-  void Guarded(F&& work);
-  void RaiseEventError();
-
-  Platform::TStringList Lines;
-  // The lines as last given as QStrings, while the byte lines are still their conversion.
-  QStringList TextLines;
-  bool LinesFromText = false;
-  std::exception_ptr EventError;
-  // The palette's text colour the page was built with.
-  QColor BuiltTextColor;
-  bool LoadPending = false;
-  bool EverShown = false;
+  Q_DECLARE_PRIVATE(TVellum)
+  std::unique_ptr<TVellumPrivate> d_ptr;
 };
 
 }  // namespace Quire

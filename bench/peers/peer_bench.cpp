@@ -29,6 +29,7 @@
 #include "pages/PageGen.h"
 #include "peers/PeerStats.h"
 #include "platform/Classes.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 
 namespace {
@@ -104,7 +105,7 @@ TRun RunVellum(const Platform::TStringList& lines, QWidget& form, int barExtent)
   run.Load = Time([&] { view->SetHTML(lines); });
   run.Relayout = Time([&] { view->resize(kNarrow + barExtent, kHeight + barExtent); });
   view->resize(kWidth + barExtent, kHeight + barExtent);
-  run.PageHeight = view->GetPageRoot() ? view->GetPageRoot()->Extent.y : 0;
+  run.PageHeight = Quire::PageRootOf(*view) ? Quire::PageRootOf(*view)->Extent.y : 0;
   view->SetVPos(view->GetVScrollMax() / 2);
   QApplication::processEvents();
   const QRect client = view->ClientRect();

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "layout/Group.h"
 #include "view/Package.h"
 #include "view/Vellum.h"
 
@@ -87,19 +86,6 @@ class TSignUpForm : public QWidget {
   QPushButton* Send;
 };
 
-// Where the page puts its control elements, in page order and client coordinates.
-void ControlPlaces(const Quire::THTMLGroup& group, int x, int y, std::vector<QPoint>& places) {
-  const int cx = x + group.Left + group.Padding.x + group.Border.LeftWidth;
-  const int cy = y + group.Top + group.Padding.y + group.Border.TopWidth;
-  for (const auto& element : group.GetElements()) {
-    if (const_cast<Quire::THTMLElement&>(*element).AsControl()) {
-      places.push_back(QPoint(cx + element->Left, cy + element->Top));
-    } else if (const Quire::THTMLGroup* child = element->AsGroup()) {
-      ControlPlaces(*child, cx, cy, places);
-    }
-  }
-}
-
 int Failures = 0;
 int Checks = 0;
 void Check(bool ok, const char* what) {
@@ -112,13 +98,12 @@ int SelfTest(TSignUpForm& form) {
   form.show();
   QApplication::processEvents();
   Quire::TVellum& page = *form.Page;
-  Check(page.GetPageRoot() != nullptr, "the page is built");
+  Check(page.toPlainText().contains("reading circle"), "the page is built");
   Check(page.LastError().isEmpty(), "the page loads without error");
   Check(!Quire::PaletteImage().isNull(), "the library's palette image is there");
   const QRect client = page.ClientRect();
-  std::vector<QPoint> places;
-  if (page.GetPageRoot())
-    ControlPlaces(*page.GetPageRoot(), -page.GetHPos(), -page.GetVPos() * page.GetVStep(), places);
+  // Where the page puts its widgets, in page order and client coordinates.
+  const std::vector<Quire::TPageElement> places = page.PageControls();
   // The page names the widgets in this order.
   const QWidget* widgets[] = {form.Name, form.Mail, form.Terms, form.Send};
   Check(places.size() == 4, "the page holds the four widgets");
@@ -126,7 +111,8 @@ int SelfTest(TSignUpForm& form) {
   for (size_t i = 0; i < 4; ++i) {
     const QWidget* w = widgets[i];
     const std::string name = w->objectName().toStdString();
-    Check(i < places.size() && w->pos() == places[i], (name + " sits where the page flow puts it").c_str());
+    Check(i < places.size() && places[i].Widget == w && w->pos() == places[i].Rect.topLeft(),
+          (name + " sits where the page flow puts it").c_str());
     Check(w->isVisible() && client.contains(w->geometry()), (name + " shows inside the page").c_str());
     Check(w->y() > lastTop, (name + " follows the one before it").c_str());
     lastTop = w->y();
@@ -135,6 +121,9 @@ int SelfTest(TSignUpForm& form) {
   form.Name->setText("Ada");
   form.Terms->setChecked(true);
   Check(form.Send->isEnabled(), "typing a name and ticking the box enable the button");
+  const Quire::TPageElement under = page.ElementAt(form.Send->geometry().center());
+  Check(under.Kind == Quire::TPageElement::Control && under.Widget == form.Send,
+        "the element under the button is its control");
   const QPoint before = form.Send->pos();
   form.Send->click();
   QApplication::processEvents();

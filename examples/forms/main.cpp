@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "layout/Group.h"
 #include "ui_vellum-form.h"
 #include "view/Vellum.h"
 
@@ -26,18 +25,6 @@ int Failures = 0;
 void Check(bool ok, const std::string& what) {
   std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
   if (!ok) ++Failures;
-}
-
-// Where the page puts its control elements, in page order and client coordinates.
-void ControlPlaces(const Quire::THTMLGroup& group, int x, int y, std::vector<QPoint>& places) {
-  const int cx = x + group.Left + group.Padding.x + group.Border.LeftWidth;
-  const int cy = y + group.Top + group.Padding.y + group.Border.TopWidth;
-  for (const auto& element : group.GetElements()) {
-    if (const_cast<Quire::THTMLElement&>(*element).AsControl())
-      places.push_back(QPoint(cx + element->Left, cy + element->Top));
-    else if (const Quire::THTMLGroup* child = element->AsGroup())
-      ControlPlaces(*child, cx, cy, places);
-  }
 }
 
 // The form as Designer saved it, shown: its properties reached the page, its widgets are in it.
@@ -54,9 +41,8 @@ void CheckForm(QWidget& form, const std::string& how) {
         how + ": Tracking and VScrollVisible reached the page");
   Check(!page->GetShowLoadErrors(), how + ": an application's view leaves load errors to loadFailed");
 
-  std::vector<QPoint> places;
-  if (page->GetPageRoot())
-    ControlPlaces(*page->GetPageRoot(), -page->GetHPos(), -page->GetVPos() * page->GetVStep(), places);
+  // Where the page puts its widgets, in page order and client coordinates.
+  const std::vector<Quire::TPageElement> places = page->PageControls();
   const char* names[] = {"editName", "editMail", "buttonSend"};  // in page order
   Check(places.size() == 3, how + ": the page embeds three widgets");
   for (size_t i = 0; i < 3; ++i) {
@@ -64,7 +50,8 @@ void CheckForm(QWidget& form, const std::string& how) {
     const std::string what = how + ": " + names[i];
     Check(w != nullptr, what + " is on the form");
     if (!w) continue;
-    Check(i < places.size() && w->pos() == places[i], what + " sits where its element is");
+    Check(i < places.size() && places[i].Widget == w && w->pos() == places[i].Rect.topLeft(),
+          what + " sits where its element is");
     Check(w->isVisible() && page->ClientRect().contains(w->geometry()), what + " shows inside the page");
   }
   auto* mail = form.findChild<QLineEdit*>("editMail");

@@ -16,6 +16,7 @@
 #include "layout/VCLControl.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtControls.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 
 namespace DesignTest {
@@ -49,7 +50,7 @@ class TRefreshProbe {
     Vellum->SetOnComponentNotFound(
         [this](Quire::THTMLScrollView*, const std::string&, QWidget*&) { ++Lookups; });
     Vellum->SetHTML(QStringList{"<COMPONENT NAME=Missing></COMPONENT>", "one two three", "<BR>four five"});
-    Root = Vellum->GetPageRoot();
+    Root = Quire::PageRootOf(*Vellum);
     const int64_t before = Metrics.Calls;
     Vellum->RefreshPage();
     PerRefresh = Metrics.Calls - before;
@@ -63,7 +64,7 @@ class TRefreshProbe {
     const int64_t before = Metrics.Calls;
     const int lookups = Lookups;
     work();
-    EXPECT_EQ(Vellum->GetPageRoot(), Root) << "the page was rebuilt, not refreshed";
+    EXPECT_EQ(Quire::PageRootOf(*Vellum), Root) << "the page was rebuilt, not refreshed";
     EXPECT_EQ(Lookups, lookups) << "the page was parsed again";
     const int64_t measured = Metrics.Calls - before;
     EXPECT_EQ(measured % PerRefresh, 0) << measured << " measurements, " << PerRefresh << " per refresh";
@@ -101,7 +102,7 @@ inline void CollectControls(const Quire::THTMLGroup& group, int64_t x, int64_t y
 
 inline std::vector<TPlacedControl> PlacedControls(const Quire::TVellum& vellum) {
   std::vector<TPlacedControl> out;
-  if (const Quire::THTMLGroup* root = vellum.GetPageRoot()) CollectControls(*root, 0, 0, out);
+  if (const Quire::THTMLGroup* root = Quire::PageRootOf(vellum)) CollectControls(*root, 0, 0, out);
   return out;
 }
 

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "DesignTestSupport.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(DesignerCoreTest, TheFormEditorOffersAndRefreshesTheView) {
   core->formWindowManager()->setActiveFormWindow(window);
 
   // The dropped widgets are Designer-managed children of the view, placed by its page.
-  ASSERT_NE(vellum->GetPageRoot(), nullptr);
+  ASSERT_NE(Quire::PageRootOf(*vellum), nullptr);
   const auto placed = DesignTest::PlacedControls(*vellum);
   ASSERT_EQ(placed.size(), 3u);
   for (const auto& p : placed) {
@@ -103,7 +104,7 @@ TEST(DesignerCoreTest, TheFormEditorOffersAndRefreshesTheView) {
   QTest::qWait(50);
 
   // One refresh of the settled, shown page is the unit (painting measures too).
-  Quire::THTMLGroup* root = vellum->GetPageRoot();
+  Quire::THTMLGroup* root = Quire::PageRootOf(*vellum);
   int64_t before = metrics.Calls;
   vellum->RefreshPage();
   const int64_t perRefresh = metrics.Calls - before;
@@ -113,7 +114,7 @@ TEST(DesignerCoreTest, TheFormEditorOffersAndRefreshesTheView) {
   QTest::mouseDClick(vellum->Viewport(), Qt::LeftButton, {}, spot);
   QTest::qWait(50);  // Designer runs the preferred action from the event loop
   EXPECT_EQ(metrics.Calls - before, perRefresh) << "one refresh";
-  EXPECT_EQ(vellum->GetPageRoot(), root) << "refreshed, not rebuilt";
+  EXPECT_EQ(Quire::PageRootOf(*vellum), root) << "refreshed, not rebuilt";
 
   before = metrics.Calls;
   menu->taskActions()[0]->trigger();

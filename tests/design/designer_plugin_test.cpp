@@ -14,6 +14,7 @@
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 
 #include "DesignTestSupport.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Package.h"
 #include "view/Vellum.h"
 
@@ -104,8 +105,8 @@ TEST_F(DesignerPluginTest, DescribesTheVellumForTheWidgetBox) {
     EXPECT_TRUE(p.isValid() && p.isWritable() && p.isDesignable()) << name;
   }
   EXPECT_TRUE(vellum->setProperty("HTML", QStringList{"<B>bold</B> text"}));
-  ASSERT_NE(vellum->GetPageRoot(), nullptr);
-  EXPECT_GT(vellum->GetPageRoot()->GetElementCount(), 0);
+  ASSERT_NE(Quire::PageRootOf(*vellum), nullptr);
+  EXPECT_GT(Quire::PageRootOf(*vellum)->GetElementCount(), 0);
 }
 
 TEST_F(DesignerPluginTest, TaskMenuHoldsOneRefreshThatRefreshesOnce) {

@@ -11,6 +11,7 @@
 
 #include "layout/Group.h"
 #include "layout/Label.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 
 namespace {
@@ -44,8 +45,8 @@ TEST(UiEncodingTest, FormsSetTheEncodingAndKeepTheCharacters) {
     EXPECT_EQ(vellum->GetHTMLLines(), QStringList{Greek});
     EXPECT_EQ(vellum->HTML().Strings(), std::vector<std::string>{Greek.toUtf8().toStdString()});
     form->show();
-    ASSERT_NE(vellum->GetPageRoot(), nullptr);
-    const auto* first = dynamic_cast<const Quire::THTMLLabel*>(&vellum->GetPageRoot()->GetElement(0));
+    ASSERT_NE(Quire::PageRootOf(*vellum), nullptr);
+    const auto* first = dynamic_cast<const Quire::THTMLLabel*>(&Quire::PageRootOf(*vellum)->GetElement(0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Caption(), Greek.split(' ')[0].toUtf8().toStdString());
   }

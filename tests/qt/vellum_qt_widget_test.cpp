@@ -16,6 +16,7 @@
 #include "layout/Label.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 
 using namespace Quire;
@@ -27,7 +28,7 @@ class VellumWidgetTest : public TVellumFormTest {
   VellumWidgetTest() : TVellumFormTest(100) {}
   void Show() { ShowSettled(); }
   const THTMLLabel* FirstLabel() const {
-    return dynamic_cast<const THTMLLabel*>(&vellum->GetPageRoot()->GetElement(0));
+    return dynamic_cast<const THTMLLabel*>(&Quire::PageRootOf(*vellum)->GetElement(0));
   }
 };
 
@@ -134,7 +135,7 @@ TEST_F(VellumWidgetTest, ABatchOfEditsReloadsOnce) {
   vellum->HTML().EndUpdate();
   EXPECT_EQ(loaded.size(), 1);
   EXPECT_EQ(vellum->HTML().Count(), 3);
-  EXPECT_EQ(vellum->GetPageRoot()->GetElementCount(), 3);
+  EXPECT_EQ(Quire::PageRootOf(*vellum)->GetElementCount(), 3);
   // Outside a batch every change reloads at once, an assignment once.
   vellum->SetHTML(QStringList{"x"});
   vellum->HTML().Add("y");
@@ -153,14 +154,14 @@ TEST_F(VellumWidgetTest, UnsetColoursFollowThePaletteAndPagesKeepTheirOwn) {
   vellum->setPalette(dark);
   ASSERT_NE(FirstLabel(), nullptr);
   EXPECT_EQ(FirstLabel()->Font()->GetColor(), 0xEEEEEEu);
-  EXPECT_EQ(vellum->GetPageRoot()->BgColor, 0xFF202020u);
-  const auto* red = dynamic_cast<const THTMLLabel*>(&vellum->GetPageRoot()->GetElement(1));
+  EXPECT_EQ(Quire::PageRootOf(*vellum)->BgColor, 0xFF202020u);
+  const auto* red = dynamic_cast<const THTMLLabel*>(&Quire::PageRootOf(*vellum)->GetElement(1));
   ASSERT_NE(red, nullptr);
   EXPECT_EQ(red->Font()->GetColor(), 0x0000FFu) << "a colour the page gives is kept";
   // A page with a background of its own was written for black text, whatever the palette.
   vellum->SetHTML(QStringList{"<BODY BGCOLOR=#FFFFF0>Hello"});
   EXPECT_EQ(FirstLabel()->Font()->GetColor(), 0x000000u);
-  EXPECT_EQ(vellum->GetPageRoot()->BgColor, 0xFFF0FFFFu);
+  EXPECT_EQ(Quire::PageRootOf(*vellum)->BgColor, 0xFFF0FFFFu);
   vellum->SetHTML(QStringList{"Hello <FONT COLOR=#FF0000>red</FONT>"});
 
   // What reaches the screen: light text on the dark ground.
@@ -182,7 +183,7 @@ TEST_F(VellumWidgetTest, SignalsTellLoadsScrollsAndPageSizes) {
   vellum->SetHTML(lines);
   ASSERT_GE(sized.size(), 1);
   const QSize page = sized.last()[0].toSize();
-  EXPECT_EQ(page, QSize(vellum->GetPageRoot()->Extent.x, vellum->GetPageRoot()->Extent.y));
+  EXPECT_EQ(page, QSize(Quire::PageRootOf(*vellum)->Extent.x, Quire::PageRootOf(*vellum)->Extent.y));
   EXPECT_GT(page.height(), 200);
   const int sizes = sized.size();
   vellum->RefreshPage();

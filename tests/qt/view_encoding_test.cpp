@@ -12,6 +12,7 @@
 #include "layout/Group.h"
 #include "layout/Label.h"
 #include "platform/TextMeasure.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 
 using namespace Quire;
@@ -38,7 +39,7 @@ class VellumEncodingTest : public ::testing::Test {
   // The captions and widths of the page's words.
   std::vector<std::pair<std::string, int32_t>> Words() const {
     std::vector<std::pair<std::string, int32_t>> out;
-    if (THTMLGroup* root = vellum->GetPageRoot())
+    if (THTMLGroup* root = Quire::PageRootOf(*vellum))
       for (const auto& child : root->GetElements())
         if (auto* label = dynamic_cast<const THTMLLabel*>(child.get()))
           out.emplace_back(std::string(label->Caption()), label->Extent.x);
@@ -91,7 +92,7 @@ TEST_F(VellumEncodingTest, Utf8TakesQStringsWithoutLoss) {
   ASSERT_EQ(words.size(), 3u);
   EXPECT_EQ(words[0].second, 40);  // four letters, eight bytes
   EXPECT_EQ(words[2].second, 20);
-  EXPECT_EQ(vellum->PageEncoding(), Platform::teUtf8);
+  EXPECT_EQ(Quire::PageEncodingOf(*vellum), Platform::teUtf8);
 }
 
 TEST_F(VellumEncodingTest, ChangeReloadsAndLinesGivenAsTextKeepTheirCharacters) {
@@ -122,7 +123,7 @@ TEST_F(VellumEncodingTest, ByteOrderMarkMakesTheLinesUtf8) {
   // Bytes: the mark is dropped from the page, whatever the setting.
   vellum->HTML().Add("\xEF\xBB\xBF\xC3\xA9t\xC3\xA9");
   EXPECT_EQ(Words(), (std::vector<std::pair<std::string, int32_t>>{{"\xC3\xA9t\xC3\xA9", 30}}));
-  EXPECT_EQ(vellum->PageEncoding(), Platform::teUtf8);
+  EXPECT_EQ(Quire::PageEncodingOf(*vellum), Platform::teUtf8);
   EXPECT_EQ(vellum->GetHTMLLines(), QStringList{QChar(0xFEFF) + QString::fromUtf8("\u00e9t\u00e9")});
   // QStrings that start with it are stored as UTF-8 too, so nothing is lost in the code page.
   vellum->SetHTML(QStringList{QChar(0xFEFF) + Greek});
@@ -130,7 +131,7 @@ TEST_F(VellumEncodingTest, ByteOrderMarkMakesTheLinesUtf8) {
   EXPECT_EQ(Words()[0].first, QString::fromUtf8("\u0393\u03b5\u03b9\u03ac").toUtf8().toStdString());
   vellum->HTML().Clear();
   vellum->HTML().Add("\xC3\xA9");
-  EXPECT_EQ(vellum->PageEncoding(), Platform::teWindows1252);
+  EXPECT_EQ(Quire::PageEncodingOf(*vellum), Platform::teWindows1252);
 }
 
 TEST_F(VellumEncodingTest, EmbeddedWidgetsGetTheTextsInThePagesEncoding) {

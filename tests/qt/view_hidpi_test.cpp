@@ -12,6 +12,7 @@
 #include "platform/TextMeasure.h"
 #include "qt/QtTextMeasurer.h"
 #include "view/Vellum.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(HiDpiView, PagesPaintAtTwiceTheResolutionWithCrispRules) {
   ASSERT_DOUBLE_EQ(vellum->devicePixelRatioF(), 2.0);
   vellum->SetHTML(QStringList{"<HR COLOR=#FF0000>"});
   // The layout is in logical pixels: the page is the client area.
-  EXPECT_EQ(vellum->GetPageRoot()->Extent, (Platform::TPoint{300, 200}));
+  EXPECT_EQ(Quire::PageRootOf(*vellum)->Extent, (Platform::TPoint{300, 200}));
 
   const QImage image = vellum->grab(vellum->ClientRect()).toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(image.size(), QSize(600, 400));

@@ -20,6 +20,7 @@
 #include "platform/TextMeasure.h"
 #include "qt/QtControls.h"
 #include "view/HTMLScrollView.h"
+#include "view/HTMLScrollView_p.h"
 
 using namespace Quire;
 
@@ -85,9 +86,9 @@ class PageViewTest : public ::testing::Test {
 };
 
 TEST_F(PageViewTest, AnEmptyStreamMakesAPageOfTheClientSize) {
-  EXPECT_EQ(view->GetPageRoot(), nullptr);
+  EXPECT_EQ(Quire::PageRootOf(*view), nullptr);
   Load("");
-  THTMLGroup* root = view->GetPageRoot();
+  THTMLGroup* root = Quire::PageRootOf(*view);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->GetElementCount(), 0);
   EXPECT_EQ(root->Padding, (Platform::TPoint{4, 4}));
@@ -102,7 +103,7 @@ TEST_F(PageViewTest, AnEmptyStreamMakesAPageOfTheClientSize) {
 TEST_F(PageViewTest, ATallPageShowsItsTopAndScrollsToItsEnd) {
   // Thirty lines of 20 pixels: three client heights.
   Load(Lines(30, "word<BR>"));
-  THTMLGroup* root = view->GetPageRoot();
+  THTMLGroup* root = Quire::PageRootOf(*view);
   ASSERT_NE(root, nullptr);
   EXPECT_GE(root->Extent.y, 600);
   EXPECT_EQ(view->GetVPos(), 0);
@@ -130,10 +131,10 @@ TEST_F(PageViewTest, AResizeKeepsThePositionWhereTheRangeAllows) {
   EXPECT_EQ(view->GetVPos(), view->GetVScrollMax());
   EXPECT_LT(view->GetVPos(), last - 20 + 1);
   // Formatting again does not measure again: the labels keep their extents.
-  const Platform::TPoint labelExtent = view->GetPageRoot()->GetElement(0).Extent;
+  const Platform::TPoint labelExtent = Quire::PageRootOf(*view)->GetElement(0).Extent;
   Platform::SetTextMeasurer(nullptr);  // a different service would give other figures
   SetClientSize(250, 200);
-  EXPECT_EQ(view->GetPageRoot()->GetElement(0).Extent, labelExtent);
+  EXPECT_EQ(Quire::PageRootOf(*view)->GetElement(0).Extent, labelExtent);
 }
 
 TEST_F(PageViewTest, AStepDownPaintsOnlyTheStripThatComesIntoView) {
@@ -179,9 +180,9 @@ TEST_F(PageViewTest, AutoFitLaysThePageOutAtItsNarrowest) {
   Load("<BODY AUTOFIT>some wonderful words");
   EXPECT_TRUE(view->GetAutoFit());
   // The widest word, "wonderful", 90 pixels, plus the padding on both sides.
-  EXPECT_EQ(view->GetPageRoot()->Extent.x, 90 + 8);
+  EXPECT_EQ(Quire::PageRootOf(*view)->Extent.x, 90 + 8);
   SetClientSize(500, 200);
-  EXPECT_EQ(view->GetPageRoot()->Extent.x, 90 + 8);
+  EXPECT_EQ(Quire::PageRootOf(*view)->Extent.x, 90 + 8);
   EXPECT_EQ(view->GetPageWidth(), 98);
 }
 
@@ -198,7 +199,7 @@ TEST_F(PageViewTest, AFailedLoadRaisesTheExactMessageAndKeepsThePartialTree) {
   } catch (const Platform::Exception& e) {
     EXPECT_STREQ(e.what(), "Parser Exception [COMPONENT]");
   }
-  THTMLGroup* root = view->GetPageRoot();
+  THTMLGroup* root = Quire::PageRootOf(*view);
   ASSERT_NE(root, nullptr);
   // The words before the failing tag and its element, never measured.
   ASSERT_EQ(root->GetElementCount(), 3);
@@ -209,7 +210,7 @@ TEST_F(PageViewTest, AFailedLoadRaisesTheExactMessageAndKeepsThePartialTree) {
   // The next load starts afresh.
   Load("fine");
   EXPECT_EQ(view->GetVPos(), 0);
-  EXPECT_EQ(view->GetPageRoot()->GetElementCount(), 1);
+  EXPECT_EQ(Quire::PageRootOf(*view)->GetElementCount(), 1);
 }
 
 TEST_F(PageViewTest, AComponentWithoutAParentFailsTheLoad) {
@@ -226,7 +227,7 @@ TEST_F(PageViewTest, AComponentWithoutAParentFailsTheLoad) {
       Platform::Exception);
   // Without a name there is nothing to look up.
   orphan.LoadFromStream(StreamOf("<COMPONENT>x</COMPONENT>"));
-  EXPECT_NE(orphan.GetPageRoot(), nullptr);
+  EXPECT_NE(Quire::PageRootOf(orphan), nullptr);
 }
 
 TEST_F(PageViewTest, EmbeddedWidgetsSitInTheFlowAndScrollWithThePage) {
@@ -234,7 +235,7 @@ TEST_F(PageViewTest, EmbeddedWidgetsSitInTheFlowAndScrollWithThePage) {
   edit->setObjectName("Edit1");
   edit->resize(121, 21);
   Load("Name: <COMPONENT NAME=edit1></COMPONENT>" + Lines(40, "line<BR>"));
-  THTMLGroup* root = view->GetPageRoot();
+  THTMLGroup* root = Quire::PageRootOf(*view);
   ASSERT_NE(root, nullptr);
   // "Name:" is 50 pixels and a space 10: the edit starts at 4 + 60 on the first line.
   EXPECT_EQ(edit->x(), 64);
@@ -281,7 +282,7 @@ TEST_F(PageViewTest, ComponentNotFoundSuppliesAWidget) {
   const QRect geometry = view->geometry();
   Load("<COMPONENT NAME=Self></COMPONENT><COMPONENT NAME=Form></COMPONENT>");
   EXPECT_EQ(view->geometry(), geometry);
-  EXPECT_EQ(view->GetPageRoot()->GetElement(0).AsControl()->Control, nullptr);
+  EXPECT_EQ(Quire::PageRootOf(*view)->GetElement(0).AsControl()->Control, nullptr);
   // A destroyed widget is left alone by the next layout.
   delete made;
   SetClientSize(280, 200);
@@ -316,7 +317,7 @@ TEST_F(PageViewTest, PaintsBackgroundTableBorderAndRuleWhereTheLayoutPutsThem) {
   view->SetColorValue(QColor(0x20, 0x40, 0x60));
   Load("<TABLE BORDER=1 BGCOLOR=#FFFF00><TR><TD>cell</TD></TR></TABLE><HR COLOR=#FF0000>");
   Show();
-  THTMLGroup* root = view->GetPageRoot();
+  THTMLGroup* root = Quire::PageRootOf(*view);
   ASSERT_NE(root, nullptr);
   QPoint t, r;
   const THTMLTable* table = Find<THTMLTable>(*root, 0, 0, t);
@@ -376,7 +377,7 @@ TEST_F(PageViewTest, AHugeAreaIsPaintedWhole) {
 TEST_F(PageViewTest, ResetFreesThePage) {
   Load("words");
   view->Reset();
-  EXPECT_EQ(view->GetPageRoot(), nullptr);
+  EXPECT_EQ(Quire::PageRootOf(*view), nullptr);
   view->FormatPage(true);
   EXPECT_EQ(view->GetPageWidth(), 0);
   EXPECT_EQ(view->GetLastVStep(), 0);

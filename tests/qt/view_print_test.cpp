@@ -20,6 +20,7 @@
 #include <QTest>
 #include <memory>
 
+#include "view/HTMLScrollView_p.h"
 #include "view/PagePrinter.h"
 #include "view/Vellum.h"
 
@@ -94,14 +95,14 @@ TEST_F(PrintTest, ALongPageIsCutBetweenLinesOnly) {
   for (int i = 0; i < 60; ++i) page << QString("<TR><TD>row%1<BR>second</TD><TD>cell%1</TD></TR>").arg(i);
   page << "</TABLE><H2>The end</H2>";
   View->SetHTML(page);
-  const int shownWidth = View->GetPageRoot()->Extent.x;
+  const int shownWidth = Quire::PageRootOf(*View)->Extent.x;
   std::vector<TPageSpan> pages;
   {
     auto writer = Writer();
     pages = PrintPage(*View, *writer);
   }
   ASSERT_GT(pages.size(), 3u);
-  EXPECT_EQ(View->GetPageRoot()->Extent.x, shownWidth) << "the view's own layout is put back";
+  EXPECT_EQ(Quire::PageRootOf(*View)->Extent.x, shownWidth) << "the view's own layout is put back";
 
   const TPdf pdf = ReadPdf(Path());
   EXPECT_EQ(pdf.Pages, int(pages.size()));

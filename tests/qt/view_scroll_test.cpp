@@ -14,6 +14,7 @@
 #include "layout/VCLControl.h"
 #include "qt/QtControls.h"
 #include "view/PaneScroller.h"
+#include "view/PaneScroller_p.h"
 
 using namespace Quire;
 
@@ -22,15 +23,19 @@ namespace {
 // Records what it is asked to paint.
 class TRecordingScroller : public TPaneScroller {
  public:
-  using TPaneScroller::TPaneScroller;
-  // The fields themselves, to set up and check the window's own state.
-  using TPaneScroller::HPos;
-  using TPaneScroller::LastVStep;
-  using TPaneScroller::PageWidth;
-  using TPaneScroller::Tracking;
-  using TPaneScroller::VPos;
-  using TPaneScroller::VScrollVisible;
-  using TPaneScroller::VStep;
+  explicit TRecordingScroller(QWidget* parent) : TPaneScroller(parent) {}
+  // The fields themselves, to set up and check the window's own state, and its message handlers.
+  TPaneScrollerPrivate& State = *TPaneScrollerPrivate::Get(this);
+  int32_t& HPos = State.HPos;
+  int32_t& LastVStep = State.LastVStep;
+  int32_t& PageWidth = State.PageWidth;
+  bool& Tracking = State.Tracking;
+  int32_t& VPos = State.VPos;
+  bool& VScrollVisible = State.VScrollVisible;
+  int32_t& VStep = State.VStep;
+  void WMHScroll(int32_t code, int32_t thumbPos) { State.WMHScroll(code, thumbPos); }
+  void WMVScroll(int32_t code, int32_t thumbPos) { State.WMVScroll(code, thumbPos); }
+  bool WMKeyDown(int key) { return State.WMKeyDown(key); }
   std::vector<QRect> Painted;
 
  protected:

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/TextMeasure.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Selection.h"
 #include "view/Vellum.h"
 
@@ -107,7 +108,7 @@ TEST_F(SelectionTest, DragAcrossTableCells) {
   // Cells of 10-point words: "a1" "b1" / "a2" "b2"; rows 20 high from y 4.
   Load("<TABLE><TR><TD>a1</TD><TD>b1</TD></TR><TR><TD>a2</TD><TD>b2</TD></TR></TABLE>");
   View->SetTextSelection(true);
-  const TPageText& text = View->Selection().Text();
+  const TPageText& text = Quire::SelectionOf(*View).Text();
   const TTextBox a1 = text.Box(0), b2 = text.Box(3);
   Drag({a1.Left + 10, a1.Top + 5}, {b2.Left + b2.Width, b2.Top + 5});
   EXPECT_EQ(View->selectedText(), "1\tb1\na2\tb2");
@@ -265,13 +266,13 @@ TEST_F(SelectionTest, FindSelectsAndScrollsAndStopsAtTheEnd) {
   EXPECT_EQ(View->selectedText(), "cat") << "in Concatenate";
   EXPECT_GT(View->GetVPos(), 0) << "scrolled into view";
   ASSERT_TRUE(View->find("cat", QTextDocument::FindWholeWords));
-  EXPECT_EQ(View->Selection().SelectionStart().Char, 0);
+  EXPECT_EQ(Quire::SelectionOf(*View).SelectionStart().Char, 0);
   EXPECT_FALSE(View->find("cat"));
   EXPECT_EQ(View->selectedText(), "cat") << "kept";
   ASSERT_TRUE(View->find("CONCAT", QTextDocument::FindBackward));
   EXPECT_EQ(View->selectedText(), "Concat");
   EXPECT_FALSE(View->find("concat", QTextDocument::FindCaseSensitively | QTextDocument::FindBackward));
-  View->Selection().Select({}, {});
+  Quire::SelectionOf(*View).Select({}, {});
   ASSERT_TRUE(View->find("filler conc")) << "across a line end";
   EXPECT_EQ(View->selectedText(), "filler\nConc");
   EXPECT_TRUE(View->find("The", QTextDocument::FindBackward));
@@ -286,8 +287,8 @@ TEST_F(SelectionTest, SelectedWordsArePaintedInTheHighlightColours) {
     palette.setColor(group, QPalette::HighlightedText, QColor(255, 255, 0));
   }
   View->setPalette(palette);
-  const TPageText& text = View->Selection().Text();
-  View->Selection().Select({0, 2}, {1, 3});  // "llo big"
+  const TPageText& text = Quire::SelectionOf(*View).Text();
+  Quire::SelectionOf(*View).Select({0, 2}, {1, 3});  // "llo big"
   const QImage image = Client()->grab().toImage();
   const QColor highlight(0, 0, 200), white(255, 255, 255);
   auto at = [&](int x, int y) { return image.pixelColor(x, y); };

@@ -15,6 +15,7 @@
 #include "layout/Group.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Package.h"
 #include "view/Vellum.h"
 
@@ -37,16 +38,16 @@ TEST_F(VellumTest, ColourRefreshesWhileFontAndLinesReload) {
   Show();
   vellum->SetHTML(QStringList{"<COMPONENT NAME=Missing></COMPONENT>", "text"});
   EXPECT_EQ(parses, 1) << "one assignment, one load";
-  THTMLGroup* root = vellum->GetPageRoot();
+  THTMLGroup* root = Quire::PageRootOf(*vellum);
   ASSERT_NE(root, nullptr);
 
   // A colour change keeps the tree and takes the new background.
   vellum->SetColor(QColor(0x11, 0x22, 0x33));
   EXPECT_EQ(parses, 1);
-  EXPECT_EQ(vellum->GetPageRoot(), root);
+  EXPECT_EQ(Quire::PageRootOf(*vellum), root);
   EXPECT_EQ(root->BgColor, 0xFF332211u);
   vellum->setProperty("Color", QColor(0x44, 0x55, 0x66));
-  EXPECT_EQ(vellum->GetPageRoot(), root);
+  EXPECT_EQ(Quire::PageRootOf(*vellum), root);
   EXPECT_EQ(root->BgColor, 0xFF665544u);
   EXPECT_EQ(vellum->GetColor(), QColor(0x44, 0x55, 0x66));
 
@@ -57,7 +58,7 @@ TEST_F(VellumTest, ColourRefreshesWhileFontAndLinesReload) {
   EXPECT_EQ(parses, 3);
   vellum->setProperty("Font", QFont("Arial", 8));
   EXPECT_EQ(parses, 4);
-  EXPECT_EQ(vellum->GetFontSize(), 8);
+  EXPECT_EQ(Quire::THTMLScrollViewPrivate::Get(vellum)->GetFontSize(), 8);
 
   // Every change of the lines reloads once.
   vellum->HTML().Add("more");
@@ -86,22 +87,22 @@ TEST_F(VellumTest, RefreshScrollsBackToTheTopLeftCorner) {
   // Without a page a refresh only clears the ranges.
   TVellum empty(form.get());
   empty.RefreshPage();
-  EXPECT_EQ(empty.GetPageRoot(), nullptr);
+  EXPECT_EQ(Quire::PageRootOf(empty), nullptr);
   EXPECT_EQ(empty.GetPageWidth(), 0);
 }
 
 TEST_F(VellumTest, AnEmptyListShowsTheBackground) {
   vellum->SetColor(QColor(0, 128, 0));
   vellum->SetHTML(QStringList{});
-  ASSERT_NE(vellum->GetPageRoot(), nullptr);
-  EXPECT_EQ(vellum->GetPageRoot()->GetElementCount(), 0);
+  ASSERT_NE(Quire::PageRootOf(*vellum), nullptr);
+  EXPECT_EQ(Quire::PageRootOf(*vellum)->GetElementCount(), 0);
   Show();
   const QImage image = vellum->grab(vellum->ClientRect()).toImage();
   EXPECT_EQ(image.pixelColor(150, 100), QColor(0, 128, 0));
   // Before any page the unset colour is the palette's.
   TVellum fresh;
   EXPECT_EQ(fresh.GetColor(), fresh.palette().color(QPalette::Base));
-  EXPECT_EQ(fresh.GetPageRoot(), nullptr);
+  EXPECT_EQ(Quire::PageRootOf(fresh), nullptr);
   EXPECT_EQ(fresh.HTML().Count(), 0);
 }
 

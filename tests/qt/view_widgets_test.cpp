@@ -27,6 +27,7 @@
 #include "layout/VCLControl.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtControls.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 
 using namespace Quire;
@@ -66,7 +67,7 @@ class PageWidgetsTest : public TVellumFormTest {
   void Show() { ShowSettled(); }
   // The widget of the page's n-th element, or null.
   QWidget* Embedded(int n) {
-    THTMLVCLControl* element = vellum->GetPageRoot()->GetElement(n).AsControl();
+    THTMLVCLControl* element = Quire::PageRootOf(*vellum)->GetElement(n).AsControl();
     return element ? QuireQt::TQtComponents::WidgetOf(element->Control) : nullptr;
   }
 
@@ -226,7 +227,7 @@ TEST_F(PageWidgetsTest, AnUnresizedWidgetIsMeasuredAtItsSizeHint) {
   ASSERT_FALSE(button->testAttribute(Qt::WA_Resized));
   vellum->SetHTML(QStringList{"<COMPONENT NAME=Go></COMPONENT> next"});
   EXPECT_EQ(button->size(), button->sizeHint());
-  const auto& next = vellum->GetPageRoot()->GetElement(1);
+  const auto& next = Quire::PageRootOf(*vellum)->GetElement(1);
   EXPECT_GE(next.Left, button->sizeHint().width()) << "the next word does not overlap it";
 
   // It follows its size hint as a layout would: a longer caption re-formats the page.
@@ -235,7 +236,7 @@ TEST_F(PageWidgetsTest, AnUnresizedWidgetIsMeasuredAtItsSizeHint) {
   QApplication::processEvents();  // the new hint
   QApplication::processEvents();  // the pass it asks for
   EXPECT_EQ(button->size(), button->sizeHint());
-  EXPECT_GE(vellum->GetPageRoot()->GetElement(1).Left, button->width());
+  EXPECT_GE(Quire::PageRootOf(*vellum)->GetElement(1).Left, button->width());
 }
 
 // A PROP that changes a widget's hint, with the form not shown yet (no layout request comes):
@@ -271,7 +272,7 @@ TEST_F(PageWidgetsTest, ChangesOfAPlacedWidgetReformatOncePerTurn) {
   Show();
   QApplication::processEvents();
   metrics.Calls = 0;
-  THTMLGroup* root = vellum->GetPageRoot();
+  THTMLGroup* root = Quire::PageRootOf(*vellum);
   const int32_t bLeft = root->GetElement(2).Left;
 
   // Three changes by the application in one turn: one pass, no parse.
@@ -280,7 +281,7 @@ TEST_F(PageWidgetsTest, ChangesOfAPlacedWidgetReformatOncePerTurn) {
   other->resize(50, 20);
   EXPECT_EQ(metrics.Calls, 0) << "nothing before the event loop turns";
   QApplication::processEvents();
-  EXPECT_EQ(vellum->GetPageRoot(), root) << "laid out again, not rebuilt";
+  EXPECT_EQ(Quire::PageRootOf(*vellum), root) << "laid out again, not rebuilt";
   EXPECT_EQ(root->GetElement(2).Left, bLeft + 60);
   const int perPass = metrics.Calls;
   EXPECT_GT(perPass, 0);

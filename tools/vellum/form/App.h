@@ -8,6 +8,7 @@
 
 #include "form/DemoForm.h"
 #include "form/Options.h"
+#include "layout/Element.h"
 
 namespace VellumTool {
 

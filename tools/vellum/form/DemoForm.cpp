@@ -13,6 +13,7 @@
 #include "platform/Exception.h"
 #include "platform/Strings.h"
 #include "qt/QtText.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace VellumTool {
 
@@ -114,7 +115,7 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
   if (upper.starts_with("TIMER")) {
     // An object of the form that is not a widget: the page cannot embed it.
     auto* timer = new QObject(this);
-    timer->setObjectName(QuireQt::FromPage(name, Vellum->PageEncoding()));
+    timer->setObjectName(QuireQt::FromPage(name, Quire::PageEncodingOf(*Vellum)));
     throw Platform::EInvalidCast("Invalid class typecast");
   }
   // Reused while it still has its name (a page may have renamed it since).
@@ -126,7 +127,7 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
     // The page takes the widget into its view, where it sits on the page and scrolls with it;
     // being a descendant of the form then, later look-ups of the same name find it.
     QWidget* widget = kind.Create(Vellum->Viewport());
-    widget->setObjectName(QuireQt::FromPage(name, Vellum->PageEncoding()));
+    widget->setObjectName(QuireQt::FromPage(name, Quire::PageEncodingOf(*Vellum)));
     widget->resize(kind.Size);  // shown by the page when it places the widget
     Settle(*widget);
     Made[upper] = widget;

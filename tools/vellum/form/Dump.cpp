@@ -11,6 +11,7 @@
 #include "layout/Rule.h"
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace VellumTool {
 
@@ -191,7 +192,7 @@ void WritePageDump(Json::TWriter& w, const THTMLScrollView& view) {
   w.IntField("lastVStep", view.GetLastVStep());
   w.EndObject();
   w.Key("root");
-  if (const THTMLGroup* root = view.GetPageRoot())
+  if (const THTMLGroup* root = Quire::PageRootOf(view))
     WriteNode(w, *root, 0, 0);
   else
     w.Null();
@@ -207,7 +208,7 @@ int RunDump(int argc, char** argv) {
   if (const int status = StartPageRun(TVerbKind::Dump, true, argc, argv, run)) return status;
   if (!LoadPage(*run.Form, std::move(run.Bytes))) return 1;
   Json::TWriter writer(stdout);
-  writer.SetEncoding(run.Form->View().PageEncoding());
+  writer.SetEncoding(Quire::PageEncodingOf(run.Form->View()));
   WritePageDump(writer, run.Form->View());
   return PrintJson(writer, "the dump to standard output") ? 0 : 1;
 }

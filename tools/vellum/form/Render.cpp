@@ -16,6 +16,7 @@
 #include "Files.h"
 #include "Verbs.h"
 #include "form/App.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace VellumTool {
 
@@ -31,7 +32,7 @@ void FitClientToPage(TDemoForm& form) {
   Quire::TVellum& view = form.View();
   bool told = false;
   for (int round = 0; round < 4; ++round) {
-    const Quire::THTMLGroup* root = view.GetPageRoot();
+    const Quire::THTMLGroup* root = Quire::PageRootOf(view);
     if (!root) return;
     const int64_t right = int64_t(root->Left) + root->Extent.x, bottom = int64_t(root->Top) + root->Extent.y;
     const int32_t w = ClampSize(right);

@@ -15,6 +15,7 @@
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
 #include "qt/QtText.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace VellumTool {
 
@@ -139,7 +140,7 @@ bool TViewWindow::Reload() {
 
 QString TViewWindow::DescribeAt(int x, int y) const {
   Quire::TVellum& view = Form->View();
-  Quire::THTMLGroup* root = view.GetPageRoot();
+  Quire::THTMLGroup* root = Quire::PageRootOf(view);
   if (!root) return QString();
   const int px = x + view.GetHPos(), py = y + view.GetVPos() * view.GetVStep();
   const Quire::THTMLElement* e = root->ItemAtPos(0, 0, px, py);
@@ -151,7 +152,7 @@ QString TViewWindow::DescribeAt(int x, int y) const {
         label->Caption(), label->Font() ? label->Font()->GetEncoding() : Platform::teWindows1252));
   if (const auto* control = Quire::ElementAs<Quire::THTMLVCLControl>(*e); control && control->Control)
     text += QStringLiteral(" %1").arg(
-        QuireQt::FromPage(control->Control->GetName(), Form->View().PageEncoding()));
+        QuireQt::FromPage(control->Control->GetName(), Quire::PageEncodingOf(Form->View())));
   text += QStringLiteral(" at %1,%2 size %3 x %4").arg(at.x()).arg(at.y()).arg(e->Extent.x).arg(e->Extent.y);
   // Between a cell's words the hit is the table itself: the cell is the one under the point.
   const Quire::THTMLElement* inCell = e;
