@@ -251,7 +251,7 @@ TEST_F(PageWidgetsTest, APropsNewHintIsTakenBeforeTheFormIsShown) {
                   "</COMPONENT> next <COMPONENT NAME=Sized><PROP NAME=text VALUE=\"Also a long text\">"
                   "<PROP NAME=width VALUE=40></COMPONENT>"});
   EXPECT_EQ(check->size(), check->sizeHint());
-  EXPECT_GE(vellum->GetPageRoot()->GetElement(1).Left, check->sizeHint().width());
+  EXPECT_GE(Quire::PageRootOf(*vellum)->GetElement(1).Left, check->sizeHint().width());
   EXPECT_EQ(sized->width(), 40);
   Show();
   QApplication::processEvents();
