@@ -18,9 +18,6 @@
 
 #include "form/App.h"
 #include "form/ViewWindow.h"
-
-// The tool's usage text lives in its main(), which this test does not link.
-void PrintUsage(std::FILE*) {}
 #endif
 
 namespace {
