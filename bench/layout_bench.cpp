@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "HeapCount.h"
 #include "builder/PagePipeline.h"
 #include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
+#include "support/HeapCount.h"
+
+using namespace HeapCount;
 
 namespace {
 

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "HeapCount.h"
 #include "headless/HeadlessView.h"
 #include "pages/PageGen.h"
 #include "parser/Parser.h"
 #include "platform/Classes.h"
+#include "support/HeapCount.h"
+
+using namespace HeapCount;
 
 namespace {
 

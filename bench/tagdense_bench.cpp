@@ -7,8 +7,10 @@
 
 #include <string>
 
-#include "HeapCount.h"
 #include "headless/HeadlessView.h"
+#include "support/HeapCount.h"
+
+using namespace HeapCount;
 
 namespace {
 

@@ -27,8 +27,8 @@ BEGIN {
 }
 # The layer a file of the tree belongs to, or works as; empty for one outside the layers.
 function layer_of(path,    top) {
-  if (path ~ /^tests\/(core|support\/core)\//) return "headless"
   if (path ~ /^tests\/(qt|support\/qt)\//) return "view"
+  if (path ~ /^tests\/(core|support)\//) return "headless"
   if (path ~ /^tests\/design\//) return "design"
   if (path ~ /^tests\/tool\//) return "tools"
   if (path ~ /^(bench\/qt_|bench\/peers\/peer_bench\.cpp|fuzz\/qtprops_)/) return "tools"

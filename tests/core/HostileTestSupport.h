@@ -1,11 +1,8 @@
-// Support for the hostile-page suites: a count of the heap bytes a page takes at its peak,
-// and a host that loads a page and runs it through every pass a view would.
-//
-// The replacement operators below are definitions: include this header in one file per program.
+// Support for the hostile-page suites: the heap bytes a page takes at its peak, and a host that
+// loads a page and runs it through every pass a view would.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <pthread.h>
 
 #include <atomic>
@@ -23,39 +20,17 @@
 #include "headless/RasterCanvas.h"
 #include "layout/Group.h"
 #include "platform/Controls.h"
+#include "support/HeapCount.h"
 
 namespace HostileTest {
 
-// Bytes held through operator new now, and the most held since the last ResetPeak.
-inline std::atomic<int64_t> LiveBytes{0};
-inline std::atomic<int64_t> PeakBytes{0};
-
-inline void* Allocate(size_t size, size_t alignment) {
-  if (size == 0) size = 1;
-  void* p = alignment > alignof(std::max_align_t)
-                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                : std::malloc(size);
-  if (p == nullptr) return nullptr;
-  const int64_t live = LiveBytes.fetch_add(int64_t(malloc_usable_size(p))) + int64_t(malloc_usable_size(p));
-  int64_t peak = PeakBytes.load();
-  while (live > peak && !PeakBytes.compare_exchange_weak(peak, live)) {
-  }
-  return p;
-}
-
-// Not inlined into a delete expression, where the compiler would see free() meet new.
-[[gnu::noinline]] inline void Release(void* p) {
-  if (p == nullptr) return;
-  LiveBytes.fetch_sub(int64_t(malloc_usable_size(p)));
-  std::free(p);
-}
-
-// The most heap that `run` held at any moment beyond what was held before it.
+// The most heap that `run` held at any moment beyond what was held before it, as the allocator
+// holds it (support/HeapCount.h).
 inline int64_t PeakHeapOf(const std::function<void()>& run) {
-  const int64_t before = LiveBytes.load();
-  PeakBytes.store(before);
+  const int64_t before = HeapCount::ChunkBytes.load();
+  HeapCount::ResetPeak();
   run();
-  return PeakBytes.load() - before;
+  return HeapCount::PeakChunkBytes.load() - before;
 }
 
 inline constexpr int64_t MiB = 1 << 20;
@@ -168,66 +143,3 @@ struct THostilePage {
 
 }  // namespace HostileTest
 
-// Every form of the global operators goes through the count.
-void* operator new(size_t size) {
-  if (void* p = HostileTest::Allocate(size, 0)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-  return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  return HostileTest::Allocate(size, 0);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-  return HostileTest::Allocate(size, 0);
-}
-void* operator new(size_t size, std::align_val_t al) {
-  if (void* p = HostileTest::Allocate(size, size_t(al))) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size, std::align_val_t al) {
-  return operator new(size, al);
-}
-void* operator new(size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
-  return HostileTest::Allocate(size, size_t(al));
-}
-void* operator new[](size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
-  return HostileTest::Allocate(size, size_t(al));
-}
-void operator delete(void* p) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete[](void* p) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete(void* p, size_t, std::align_val_t) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete[](void* p, size_t, std::align_val_t) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  HostileTest::Release(p);
-}
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  HostileTest::Release(p);
-}

@@ -1,31 +1,14 @@
 // The per-word path allocates no more than each word's label and caption need: no token
-// strings, no measuring per word. Counted with a replaced global allocator.
+// strings, no measuring per word. Counted by the test-support heap counter.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "builder/HTMLParser.h"
 #include "headless/HeadlessView.h"
 #include "layout/Label.h"
 #include "parser/Parser.h"
-
-namespace {
-long long Allocations = 0;
-}
-
-void* operator new(size_t size) {
-  ++Allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
+#include "support/HeapCount.h"
 
 namespace {
 
@@ -41,9 +24,9 @@ long long AllocationsFor(const std::string& word, int words) {
   view.Root = CreateRootElement<THTMLGroup>();
   THTMLParser parser(view);
   parser.ProcessTag(*item);
-  const long long before = Allocations;
+  const long long before = HeapCount::Allocations;
   parser.ProcessTag(*item);
-  const long long used = Allocations - before;
+  const long long used = HeapCount::Allocations - before;
   EXPECT_EQ(view.Root->GetElementCount(), 2 * words);
   return used;
 }

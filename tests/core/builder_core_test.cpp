@@ -10,6 +10,7 @@
 #include "layout/FontCache.h"
 #include "parser/Parser.h"
 #include "platform/Exception.h"
+#include "support/CaseName.h"
 
 namespace Quire {
 // The builder's tag table and two of its handlers, which only the builder itself uses.
@@ -108,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false, 0},
         FontCase{"AfterHeadingFontIsBack", "<FONT COLOR=#0000FF><B><H2>Title</H2>text", "text", 10, true,
                  0xFF0000}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 class StackTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include "layout/FontCache.h"
 #include "layout/Rule.h"
 #include "platform/Exception.h"
+#include "support/CaseName.h"
 
 namespace BuilderTest {
 namespace {
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1000000,
                    {&RaisedBorder, 1000000, false},
                    CellBorder::Sunken}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 TEST_F(PageTest, BorderColourIsInheritedByNestedTables) {
   THTMLGroup& root = Build("<TABLE BORDERCOLOR=#FF0000><TD><TABLE BORDER=2><TD>x</TABLE></TABLE>");
@@ -234,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         CellAlignCase{"NextRowResets", "<TABLE><TR ALIGN=right VALIGN=bottom><TD>a</TR><TR><TD>b</TABLE>",
                       haLeft, vaMiddle},
         CellAlignCase{"HeaderLikeData", "<TABLE><TR><TH>a</TABLE>", haLeft, vaMiddle}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 TEST_F(PageTest, CellAttributesAndSpans) {
   THTMLGroup& root = Build(
@@ -516,7 +517,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"PropConversion",
                                   "before<COMPONENT NAME=Edit1><PROP NAME=MaxLength VALUE=abc>after",
                                   "Parser Exception [PROP]", false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 TEST_F(ComponentTest, ControlIsPlacedWhenThePageIsFormatted) {
   Load("<P>ab <COMPONENT NAME=Button1></COMPONENT>");

@@ -8,6 +8,7 @@
 #include "BuilderTestSupport.h"
 #include "builder/HTMLParser.h"
 #include "headless/Controls.h"
+#include "support/CaseName.h"
 
 namespace BuilderTest {
 namespace {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Builder, DeepNesting,
                                            NestCase{"Component", "<COMPONENT>", "</COMPONENT>", true},
                                            NestCase{"Mixed", "<P><CENTER><H1><B><TABLE><TD><FONT>",
                                                     "</FONT></TD></TABLE></B></H1></CENTER></P>", true}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         VellumTest::CaseName);
 
 TEST_F(PageTest, ManyRowsAndCellsInOneTableLoad) {
   THTMLGroup& rows =

@@ -6,6 +6,7 @@
 
 #include "platform/Classes.h"
 #include "platform/Exception.h"
+#include "support/CaseName.h"
 
 using namespace Platform;
 
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(SplitLines, SplitLinesTest,
                                          TSplitCase{"KeepsOtherBytes",
                                                     std::string("\0\t\x85 \n\xFF", 6),
                                                     {std::string("\0\t\x85 ", 4), "\xFF"}}),
-                         [](const testing::TestParamInfo<TSplitCase>& info) { return info.param.Name; });
+                         VellumTest::CaseName);
 
 class StringListTest : public testing::Test {
  protected:

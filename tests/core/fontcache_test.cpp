@@ -8,6 +8,7 @@
 #include "layout/FontCache.h"
 #include "layout/Table.h"
 #include "layout/Unit.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         TParamsCase{"FaceUpperCased", {"face=times new roman"}, "TIMES NEW ROMAN", 10, 0x112233},
         TParamsCase{"LaterColourWins", {"COLOR=#00FF00", "color=#0000FF"}, "Verdana", 10, 0xFF0000},
         TParamsCase{"OthersIgnored", {"WIDTH=5", "SIZE=4", "ALIGN=center"}, "Verdana", 14, 0x112233}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 // A backend keeps its own font object beside ours; it must not outlive a change.
 TEST(Font, HandleDroppedOnChangeOnlyAndAssignTakesAllFour) {

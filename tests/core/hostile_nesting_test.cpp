@@ -8,6 +8,7 @@
 #include "HostileTestSupport.h"
 #include "builder/HTMLParser.h"
 #include "layout/Label.h"
+#include "support/CaseName.h"
 
 namespace HostileTest {
 namespace {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NestCase{"TABLE", "<TABLE BORDER=1>", false}, NestCase{"TD", "<TABLE><TD>", true},
                       NestCase{"TR", "<TABLE><TR><TD>", true},
                       NestCase{"COMPONENT", "<COMPONENT NAME=EDIT1>", false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 }  // namespace
 }  // namespace HostileTest

@@ -10,6 +10,7 @@
 #include "layout/Label.h"
 #include "layout/Rule.h"
 #include "layout/Table.h"
+#include "support/CaseName.h"
 
 namespace HostileTest {
 namespace {
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(root.Padding.x, -1000000);
                    EXPECT_EQ(root.Padding.y, -1000000);
                  }}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 TEST(HostileText, SixteenMegabyteWord) {
   constexpr size_t kBytes = size_t(16) << 20;

@@ -4,6 +4,7 @@
 #include "core/layout_fixture.h"
 #include "layout/Label.h"
 #include "layout/Rule.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       60,
                       88},
         TExtremesCase{"NoWrap", {{10, 4, -1, true}, {20, 4, -1, true}}, true, 34, 34}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 TEST(Extremes, GroupChildCountsWithItsMinimumAndItsMaximum) {
   auto root = CreateRootElement<THTMLGroup>();

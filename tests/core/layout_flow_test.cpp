@@ -4,6 +4,7 @@
 #include "core/layout_fixture.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSizeCase{"BestAtMinimum", {stBest, 0}, {stBest, 0}, {20, 9}, 20, 0},
         TSizeCase{"BestBelowMinimum", {stBest, 0}, {stBest, 0}, {-5, 9}, 20, 0},
         TSizeCase{"PortionKeepsWidth", {stPortion, 3}, {stBest, 0}, {60, 9}, -7, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 // Two words 10 and 20 wide, the first followed by a gap of 4.
 TEST(LineFilling, WordFitsWhenItsRightEdgeAfterTheGapIsWithinTheWidth) {
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutHeight,
                                            THeightCase{"PercentFills", {stPercent, 100}, 50, 400},
                                            THeightCase{"PercentOverflow", {stPercent, 100}, 500, 510},
                                            THeightCase{"PercentOfEmpty", {stPercent, 50}, 0, 200}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         VellumTest::CaseName);
 
 TEST(LineFilling, SizeFlagFalseTakesTheAvailableSize) {
   auto group = CreateRootElement<THTMLGroup>();

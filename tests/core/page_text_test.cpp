@@ -9,6 +9,7 @@
 #include "BuilderTestSupport.h"
 #include "text/PageText.h"
 #include "headless/Controls.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "tall\tr1\nr2\nwide"},
         TextCase{"HiddenTable", "a<TABLE VISIBLE=0><TR><TD>gone</TD></TR></TABLE>b", "a\nb"},
         TextCase{"Empty", "", ""}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 class PageTextPositions : public PageTest {};
 
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FindCase{"BackwardAtTheStart", U"the", {0, 2}, ffBackward, false, {}, {}},
                       FindCase{"Nothing", U"dog", {0, 0}, 0, false, {}, {}},
                       FindCase{"Empty", U"", {0, 0}, 0, false, {}, {}}),
-    [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 TEST_F(PageTextPositions, FindFoldsWindows1252Letters) {
   // "\xC9t\xE9" is "Été" in Windows-1252; 0x8A / 0x9A are "Š" / "š".
@@ -319,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {2, 1}, "<TABLE><TR><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>"},
         HtmlCase{"RuleAfterTheEndIsLeftOut", "a<HR>b", {0, 0}, {0, 1}, "a"},
         HtmlCase{"Nothing", "a b", {1, 0}, {1, 0}, ""}),
-    [](const ::testing::TestParamInfo<HtmlCase>& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 TEST_F(PageTextPositions, ControlsInPageOrder) {
   // Controls not found leave their element in the tree; its place in the text counts.

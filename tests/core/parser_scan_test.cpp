@@ -7,6 +7,7 @@
 #include "parser/Parser.h"
 #include "platform/Classes.h"
 #include "platform/Exception.h"
+#include "support/CaseName.h"
 
 using namespace Parser;
 
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TScanCase{"NulIsAnOrdinaryByte",
                               {std::string("a\0b", 3), std::string("<a\0b>", 5)},
                               {std::string("T|a\0b", 5), std::string("<A\0B>", 5)}}),
-    [](const testing::TestParamInfo<TScanCase>& info) { return info.param.Name; });
+    VellumTest::CaseName);
 
 TEST(CreateTag, ItemKinds) {
   const auto tag = THTMLTag::CreateTag("  /td  ");
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TCloseCase{"StartAtCloseTag", {"</B><B></B>"}, "B", 0, 0},
                     TCloseCase{"NameComparedExactly", {"<B>x</B>"}, "b", 0, 0},
                     TCloseCase{"StartBeyondEnd", {"<B>"}, "B", 7, 7}),
-    [](const testing::TestParamInfo<TCloseCase>& info) { return info.param.Name; });
+    VellumTest::CaseName);
 
 TEST(Document, FindCloseTagFromNegativeStartIsAnIndexError) {
   const auto doc = ParseHTML({"<B>"});
@@ -312,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Tokenizer, TokenizerTest,
                                          TTokenCase{"LongSeparatorNeverMatches", "a b", "ab", {"a b"}},
                                          TTokenCase{"EmptySeparatorNeverMatches", "a b", "", {"a b"}},
                                          TTokenCase{"HighBytes", "\xB7 \xFF\x95", " ", {"\xB7", "\xFF\x95"}}),
-                         [](const testing::TestParamInfo<TTokenCase>& info) { return info.param.Name; });
+                         VellumTest::CaseName);
 
 TEST(Tokenizer, NextTokenAfterTheLastIsEmpty) {
   TTokenizer t("a", " ");

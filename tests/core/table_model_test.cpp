@@ -9,6 +9,7 @@
 
 #include "TableTestSupport.h"
 #include "platform/Exception.h"
+#include "support/CaseName.h"
 
 namespace TableTest {
 namespace {
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Zero and negative spans count as 1.
         TPlacementCase{"NonPositiveSpans", {{Span(0, -3), Span(-1, 0)}, {C}}, {{0, 0}, {0, 1}, {1, 0}}, 1, 1},
         TPlacementCase{"NoRows", {}, {}, 0, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 using TableModelTest = TTableFixture;
 
@@ -244,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Every column fixed: all of them are treated as flexible.
         TFixedCase{
             "AllFixed", {{TCellRecipe{{}, 1, 1, Px50}, TCellRecipe{{}, 1, 1, Px50}}}, {false, false}, 2}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 TEST(TableCellTest, ApplyTagParamsReadsSpansAndContentSettings) {
   auto root = CreateRootElement<THTMLGroup>();
@@ -343,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SpanBoundTest,
                                          // 1000 columns leave room for 4194304 / 1000 = 4194 rows.
                                          TBoundCase{"SlotBoundCutsRowSpan", 1000, 65534, 1000, 4194},
                                          TBoundCase{"WithinBounds", 1000, 4194, 1000, 4194}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         VellumTest::CaseName);
 
 TEST_F(TableModelTest, ColSpanIsCutToTheColumnsLeftBySlotBound) {
   // 65534 rows from the first cell: 4194304 / 65534 = 64 columns fit in all.

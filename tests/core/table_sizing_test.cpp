@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "TableTestSupport.h"
+#include "support/CaseName.h"
 
 namespace TableTest {
 namespace {
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Words({10}), Spanning(2, 1, {10})}, {Spanning(2, 1, {10}), Words({10})}},
                    300,
                    {103, 94, 103}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 using TableSizingTest = TTableFixture;
 
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                         300,
                         {50, 250},
                         300}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 struct TSpanWidthCase {
   const char* Name;
@@ -207,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Both spanned columns fixed (column 2 flexible): all of the span's columns share.
         TSpanWidthCase{
             "AllSpannedFixed", {Words({30}, Px(30)), Words({50}, Px(50)), Words({10})}, {39, 59, 10}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 struct TRowSpanCase {
   const char* Name;
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RowSpanTest,
                              TRowSpanCase{"TallerCellSpreadsOverRows", 70, 29, 39, 70},
                              // 40 fits in 52: the rows stay, the cell fills the span.
                              TRowSpanCase{"ShorterCellFillsSpan", 40, 20, 30, 52}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         VellumTest::CaseName);
 
 TEST_F(TableSizingTest, EarlierSpanningCellKeepsItsHeight) {
   // A spans rows 0-1 (40 fits in 20 + 20), B spans rows 1-2 and makes row 1 taller; A keeps 40.
@@ -293,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TableHeightTest,
                          testing::Values(THeightCase{"PixelAboveContent", Px(100), 100},
                                          THeightCase{"PixelBelowContent", Px(10), 20},
                                          THeightCase{"Percent", Pc(50), 20}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         VellumTest::CaseName);
 
 TEST_F(TableSizingTest, EmptyTableIsItsBorderAndPadding) {
   SetBorderWidths(Table->Border, 1);

@@ -13,6 +13,7 @@
 #include "platform/Variant.h"
 #include "qt/QtControls.h"
 #include "qt/WidgetGeometry.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         TGeometryCase{"Minimums", {{"minimumWidth", "30000"}, {"minimumHeight", "30000"}}, QRect(0, 0, 10000, 1677)},
         TGeometryCase{"SmallMaximumShrinks", {{"maximumWidth", "5"}}, QRect(0, 0, 5, 25)},
         TGeometryCase{"HugeMaximumIsNoCost", {{"maximumWidth", "30000"}, {"Width", "400"}}, QRect(0, 0, 400, 25)}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 TEST(PageGeometry, MaximumsAndOtherIntsReadBack) {
   QWidget form;

@@ -16,8 +16,9 @@
 #include "platform/TextMeasure.h"
 #include "qt/QtText.h"
 #include "qt/QtFontEntry.h"
-#include "qt/QtTextMeasurer.h"
 #include "qt/QtTextInk.h"
+#include "qt/QtTextMeasurer.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST(QtTextMeasurer, LongTextsAreMeasuredInPiecesWithoutOverflow) {
 // is the one the font metrics give the word alone, and so is each new word's.
 TEST(QtTextMeasurer, KeptWidthsAreTheFontMetricsOfEachWordAlone) {
   std::vector<std::string> words;
-  const std::filesystem::path tour = std::filesystem::path(VELLUM_SOURCE_DIR) / "examples/tour";
+  const std::filesystem::path tour = VellumTest::SourceDir() / "examples/tour";
   for (const auto& file : std::filesystem::directory_iterator(tour)) {
     if (file.path().extension() != ".html") continue;
     std::ifstream in(file.path(), std::ios::binary);

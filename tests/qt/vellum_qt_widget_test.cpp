@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "VellumFormFixture.h"
 #include "layout/Label.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
+#include "support/qt/FormFixture.h"
 #include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 

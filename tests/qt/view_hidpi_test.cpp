@@ -11,6 +11,7 @@
 
 #include "platform/TextMeasure.h"
 #include "qt/QtTextMeasurer.h"
+#include "support/qt/FormFixture.h"
 #include "view/Vellum.h"
 #include "view/HTMLScrollView_p.h"
 
@@ -29,8 +30,7 @@ TEST(HiDpiView, PagesPaintAtTwiceTheResolutionWithCrispRules) {
   QWidget form;
   form.resize(400, 300);
   auto* vellum = new Quire::TVellum(&form);
-  const int ext = vellum->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vellum);
-  vellum->setGeometry(0, 0, 300 + ext, 200 + ext);
+  VellumTest::SetClientSize(*vellum, 300, 200);
   vellum->SetColor(QColor(0, 0, 255));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

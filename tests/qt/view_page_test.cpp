@@ -19,6 +19,7 @@
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtControls.h"
+#include "support/qt/FormFixture.h"
 #include "view/HTMLScrollView.h"
 #include "view/HTMLScrollView_p.h"
 
@@ -67,15 +68,10 @@ class PageViewTest : public ::testing::Test {
     SetClientSize(300, 200);
   }
   void TearDown() override { form.reset(); }
-  void SetClientSize(int w, int h) {
-    const int ext = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-    view->setGeometry(0, 0, w + ext, h + ext);
-  }
+  void SetClientSize(int w, int h) { VellumTest::SetClientSize(*view, w, h); }
   void Load(const std::string& text) { view->LoadFromStream(StreamOf(text)); }
   void Show() {
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QApplication::processEvents();
+    VellumTest::ShowSettled(*form);
   }
   QImage Grab() { return view->grab(view->ClientRect()).toImage().convertToFormat(QImage::Format_RGB32); }
 

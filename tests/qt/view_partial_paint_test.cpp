@@ -14,6 +14,7 @@
 #include "platform/Classes.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtTextMeasurer.h"
+#include "support/qt/FormFixture.h"
 #include "view/HTMLScrollView.h"
 
 namespace {
@@ -62,8 +63,7 @@ class PartialPaintTest : public ::testing::TestWithParam<TMetrics> {
     form = std::make_unique<QWidget>();
     view = new TTestView(form.get());
     view->setFont(QFont("Arial", 10));
-    const int ext = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-    view->setGeometry(0, 0, W + ext, H + ext);
+    VellumTest::SetClientSize(*view, W, H);
     Load(Page());
   }
   void Load(const std::string& page) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/TextMeasure.h"
+#include "support/qt/FormFixture.h"
 #include "view/Vellum.h"
 
 namespace {
@@ -48,8 +49,7 @@ TEST(ScaledScrolling, ScrollingPaintsWhatAFullRepaintPaints) {
   form.resize(420, 320);
   auto* vellum = new Quire::TVellum(&form);
   vellum->setFont(QFont("Arial", 10));
-  const int ext = vellum->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vellum);
-  vellum->setGeometry(0, 0, 301 + ext, 203 + ext);  // odd sizes: edges between device pixels
+  VellumTest::SetClientSize(*vellum, 301, 203);  // odd sizes: edges between device pixels
   QStringList lines{"<TABLE BORDER=1 CELLPADDING=3>"};
   for (int i = 0; i < 40; ++i)
     lines << QString("<TR><TD BGCOLOR=#%1>row %2</TD><TD>wide cell of text %2 and some more words</TD></TR>")

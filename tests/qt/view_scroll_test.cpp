@@ -13,6 +13,7 @@
 
 #include "layout/VCLControl.h"
 #include "qt/QtControls.h"
+#include "support/qt/FormFixture.h"
 #include "view/PaneScroller.h"
 #include "view/PaneScroller_p.h"
 
@@ -51,14 +52,10 @@ class PaneScrollerTest : public ::testing::Test {
     form = std::make_unique<QWidget>();
     form->resize(400, 300);
     scroller = new TRecordingScroller(form.get());
-    const int ext = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
-    // Client area 200 x 100.
-    scroller->setGeometry(0, 0, 200 + ext, 100 + ext);
+    VellumTest::SetClientSize(*scroller, 200, 100);
   }
   void Show() {
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QApplication::processEvents();
+    VellumTest::ShowSettled(*form);
     scroller->Painted.clear();
   }
 

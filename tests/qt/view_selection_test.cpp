@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/TextMeasure.h"
+#include "support/qt/FormFixture.h"
 #include "view/HTMLScrollView_p.h"
 #include "view/Selection.h"
 #include "view/Vellum.h"
@@ -46,10 +47,7 @@ class SelectionTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   }
   void TearDown() override { Form.reset(); }
-  void SetClientSize(int w, int h) {
-    const int ext = View->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, View);
-    View->setGeometry(0, 0, w + ext, h + ext);
-  }
+  void SetClientSize(int w, int h) { VellumTest::SetClientSize(*View, w, h); }
   void Load(const QString& page) { View->SetHTML(QStringList{page}); }
   QWidget* Client() { return View->Viewport(); }
   void Drag(QPoint from, QPoint to) {

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "VellumFormFixture.h"
 #include "layout/FontCache.h"
 #include "layout/Group.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
+#include "support/qt/FormFixture.h"
 #include "view/HTMLScrollView_p.h"
 #include "view/Package.h"
 #include "view/Vellum.h"

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "VellumFormFixture.h"
 #include "layout/VCLControl.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtControls.h"
+#include "support/qt/FormFixture.h"
 #include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 

@@ -11,18 +11,14 @@
 
 #include "MiniJson.h"
 #include "ToolRun.h"
+#include "support/SourceDir.h"
 
 using namespace ToolTest;
 using MiniJson::TValue;
 
 namespace {
 
-std::filesystem::path SourceDir() {
-  const char* env = std::getenv("VELLUM_SOURCE_DIR");
-  if (env && *env) return env;
-  // The build's own record of the tree; __FILE__ is relative under a compiler cache's base folder.
-  return VELLUM_SOURCE_DIR;
-}
+using VellumTest::SourceDir;
 
 std::vector<std::filesystem::path> TourPages() {
   std::vector<std::filesystem::path> pages;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ToolRun.h"
+#include "support/CaseName.h"
 
 using namespace ToolTest;
 
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "cannot write '/dev/full'"},
         THostileCase{"BadByteCount", [] { return std::string("x"); }, {"parse", "{page}", "--max-bytes", "0"}, 2,
                      "--max-bytes"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    VellumTest::CaseName);
 
 // Under a memory limit, the default bound of 1 GiB on /dev/zero ends in a message and status 1
 // either way: refused past the bound, or out of memory first. Never an abort.

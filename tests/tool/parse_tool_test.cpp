@@ -8,6 +8,7 @@
 
 #include "Json.h"
 #include "ToolRun.h"
+#include "support/CaseName.h"
 
 using namespace ToolTest;
 
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TStatusCase{"UnknownVerb", {"frobnicate", "@page"}, 2, "unknown command 'frobnicate'"},
                     TStatusCase{"MissingFile", {"parse", "@missing"}, 1, "missing.html': No such file"},
                     TStatusCase{"Directory", {"parse", "@dir"}, 1, "Is a directory"}),
-    [](const testing::TestParamInfo<TStatusCase>& info) { return info.param.Name; });
+    VellumTest::CaseName);
 
 TEST_F(ParseTool, UnreadableFileIsStatusOne) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
