@@ -1,14 +1,20 @@
 // Every tour page dumps exactly as its reviewed expectation in examples/tour/expected/ (fixed
-// metrics, so the figures do not depend on the machine's fonts). A change of layout shows up as
-// a change of those files: regenerate them with scripts/update-expected.sh and review the diff.
+// metrics, so the figures do not depend on the machine's fonts). The expectations are kept one
+// value per line (support/JsonLines.h), so that a change of layout shows up as the lines of the
+// figures it changes: regenerate them with scripts/update-expected.sh and review the diff. The
+// tool itself writes the compact form, which the expectation gives back byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ToolRun.h"
+#include "support/JsonLines.h"
+#include "support/SourceDir.h"
 
 namespace {
 
@@ -16,19 +22,43 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> TourPages() {
   std::vector<fs::path> pages;
-  for (const auto& entry : fs::directory_iterator(fs::path(VELLUM_SOURCE_DIR) / "examples" / "tour"))
+  for (const auto& entry : fs::directory_iterator(VellumTest::SourceDir() / "examples" / "tour"))
     if (entry.path().extension() == ".html") pages.push_back(entry.path());
   std::sort(pages.begin(), pages.end());
   return pages;
 }
 
-// Where two texts first differ, with some context of each, for a readable failure.
+// The first line where two texts differ, with its number, for a readable failure.
 std::string FirstDifference(const std::string& actual, const std::string& expected) {
-  size_t at = 0;
-  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
-  const size_t from = at < 120 ? 0 : at - 120;
-  return "first difference at byte " + std::to_string(at) + "\n  actual:   ..." + actual.substr(from, 240) +
-         "\n  expected: ..." + expected.substr(from, 240);
+  std::istringstream a(actual), e(expected);
+  std::string lineA, lineE;
+  for (int number = 1;; ++number) {
+    const bool moreA = bool(std::getline(a, lineA)), moreE = bool(std::getline(e, lineE));
+    if (!moreA && !moreE) return "no difference";
+    if (!moreA || !moreE || lineA != lineE)
+      return "first difference at line " + std::to_string(number) + "\n  actual:   " + (moreA ? lineA : "(end)") +
+             "\n  expected: " + (moreE ? lineE : "(end)");
+  }
+}
+
+// The text without the white space between its tokens: the tool's own form.
+std::string Compact(const std::string& json) {
+  std::string out;
+  bool inString = false;
+  for (size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      out += c;
+      if (c == '\\' && i + 1 < json.size()) out += json[++i];
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      out += c;
+      inString = true;
+    } else if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+      out += c;
+    }
+  }
+  return out;
 }
 
 TEST(DumpExpected, EveryTourPageDumpsAsReviewed) {
@@ -45,7 +75,11 @@ TEST(DumpExpected, EveryTourPageDumpsAsReviewed) {
     const ToolTest::TToolResult result = ToolTest::RunTool({"dump", page.string()}, scratch);
     ASSERT_EQ(result.Status, 0) << result.Err;
     const std::string expected = ToolTest::ReadBytes(expectedPath);
-    EXPECT_TRUE(result.Out == expected) << FirstDifference(result.Out, expected);
+    const std::optional<std::string> lines = VellumTest::JsonLines(result.Out);
+    ASSERT_TRUE(lines.has_value()) << "the dump is not JSON";
+    EXPECT_TRUE(*lines == expected) << FirstDifference(*lines, expected);
+    // Nothing but the layout between them: the tool writes one line, ended by a line end.
+    EXPECT_EQ(result.Out, Compact(expected) + "\n");
   }
   fs::remove_all(scratch);
 }
