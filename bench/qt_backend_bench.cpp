@@ -100,7 +100,7 @@ void BM_InkOverhang(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     const size_t k = i++ & 1023;
-    benchmark::DoNotOptimize(ink.Overhang(words[k], font, boxes[k]));
+    benchmark::DoNotOptimize(ink.Overhang(words[k], font, boxes[k], measurer));
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -265,7 +265,7 @@ void THTMLParser::OpenBold(const THTMLTag&) {
 
 void THTMLParser::OpenBreak(const THTMLTag&) {
   THTMLParserState& top = TopState();
-  const int32_t gap = top.Font != nullptr ? BreakGap(TextExtent("QW", *top.Font).y) : 0;
+  const int32_t gap = top.Font != nullptr ? BreakGap(TextExtent(TElementArena::HostOf(top.Group), "QW", *top.Font).y) : 0;
   top.ForceNewLine(gap, true);
 }
 

@@ -4,8 +4,11 @@
 
 namespace Quire {
 
-std::unique_ptr<THTMLGroup> NewPageRoot(Platform::TColor viewColor) {
+std::unique_ptr<THTMLGroup> NewPageRoot(Platform::TColor viewColor, TPageServices services) {
   std::unique_ptr<THTMLGroup> root = CreateRootElement<THTMLGroup>();
+  TPageHost& host = TElementArena::HostOf(root.get());
+  host.SetMeasurer(services.Measurer);
+  host.SetInk(services.Ink);
   root->Padding = Platform::TPoint{4, 4};
   root->WidthInfo = Parser::SizeInfo(100, Parser::stPercent);
   root->HeightInfo = Parser::SizeInfo(100, Parser::stPercent);

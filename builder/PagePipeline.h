@@ -12,6 +12,7 @@
 #include "layout/Group.h"
 #include "parser/Parser.h"
 #include "platform/Encoding.h"
+#include "platform/TextMeasure.h"
 #include "platform/Types.h"
 
 namespace Quire {
@@ -21,9 +22,16 @@ inline Platform::TColor PageBackground(Platform::TColor viewColor) {
   return (viewColor & 0x00FFFFFFu) | 0xFF000000u;
 }
 
+// What a view measures and paints its pages with: not owned, they must outlive the pages. A null
+// measurer: the process default; a null ink: glyphs stay within their boxes.
+struct TPageServices {
+  Platform::TTextMeasurer* Measurer = nullptr;
+  Platform::TTextInk* Ink = nullptr;
+};
+
 // The root group of a page: 4 pixels of padding, 100 % of the client area in both directions,
-// the view's colour behind it.
-std::unique_ptr<THTMLGroup> NewPageRoot(Platform::TColor viewColor);
+// the view's colour behind it; the page's host given the view's services.
+std::unique_ptr<THTMLGroup> NewPageRoot(Platform::TColor viewColor, TPageServices services = {});
 
 // Runs the builder over every item of `document`, in the document's encoding, under the host's
 // root. A tag handler's "Parser Exception [...]" leaves here and the tree keeps what was built.

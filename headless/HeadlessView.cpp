@@ -37,7 +37,7 @@ void THeadlessView::LoadPage(const std::vector<std::string>& lines) {
 
 void THeadlessView::BuildPage(const std::vector<std::string>& lines) {
   Root.reset();
-  Root = Quire::NewPageRoot(Color);
+  Root = Quire::NewPageRoot(Color, Services);
   Quire::BuildPage(*this, lines, Encoding);
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/PagePipeline.h"
 #include "builder/ViewHost.h"
 #include "layout/Group.h"
 #include "platform/Controls.h"
@@ -66,6 +67,8 @@ class THeadlessView : public Quire::THTMLViewHost {
   int32_t ClientWidth = 640;
   int32_t ClientHeight = 480;
   TComponentNotFound OnComponentNotFound;
+  // What the view's pages measure and paint with (taken when a page is made).
+  Quire::TPageServices Services;
 };
 
 }  // namespace Headless

@@ -47,7 +47,7 @@ void TRasterCanvas::LineTo(int32_t x, int32_t y) {
 }
 
 void TRasterCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
-  Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
+  Platform::TTextMeasurer& measurer = Measurer();
   const Platform::TPoint box = measurer.TextExtent(text, CanvasFont);
   Fill(x, y, int64_t(x) + box.x, int64_t(y) + box.y, BrushColor);
   // Nothing of the cells can show outside the box.

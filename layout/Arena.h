@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/PageHost.h"
 #include "platform/Font.h"
 #include "platform/Types.h"
 
@@ -71,7 +72,11 @@ class TElementArena {
     return **reinterpret_cast<TElementArena* const*>(uintptr_t(p) & ~uintptr_t(Window - 1));
   }
 
+  // The page's host: the services it measures and paints with and what its passes keep.
+  static TPageHost& HostOf(const void* p) { return Of(p).Host; }
+
   TWordTable Words;
+  TPageHost Host;
 
   // Where the element the arena was made for lies; deleting it returns the arena (THTMLElement).
   const void* RootMemory = nullptr;

@@ -45,10 +45,10 @@ struct THTMLBorder {
 
 void SetBorderWidths(THTMLBorder& border, int32_t width);
 
-// Process-wide, filled by the unit start-up; elements copy them.
-extern THTMLBorder NoBorder;
-extern THTMLBorder RaisedBorder;
-extern THTMLBorder SunkenBorder;
+// The borders a page's boxes start from; elements copy them.
+inline constexpr THTMLBorder NoBorder{};
+inline constexpr THTMLBorder RaisedBorder{1, 1, 1, 1, 0xC0C0C0, 0xC0C0C0, 0x808080, 0x808080};
+inline constexpr THTMLBorder SunkenBorder{1, 1, 1, 1, 0x808080, 0x808080, 0xC0C0C0, 0xC0C0C0};
 
 class THTMLGroup;
 class THTMLVCLControl;

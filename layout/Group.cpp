@@ -24,16 +24,13 @@ inline int32_t OriginY(const THTMLGroup& e, int32_t y) {
   return ClampToInt32(int64_t(y) + e.Top + e.ContentOffset().y);
 }
 
-// Bumped by every DoLayout and CalcExtremes that no other one encloses: paint indexes built
-// before it are stale, and those built inside it by a group that lays out and aligns in one
-// pass (Format) stay current.
-uint64_t LayoutEpoch = 1;
-int LayoutDepth = 0;
+// A layout pass of the page (TPageHost::LayoutEpoch).
 struct TLayoutPass {
-  TLayoutPass() {
-    if (LayoutDepth++ == 0) ++LayoutEpoch;
+  TPageHost& Host;
+  explicit TLayoutPass(const THTMLElement& e) : Host(TElementArena::HostOf(&e)) {
+    if (Host.LayoutDepth++ == 0) ++Host.LayoutEpoch;
   }
-  ~TLayoutPass() { --LayoutDepth; }
+  ~TLayoutPass() { --Host.LayoutDepth; }
   TLayoutPass(const TLayoutPass&) = delete;
   TLayoutPass& operator=(const TLayoutPass&) = delete;
 };
@@ -83,10 +80,6 @@ struct TLineFlow {
 };
 
 }  // namespace
-
-uint64_t CurrentLayoutEpoch() {
-  return LayoutEpoch;
-}
 
 THTMLGroup::THTMLGroup(TCreateKey key, THTMLGroup* parent)
     : THTMLElement(key, parent), Parent(parent), Border(NoBorder) {
@@ -146,8 +139,8 @@ void THTMLGroup::CheckForExtremes() {
 }
 
 void THTMLGroup::CalcExtremes(bool pixelWidth) {
-  const TLayoutPass layoutPass;
-  const TMeasurePass pass;
+  const TLayoutPass layoutPass(*this);
+  const TMeasurePass pass(layoutPass.Host);
   int64_t minX = 0, maxX = 0, line = 0, gap = 0;
   const size_t count = Elements.size();
   for (size_t i = 0; i < count; ++i) {
@@ -217,7 +210,7 @@ void THTMLGroup::CalcActualSize(TPoint available) {
 }
 
 void THTMLGroup::DoLayout(TPoint available, bool sizeFlag) {
-  const TLayoutPass pass;
+  const TLayoutPass pass(*this);
   if (sizeFlag)
     CalcActualSize(available);
   else
@@ -259,8 +252,8 @@ void THTMLGroup::AdjustAlignment() {
   }
 
   const size_t count = Elements.size();
-  const bool indexing = PaintIndex.Begin(*this);
-  TPaintBox run = EmptyPaintRun;
+  TPaintIndex::TBuild build;
+  const bool indexing = PaintIndex.Begin(*this, build);
   size_t first = 0;
   while (first < count) {
     // A run: the first child not yet in one and every directly following child with its Top.
@@ -270,14 +263,14 @@ void THTMLGroup::AdjustAlignment() {
       if (last + PrefetchAhead < count) __builtin_prefetch(Elements[last + PrefetchAhead].get());
       ++last;
     }
-    AlignRun(first, last, client.x, dy, true, indexing, run);
+    AlignRun(first, last, client.x, dy, true, indexing, build);
     first = last;
   }
   if (indexing) PaintIndex.End(*this);
 }
 
 void THTMLGroup::AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, bool nested, bool indexing,
-                          TPaintBox& run) {
+                          TPaintIndex::TBuild& build) {
   int64_t lh = 0, left = 0, right = 0;
   for (size_t i = first; i < last; ++i) {
     THTMLElement& child = *Elements[i];
@@ -307,7 +300,7 @@ void THTMLGroup::AlignRun(size_t first, size_t last, int64_t clientWidth, int64_
       if (dx != 0) child.Left = ClampToInt32(child.Left + dx);
     }
     // The child is in its final place now.
-    if (indexing) PaintIndex.Add(*this, i, child, run);
+    if (indexing) PaintIndex.Add(*this, i, child, build);
   }
 }
 
@@ -334,14 +327,14 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
     AdjustAlignment();
     return;
   }
-  const TLayoutPass pass;
+  const TLayoutPass pass(*this);
   // As DoLayout and then AdjustAlignment, each run of children aligned as soon as the next child
   // shows where it ends, while its children are still in the cache.
   const int64_t W = client.x;
   TLineFlow flow{W, Elements};
   const size_t count = Elements.size();
-  const bool indexing = PaintIndex.Begin(*this);
-  TPaintBox run = EmptyPaintRun;
+  TPaintIndex::TBuild build;
+  const bool indexing = PaintIndex.Begin(*this, build);
   size_t first = 0;
   for (size_t i = 0; i < count; ++i) {
     if (i + PrefetchAhead < count) __builtin_prefetch(Elements[i + PrefetchAhead].get());
@@ -353,12 +346,12 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
     }
     // Runs as AdjustAlignment finds them: equal Tops, a hidden child's old one included.
     if (i > first && child.Top != Elements[first]->Top) {
-      AlignRun(first, i, W, 0, false, indexing, run);
+      AlignRun(first, i, W, 0, false, indexing, build);
       first = i;
     }
   }
   flow.EndLine(count);
-  if (first < count) AlignRun(first, count, W, 0, false, indexing, run);
+  if (first < count) AlignRun(first, count, W, 0, false, indexing, build);
   int64_t height = flow.Height();
   if (HeightInfo.SizeType == Parser::stPercent) height = std::max<int64_t>(height, client.y);
   Extent = {client.x, ClampToInt32(height)};
@@ -367,7 +360,28 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
   if (indexing) PaintIndex.End(*this);
 }
 
+namespace {
+
+// The page's service for the texts a group paints, and the canvas's own back afterwards.
+class TPaintMeasuring {
+ public:
+  TPaintMeasuring(TCanvas& canvas, const THTMLGroup& group)
+      : Canvas(canvas), Saved(canvas.PageMeasurerSet()) {
+    canvas.SetMeasurer(&TElementArena::HostOf(&group).Measurer());
+  }
+  ~TPaintMeasuring() { Canvas.SetMeasurer(Saved); }
+  TPaintMeasuring(const TPaintMeasuring&) = delete;
+  TPaintMeasuring& operator=(const TPaintMeasuring&) = delete;
+
+ private:
+  TCanvas& Canvas;
+  Platform::TTextMeasurer* Saved;
+};
+
+}  // namespace
+
 void THTMLGroup::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {
+  const TPaintMeasuring measuring(canvas, *this);
   const TColor saved = canvas.GetBrushColor();
   const int32_t left = SatAdd(x, Left), top = SatAdd(y, Top);
   if (BgColor & 0xFF000000u) {

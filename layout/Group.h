@@ -96,7 +96,7 @@ class THTMLGroup : public THTMLElement {
 
   // Aligns the run of children [first, last) and indexes them; `nested`: aligns child groups too.
   void AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, bool nested, bool indexing,
-                TPaintBox& run);
+                TPaintIndex::TBuild& build);
 
   // Ordered and packed for size: a page may hold a group for each of millions of table cells.
   std::vector<TElementRef> Elements;
@@ -130,10 +130,6 @@ std::unique_ptr<T> CreateRootElement() {
   arena.release();  // the root's delete returns it
   return std::unique_ptr<T>(root);
 }
-
-// The layout passes run so far, counted by every DoLayout and CalcExtremes that no other one
-// encloses: paint indexes built before the last one are stale.
-uint64_t CurrentLayoutEpoch();
 
 // What a group holds, and no border, no padding, no background for any other kind.
 inline const THTMLBorder& BorderOf(const THTMLElement& e) {

@@ -19,7 +19,7 @@ void THTMLLabel::CalcActualSize(TPoint) {
     return;
   }
   TWordRecord& word = Record();
-  Extent = word.Font ? TextExtent(word) : TPoint{0, 0};
+  Extent = word.Font ? TextExtent(TElementArena::HostOf(this), word) : TPoint{0, 0};
 }
 
 void THTMLLabel::PaintTo(TCanvas& canvas, int32_t x, int32_t y) {

@@ -8,18 +8,15 @@ namespace Quire {
 
 using namespace PaintIndexDetail;
 
-namespace PaintIndexDetail {
-TWordInk WordInk;
-}  // namespace PaintIndexDetail
-
 bool TPaintIndex::Current(const THTMLGroup& group) const {
-  return Epoch == CurrentLayoutEpoch() && Count != CountNone && Count == group.GetElements().size() &&
-         Measurer == uint32_t(Platform::MeasurerGeneration());
+  const TPageHost& host = TElementArena::HostOf(&group);
+  return Epoch == host.LayoutEpoch && Count != CountNone && Count == group.GetElements().size() &&
+         Measurer == uint32_t(host.MeasurerGeneration());
 }
 
 // Where a child paints, in the group's content coordinates; conservative: a kind whose painting
 // is not known here has no bound.
-TPaintBox TPaintIndex::ChildBox(THTMLElement& child) {
+TPaintBox TPaintIndex::ChildBox(THTMLElement& child, TWordInk& ink) {
   TBox64 box = NoBound;
   if (THTMLGroup* group = child.AsGroup()) {
     TPaintIndex& inner = group->PaintIndex;
@@ -31,18 +28,20 @@ TPaintBox TPaintIndex::ChildBox(THTMLElement& child) {
   } else if (child.AsControl()) {
     HasControls = true;
     box = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
-  } else if (TPaintBox b; LabelPaintBox(child, b)) {
+  } else if (TPaintBox b; LabelPaintBox(child, ink, b)) {
     return b;
   }
   return Narrow(box);
 }
 
 // Bounds holds the running bounds while the index is built, in content coordinates.
-bool TPaintIndex::Begin(const THTMLGroup& group) {
-  WordInk.Clear();  // fonts are trusted only for one build
+bool TPaintIndex::Begin(const THTMLGroup& group, TBuild& build) {
+  TPageHost& host = TElementArena::HostOf(&group);
+  host.WordInk.Clear(host.Ink(), host.Measurer());
+  build = {EmptyPaintRun, &host.WordInk};
   const std::vector<TElementRef>& elements = group.GetElements();
-  Epoch = CurrentLayoutEpoch();
-  Measurer = uint32_t(Platform::MeasurerGeneration());
+  Epoch = host.LayoutEpoch;
+  Measurer = uint32_t(host.MeasurerGeneration());
   Count = uint32_t(std::min<size_t>(elements.size(), CountNone));
   const TElementKind kind = group.Kind();
   HasControls = !elements.empty();  // unknown until the children are seen
@@ -97,10 +96,10 @@ void TPaintIndex::End(const THTMLGroup& group) {
 }
 
 void TPaintIndex::Build(const THTMLGroup& group) {
-  if (!Begin(group)) return;
-  TPaintBox run = EmptyPaintRun;
+  TBuild build;
+  if (!Begin(group, build)) return;
   const std::vector<TElementRef>& elements = group.GetElements();
-  for (size_t i = 0; i < elements.size(); ++i) Add(group, i, *elements[i], run);
+  for (size_t i = 0; i < elements.size(); ++i) Add(group, i, *elements[i], build);
   End(group);
 }
 

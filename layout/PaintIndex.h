@@ -13,6 +13,7 @@ namespace Quire {
 
 class THTMLElement;
 class THTMLGroup;
+class TWordInk;
 
 // A box a group or a run of its children paints into; INT32_MIN / INT32_MAX stand for no bound.
 struct TPaintBox {
@@ -40,11 +41,15 @@ class TPaintIndex {
   // No embedded control anywhere below, as the last build found, and no layout pass since.
   bool KnownWithoutControls(const THTMLGroup& group) const { return !HasControls && Current(group); }
 
+  // One build under way: the box of the run of children being indexed, and the page's word ink.
+  struct TBuild {
+    TPaintBox Run = EmptyPaintRun;
+    TWordInk* Ink = nullptr;
+  };
   // False: no child matters (the kind paints in its own way); Add and End are then not called.
-  bool Begin(const THTMLGroup& group);
-  // `run` gathers the box of the run of children being indexed. Defined in PaintIndexBuild.h:
-  // the layout passes inline it, it runs once per word.
-  void Add(const THTMLGroup& group, size_t index, THTMLElement& child, TPaintBox& run);
+  bool Begin(const THTMLGroup& group, TBuild& build);
+  // Defined in PaintIndexBuild.h: the layout passes inline it, it runs once per word.
+  void Add(const THTMLGroup& group, size_t index, THTMLElement& child, TBuild& build);
   void End(const THTMLGroup& group);
   void Build(const THTMLGroup& group);
 
@@ -53,7 +58,7 @@ class TPaintIndex {
   bool PaintReaching(const THTMLGroup& group, Platform::TCanvas& canvas, int32_t cx, int32_t cy) const;
 
  private:
-  TPaintBox ChildBox(THTMLElement& child);
+  TPaintBox ChildBox(THTMLElement& child, TWordInk& ink);
 
   TPaintBox Bounds;  // everything the group paints, relative to its own top-left corner
   uint64_t Epoch = 0;

@@ -77,7 +77,7 @@ THTMLLabel* AddWord(THTMLGroup& group, std::string_view word, Platform::TFont* f
 // piece (a line of the mark-up, or the text before a tag, ends like a space, as on a
 // Windows-1252 page); a piece that ends at an opportunity without a space has none.
 void AddUtf8Text(THTMLGroup& group, std::string_view text, Platform::TFont* font) {
-  const int32_t space = SpaceWidth(*font);
+  const int32_t space = SpaceWidth(TElementArena::HostOf(&group), *font);
   TCutter& cutter = Cutter();
   const bool entities = text.find('&') != std::string_view::npos;
   std::string_view seen = text;
@@ -111,7 +111,7 @@ void THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
     AddUtf8Text(*this, text, font);
     return;
   }
-  const int32_t space = font ? SpaceWidth(*font) : 0;
+  const int32_t space = font ? SpaceWidth(TElementArena::HostOf(this), *font) : 0;
   const Platform::TTextEncoding encoding = font ? font->GetEncoding() : Platform::teWindows1252;
   Parser::TTokenizer tokens(text, " ");
   while (tokens.HasMoreTokens()) AddWord(*this, tokens.NextTokenView(), font, encoding, space);

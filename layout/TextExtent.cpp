@@ -1,35 +1,14 @@
 #include "layout/TextExtent.h"
 
-#include <functional>
 #include <string>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "layout/Arena.h"
+#include "layout/MeasureMemo.h"
 #include "platform/TextMeasure.h"
 
 namespace Quire {
 
 namespace {
-
-struct TTextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// The widths one font gave in the open pass, with the attributes they were measured in.
-struct TFontMemo {
-  std::string Name;
-  int32_t Size = 0;
-  Platform::TFontStyles Style;
-  Platform::TTextEncoding Encoding = Platform::teWindows1252;
-  std::unordered_map<std::string, Platform::TPoint, TTextHash, std::equal_to<>> Words;
-
-  bool Describes(const Platform::TFont& font) const {
-    return Size == font.GetSize() && Style == font.GetStyle() && Encoding == font.GetEncoding() &&
-           Name == font.GetName();
-  }
-};
 
 // Longer texts are rare and seldom repeat.
 constexpr size_t MaxMemoText = 64;
@@ -37,47 +16,21 @@ constexpr size_t MaxMemoText = 64;
 // words are measured without being kept.
 constexpr size_t MaxMemoEntries = size_t(1) << 16;
 
-struct TMemo {
-  int Depth = 0;
-  uint64_t Generation = 0;
-  // The word records' memo is current when its epoch is this one: a new epoch for every pass,
-  // measuring service and changed font. Epochs wrap only after four billion of them.
-  uint32_t Epoch = 1;
-  size_t Entries = 0;
-  std::unordered_map<const Platform::TFont*, TFontMemo> Fonts;
-  const Platform::TFont* LastFont = nullptr;
-  TFontMemo* LastMemo = nullptr;
-
-  void Clear() {
-    Fonts.clear();
-    Entries = 0;
-    LastFont = nullptr;
-    LastMemo = nullptr;
-    if (++Epoch == 0) Epoch = 1;  // 0 is a record never measured
-  }
-};
-
-TMemo& Memo() {
-  static TMemo memo;
-  return memo;
-}
-
 }  // namespace
 
-TMeasurePass::TMeasurePass() {
-  ++Memo().Depth;
+TMeasurePass::TMeasurePass(TPageHost& host) : Host(host) {
+  ++Host.Memo().Depth;
 }
 
 TMeasurePass::~TMeasurePass() {
-  TMemo& memo = Memo();
+  TMeasureMemo& memo = Host.Memo();
   if (--memo.Depth == 0) memo.Clear();
 }
 
 namespace {
 
 // The memo of `font` in the open pass, its texts forgotten when the font changed since.
-TFontMemo& FontMemo(TMemo& memo, const Platform::TFont& font) {
-  const uint64_t generation = Platform::MeasurerGeneration();
+TFontMemo& FontMemo(TMeasureMemo& memo, uint64_t generation, const Platform::TFont& font) {
   if (memo.Generation != generation) {
     memo.Clear();
     memo.Generation = generation;
@@ -105,26 +58,25 @@ TFontMemo& FontMemo(TMemo& memo, const Platform::TFont& font) {
 
 }  // namespace
 
-Platform::TPoint TextExtent(TWordRecord& word) {
-  Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
-  TMemo& memo = Memo();
+Platform::TPoint TextExtent(TPageHost& host, TWordRecord& word) {
+  Platform::TTextMeasurer& measurer = host.Measurer();
+  TMeasureMemo& memo = host.Memo();
   const Platform::TFont& font = *word.Font;
-  if (memo.Depth == 0 || typeid(measurer) == typeid(Platform::TFixedMetrics))
-    return measurer.TextExtent(word.View(), font);
-  FontMemo(memo, font);
+  if (memo.Depth == 0 || !measurer.WorthRemembering()) return measurer.TextExtent(word.View(), font);
+  FontMemo(memo, host.MeasurerGeneration(), font);
   if (word.MemoEpoch == memo.Epoch) return word.Memo;
   word.Memo = measurer.TextExtent(word.View(), font);
   word.MemoEpoch = memo.Epoch;
   return word.Memo;
 }
 
-Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) {
-  Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
-  TMemo& memo = Memo();
+Platform::TPoint TextExtent(TPageHost& host, std::string_view text, const Platform::TFont& font) {
+  Platform::TTextMeasurer& measurer = host.Measurer();
+  TMeasureMemo& memo = host.Memo();
   // The fixed metrics cost less than a look-up.
-  if (memo.Depth == 0 || text.size() > MaxMemoText || typeid(measurer) == typeid(Platform::TFixedMetrics))
+  if (memo.Depth == 0 || text.size() > MaxMemoText || !measurer.WorthRemembering())
     return measurer.TextExtent(text, font);
-  TFontMemo* fontMemo = &FontMemo(memo, font);
+  TFontMemo* fontMemo = &FontMemo(memo, host.MeasurerGeneration(), font);
   auto it = fontMemo->Words.find(text);
   if (it != fontMemo->Words.end()) return it->second;
   const Platform::TPoint extent = measurer.TextExtent(text, font);
@@ -135,41 +87,20 @@ Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) 
   return extent;
 }
 
-namespace {
-
-struct TSpaceEntry {
-  uint64_t Generation = 0;
-  std::string Name;
-  int32_t Size = 0;
-  Platform::TFontStyles Style;
-  int32_t Width = 0;
-
-  bool Matches(const Platform::TFont& font, uint64_t generation) const {
-    return Generation == generation && Size == font.GetSize() && Style == font.GetStyle() &&
-           Name == font.GetName();
-  }
-};
-
-}  // namespace
-
-int32_t SpaceWidth(const Platform::TFont& font) {
-  // Keyed by address, checked against the attributes: an address may be reused by another font,
-  // and a font outside the cache may change.
-  static std::unordered_map<const Platform::TFont*, TSpaceEntry> cache;
-  static const Platform::TFont* lastFont = nullptr;
-  static TSpaceEntry* lastEntry = nullptr;
-  const uint64_t generation = Platform::MeasurerGeneration();
-  if (lastFont == &font && lastEntry->Matches(font, generation)) return lastEntry->Width;
-  TSpaceEntry& entry = cache[&font];
+int32_t SpaceWidth(TPageHost& host, const Platform::TFont& font) {
+  TMeasureMemo& memo = host.Memo();
+  const uint64_t generation = host.MeasurerGeneration();
+  if (memo.LastSpaceFont == &font && memo.LastSpace->Matches(font, generation)) return memo.LastSpace->Width;
+  TSpaceEntry& entry = memo.Spaces[&font];
   if (!entry.Matches(font, generation)) {
-    entry.Width = TextExtent(" ", font).x;
+    entry.Width = TextExtent(host, " ", font).x;
     entry.Generation = generation;
     entry.Name = font.GetName();
     entry.Size = font.GetSize();
     entry.Style = font.GetStyle();
   }
-  lastFont = &font;
-  lastEntry = &entry;
+  memo.LastSpaceFont = &font;
+  memo.LastSpace = &entry;
   return entry.Width;
 }
 

@@ -8,12 +8,6 @@
 
 namespace Quire {
 
-// Constant-initialised with their start-up values, so they are right even for code that runs
-// before the start-up below.
-THTMLBorder NoBorder{};
-THTMLBorder RaisedBorder{1, 1, 1, 1, 0xC0C0C0, 0xC0C0C0, 0x808080, 0x808080};
-THTMLBorder SunkenBorder{1, 1, 1, 1, 0x808080, 0x808080, 0xC0C0C0, 0xC0C0C0};
-
 TFontCache* FontCache = nullptr;
 THTMLTableSpanCell* SpanPlaceholder = nullptr;
 
@@ -22,9 +16,6 @@ void InitializeQuireUnit() {
   // Never freed: fonts and the placeholder are referred to for as long as the process runs.
   FontCache = new TFontCache();
   SpanPlaceholder = new THTMLTableSpanCell();
-  NoBorder = THTMLBorder{};
-  RaisedBorder = THTMLBorder{1, 1, 1, 1, 0xC0C0C0, 0xC0C0C0, 0x808080, 0x808080};
-  SunkenBorder = THTMLBorder{1, 1, 1, 1, 0x808080, 0x808080, 0xC0C0C0, 0xC0C0C0};
 }
 
 namespace {

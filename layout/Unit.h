@@ -1,5 +1,5 @@
-// Unit Quire's start-up: the process-wide objects of the layout engine (font cache, span
-// placeholder, border values). Runs once, before main, in the library that holds the engine.
+// Unit Quire's start-up: the process-wide objects of the layout engine (font cache and span
+// placeholder). Runs once, before main, in the library that holds the engine.
 #pragma once
 
 namespace Quire {

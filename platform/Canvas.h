@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/Font.h"
+#include "platform/TextMeasure.h"
 #include "platform/Types.h"
 
 namespace Platform {
@@ -24,6 +25,11 @@ class TCanvas {
   TPoint GetPenPos() const { return PenPos; }
   void MoveTo(int32_t x, int32_t y) { PenPos = {x, y}; }
   TFont& Font() { return CanvasFont; }
+  // The service the texts being drawn were measured with: a page sets its own while it paints;
+  // the process default otherwise.
+  TTextMeasurer& Measurer() const { return PageMeasurer ? *PageMeasurer : TextMeasurer(); }
+  TTextMeasurer* PageMeasurerSet() const { return PageMeasurer; }
+  void SetMeasurer(TTextMeasurer* measurer) { PageMeasurer = measurer; }
 
   // Fills with the brush colour; right and bottom edges excluded.
   virtual void FillRect(const TRect& rect) = 0;
@@ -50,6 +56,7 @@ class TCanvas {
   TColor PenColor = 0;
   TPoint PenPos;
   TFont CanvasFont;
+  TTextMeasurer* PageMeasurer = nullptr;
 };
 
 // The pixels of a one-pixel line from (x0, y0) to (x1, y1), the end point excluded, that lie in

@@ -10,7 +10,6 @@ namespace {
 
 TFixedMetrics DefaultMetrics;
 TTextMeasurer* Current = nullptr;
-TTextInk* CurrentInk = nullptr;
 // Starts above 0 so that a zeroed cache entry never looks current.
 uint64_t Generation = 1;
 
@@ -38,16 +37,6 @@ void SetTextMeasurer(TTextMeasurer* measurer) {
 
 uint64_t MeasurerGeneration() {
   return Generation;
-}
-
-TTextInk* TextInk() {
-  return CurrentInk;
-}
-
-void SetTextInk(TTextInk* ink) {
-  if (ink == CurrentInk) return;
-  CurrentInk = ink;
-  ++Generation;
 }
 
 }  // namespace Platform

@@ -1,5 +1,5 @@
-// The one process-wide text measuring service. The engine measures every string through it;
-// a backend installs its own (Qt's font metrics), the fixed metrics are the default.
+// Text measuring services. Each page measures through its own (TPageHost); the process default
+// below serves the pages that choose none.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,8 @@ class TTextMeasurer {
   virtual ~TTextMeasurer() = default;
   // Width (x) and height (y) in pixels of `text` drawn in `font`.
   virtual TPoint TextExtent(std::string_view text, const TFont& font) = 0;
+  // False when measuring costs less than looking a text up: a page then keeps no memo of it.
+  virtual bool WorthRemembering() const { return true; }
 };
 
 // Deterministic metrics: every character advances Size pixels (Size + 1 when bold); the height
@@ -23,18 +25,21 @@ class TTextMeasurer {
 class TFixedMetrics final : public TTextMeasurer {
  public:
   TPoint TextExtent(std::string_view text, const TFont& font) override;
+  bool WorthRemembering() const override { return false; }
 };
 
-// The service in force. Never null: the fixed metrics until a backend installs its own.
+// The process default: the service of every page that has none of its own. Never null: the
+// fixed metrics until a program installs another.
 TTextMeasurer& TextMeasurer();
-// Installs `measurer` (not owned; it must outlive its use). Null restores the fixed metrics.
-// Bumps MeasurerGeneration so that caches of measured widths know to start afresh.
+// Installs `measurer` as the default (not owned; it must outlive its use). Null restores the
+// fixed metrics. Bumps MeasurerGeneration so that the pages following the default know to
+// measure afresh.
 void SetTextMeasurer(TTextMeasurer* measurer);
 uint64_t MeasurerGeneration();
 
 // Puts `measurer` in force for the life of the scope and the one in force before it back at its
-// end, however the scope is left (a failed test assertion returns early): the process-wide
-// service never refers to a measurer that is gone.
+// end, however the scope is left (a failed test assertion returns early): the default never
+// refers to a measurer that is gone.
 class TTextMeasurerScope {
  public:
   explicit TTextMeasurerScope(TTextMeasurer* measurer) : Previous(&TextMeasurer()) {
@@ -61,21 +66,18 @@ struct TInkOverhang {
 class TTextInk {
  public:
   virtual ~TTextInk() = default;
-  // `box` is the size of the box the text is drawn at (its measured extent, or more).
-  virtual TInkOverhang Overhang(std::string_view text, const TFont& font, TPoint box) = 0;
-  // A bound on Overhang(text, font, box) for every text and every box `boxHeight` high (and of no negative width),
-  // when the backend knows one without looking at the text: words of one font then cost one
-  // query, not one each. False when it knows none.
-  virtual bool FontOverhang(const TFont& font, int32_t boxHeight, TInkOverhang& bound) {
-    (void)font, (void)boxHeight, (void)bound;
+  // `box` is the size of the box the text is drawn at (its measured extent, or more), as
+  // `measuring` measured it.
+  virtual TInkOverhang Overhang(std::string_view text, const TFont& font, TPoint box,
+                                const TTextMeasurer& measuring) = 0;
+  // A bound on Overhang(text, font, box, measuring) for every text and every box `boxHeight`
+  // high (and of no negative width), when the backend knows one without looking at the text:
+  // words of one font then cost one query, not one each. False when it knows none.
+  virtual bool FontOverhang(const TFont& font, int32_t boxHeight, const TTextMeasurer& measuring,
+                            TInkOverhang& bound) {
+    (void)font, (void)boxHeight, (void)measuring, (void)bound;
     return false;
   }
 };
-
-// The backend's, or null (the default): text paints within its box, as the raster canvas draws.
-TTextInk* TextInk();
-// Installs `ink` (not owned; it must outlive its use). Bumps MeasurerGeneration when it changes:
-// what painting knows of where words reach is kept with what was measured.
-void SetTextInk(TTextInk* ink);
 
 }  // namespace Platform

@@ -18,8 +18,6 @@ TQtCanvas::TQtCanvas(QPainter& painter, QRect clipInCanvasCoords) : Painter(pain
   SavedAntialiasing = Painter.testRenderHint(QPainter::Antialiasing);
   Painter.setRenderHint(QPainter::Antialiasing, false);
   Painter.setBackgroundMode(Qt::TransparentMode);
-  // Paint indexes are built from where the installed ink says words reach.
-  Platform::SetTextInk(&QtTextInk());
 }
 
 TQtCanvas::~TQtCanvas() {
@@ -87,7 +85,7 @@ void TQtCanvas::TextOutIn(int32_t x, int32_t y, std::string_view text, const Pla
 
 void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font) {
   if (text.empty()) return;
-  Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
+  Platform::TTextMeasurer& measurer = Measurer();
   TQtTextInk& ink = QtTextInk();
   // What is left, above and below the clip needs no measuring of the text; the early exits
   // reckon with glyphs that reach past the box, so that painting an area gives exactly what
@@ -95,13 +93,13 @@ void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Plat
   const int64_t height = measurer.TextExtent({}, font).y;
   if (Printing && (y >= Clip.Bottom || int64_t(y) + height <= Clip.Top)) return;
   Platform::TInkOverhang rows;
-  const bool uniform = ink.FontOverhang(font, int32_t(height), rows);  // the face alone bounds it
-  if (!uniform) rows = ink.Overhang(text, font, {0, int32_t(height)});
+  const bool uniform = ink.FontOverhang(font, int32_t(height), measurer, rows);  // the face alone bounds it
+  if (!uniform) rows = ink.Overhang(text, font, {0, int32_t(height)}, measurer);
   if (int64_t(x) - rows.Left >= Clip.Right || int64_t(y) - rows.Top >= Clip.Bottom ||
       int64_t(y) + height + rows.Bottom <= Clip.Top)
     return;
   const Platform::TPoint extent = measurer.TextExtent(text, font);
-  const int64_t reachRight = uniform ? rows.Right : ink.Overhang(text, font, extent).Right;
+  const int64_t reachRight = uniform ? rows.Right : ink.Overhang(text, font, extent, measurer).Right;
   const TTextHighlight::TEntry* selected = Highlight ? Highlight->Find(text.data()) : nullptr;
   const int64_t reach = std::max<int64_t>(reachRight, selected ? selected->Gap : 0);
   if (int64_t(x) + extent.x + reach <= Clip.Left) return;

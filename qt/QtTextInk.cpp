@@ -10,14 +10,14 @@
 namespace QuireQt {
 
 Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platform::TFont& font,
-                                            Platform::TPoint box) {
+                                            Platform::TPoint box, const Platform::TTextMeasurer& measuring) {
   const TQtFontEntry& entry = EntryOf(font);
   const TQtInk& ink = entry.Ink();
   // Glyphs are drawn with Qt's advances: under another measuring service the drawn text may be
   // wider than its box.
   TQtTextMeasurer& qt = QtTextMeasurer();
   const int64_t drawn = text.empty()                       ? 0
-                        : &Platform::TextMeasurer() == &qt ? box.x
+                        : &measuring == &qt ? box.x
                                                            : qt.TextExtent(text, font).x;
   Platform::TInkOverhang o;
   o.Left = ink.Left;
@@ -37,10 +37,11 @@ Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platfor
   return o;
 }
 
-bool TQtTextInk::FontOverhang(const Platform::TFont& font, int32_t boxHeight, Platform::TInkOverhang& bound) {
+bool TQtTextInk::FontOverhang(const Platform::TFont& font, int32_t boxHeight,
+                              const Platform::TTextMeasurer& measuring, Platform::TInkOverhang& bound) {
   // Another service measures other advances than Qt draws, and a UTF-8 text may need a fallback
   // face: then the text itself decides.
-  if (&Platform::TextMeasurer() != &QtTextMeasurer() || font.GetEncoding() == Platform::teUtf8) return false;
+  if (&measuring != &QtTextMeasurer() || font.GetEncoding() == Platform::teUtf8) return false;
   const TQtInk& ink = EntryOf(font).Ink();
   // As Overhang with the drawn width equal to the box's; an empty text draws nothing further right.
   bound.Left = ink.Left;

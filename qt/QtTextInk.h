@@ -13,10 +13,11 @@ namespace QuireQt {
 // fixed metrics) the difference between Qt's advance of the text and the box.
 class TQtTextInk final : public Platform::TTextInk {
  public:
-  Platform::TInkOverhang Overhang(std::string_view text, const Platform::TFont& font,
-                                  Platform::TPoint box) override;
+  Platform::TInkOverhang Overhang(std::string_view text, const Platform::TFont& font, Platform::TPoint box,
+                                  const Platform::TTextMeasurer& measuring) override;
   // Under the Qt measurer and for texts read as Windows-1252 the overhang is the face's alone.
-  bool FontOverhang(const Platform::TFont& font, int32_t boxHeight, Platform::TInkOverhang& bound) override;
+  bool FontOverhang(const Platform::TFont& font, int32_t boxHeight, const Platform::TTextMeasurer& measuring,
+                    Platform::TInkOverhang& bound) override;
 };
 TQtTextInk& QtTextInk();
 

@@ -117,7 +117,6 @@ void InstallQtTextMeasurer() {
     throw Platform::Exception("Qt text measuring needs a QGuiApplication");
   TQtTextMeasurer& measurer = QtTextMeasurer();
   if (&Platform::TextMeasurer() != &measurer) Platform::SetTextMeasurer(&measurer);
-  Platform::SetTextInk(&QtTextInk());
 }
 
 }  // namespace QuireQt

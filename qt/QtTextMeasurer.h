@@ -43,7 +43,7 @@ class TQtTextMeasurer final : public Platform::TTextMeasurer {
   size_t YoungWidths = 0;         // widths in the newer generations of every font
 };
 
-// Makes the Qt measurer the process-wide service, and the Qt ink the word on where text paints. Idempotent.
+// Makes the Qt measurer the process default, the service of pages that have none of their own. Idempotent.
 // Needs a QGuiApplication and raises Platform::Exception without one (font metrics cannot exist before it).
 void InstallQtTextMeasurer();
 // The measurer InstallQtTextMeasurer installs (for callers that swap services and back).

@@ -196,7 +196,7 @@ int32_t TPageText::CharX(int32_t word, int32_t charIndex) const {
   if (charIndex <= 0 || !w.Label->Font()) return 0;
   if (uint32_t(charIndex) >= w.Chars) return w.Label->Extent.x;
   const std::string_view prefix(Flat.data() + w.Byte, ByteInWord(word, charIndex));
-  return TextExtent(prefix, *w.Label->Font()).x;
+  return TextExtent(TElementArena::HostOf(w.Label), prefix, *w.Label->Font()).x;
 }
 
 TTextPos TPageText::HitTest(int32_t x, int32_t y) const {

@@ -27,6 +27,7 @@
 #include "qt/QtCanvas.h"
 #include "qt/QtControls.h"
 #include "qt/QtText.h"
+#include "qt/QtTextInk.h"
 #include "qt/QtTextMeasurer.h"
 #include "view/AccessibleView.h"
 #include "view/LoadError.h"
@@ -42,16 +43,17 @@ using Platform::ClampToInt32;
 
 namespace {
 
-// The service in force when the library loads: the built-in fixed metrics.
+// The default in force when the library loads: the built-in fixed metrics.
 Platform::TTextMeasurer* const BuiltInMeasurer = &Platform::TextMeasurer();
 
-// The first view of the process brings the screen's font metrics, unless a program has already
-// chosen a measuring service of its own (the fixed metrics on purpose, for instance).
-void InstallMeasurerOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  if (&Platform::TextMeasurer() == BuiltInMeasurer) QuireQt::InstallQtTextMeasurer();
+// A view's pages measure with the screen's font metrics, unless the program has chosen a default
+// service (the fixed metrics on purpose, for instance): they follow that one then. They paint
+// with Qt's ink either way.
+TPageServices ScreenServices() {
+  TPageServices services;
+  if (&Platform::TextMeasurer() == BuiltInMeasurer) services.Measurer = &QuireQt::QtTextMeasurer();
+  services.Ink = &QuireQt::QtTextInk();
+  return services;
 }
 
 // The scroller's own state, which the view sets directly when it replaces the page.
@@ -94,7 +96,6 @@ THTMLScrollView::THTMLScrollView(QWidget* parent)
     : TPaneScroller(parent), d_ptr(std::make_unique<THTMLScrollViewPrivate>(this)) {
   Q_D(THTMLScrollView);
   InitializeQuireUnit();
-  InstallMeasurerOnce();
   TAccessibleView::Install();
   resize(100, 100);
   TPaneScrollerPrivate& scroller = ScrollerOf(this);
@@ -488,7 +489,7 @@ void THTMLScrollViewPrivate::BuildPage(const TPageText& page, F&& release) {
   Q_Q(THTMLScrollView);
   // Adapters go with the page whose elements refer to them.
   q->Reset();
-  Root = NewPageRoot(QuireQt::TColorOf(q->Color()));
+  Root = NewPageRoot(QuireQt::TColorOf(q->Color()), ScreenServices());
   // The document refers to the page's texts, which outlive it (see `release`).
   std::unique_ptr<Parser::TParsedHTML> document =
       page.Lines ? Parser::ParseHTML(*page.Lines, TextEncoding, Parser::tkRefer)

@@ -46,7 +46,7 @@ TEST(MeasureMemo, WordRecordForgetsAFontChangedWithinThePass) {
   auto& second = static_cast<THTMLLabel&>(root->GetElement(1));
   ASSERT_EQ(&first.Record(), &second.Record());
   measurer.Calls = 0;  // the space width the words were given
-  const Quire::TMeasurePass pass;
+  const Quire::TMeasurePass pass(Quire::TElementArena::HostOf(root.get()));
   first.CalcActualSize({0, 0});
   second.CalcActualSize({0, 0});
   EXPECT_EQ(measurer.Calls, 1);
@@ -58,9 +58,10 @@ TEST(MeasureMemo, WordRecordForgetsAFontChangedWithinThePass) {
 
 TEST(MeasureMemo, OutsideAPassEveryCallMeasures) {
   TCountingMeasurer measurer;
+  Quire::TPageHost host;
   Platform::TFont font;
-  Quire::TextExtent("word", font);
-  Quire::TextExtent("word", font);
+  Quire::TextExtent(host, "word", font);
+  Quire::TextExtent(host, "word", font);
   EXPECT_EQ(measurer.Calls, 2);
 }
 
@@ -68,18 +69,19 @@ TEST(MeasureMemo, ChangedFontOrServiceIsMeasuredAgain) {
   Platform::TFont font;
   font.SetSize(7);
   TCountingMeasurer first;
-  const Quire::TMeasurePass pass;
-  EXPECT_EQ(Quire::TextExtent("abc", font).x, 21);
-  EXPECT_EQ(Quire::TextExtent("abc", font).x, 21);
+  Quire::TPageHost host;
+  const Quire::TMeasurePass pass(host);
+  EXPECT_EQ(Quire::TextExtent(host, "abc", font).x, 21);
+  EXPECT_EQ(Quire::TextExtent(host, "abc", font).x, 21);
   EXPECT_EQ(first.Calls, 1);
   font.SetSize(9);
-  EXPECT_EQ(Quire::TextExtent("abc", font).x, 27);
+  EXPECT_EQ(Quire::TextExtent(host, "abc", font).x, 27);
   font.SetStyle({Platform::fsBold});
-  EXPECT_EQ(Quire::TextExtent("abc", font).x, 30);
+  EXPECT_EQ(Quire::TextExtent(host, "abc", font).x, 30);
   EXPECT_EQ(first.Calls, 3);
   {
     TCountingMeasurer second;  // another service while the pass is open
-    EXPECT_EQ(Quire::TextExtent("abc", font).x, 30);
+    EXPECT_EQ(Quire::TextExtent(host, "abc", font).x, 30);
     EXPECT_EQ(second.Calls, 1);
   }
 }

@@ -147,19 +147,20 @@ TEST(PageWords, OneRecordPerWordAndFontHoldingAnyText) {
 }
 
 TEST(SpaceWidth, MeasuredOncePerFontAndService) {
+  Quire::TPageHost host;
   Platform::TFont font;
   font.SetSize(7);
   {
     TCountingMeasurer measurer;
-    EXPECT_EQ(Quire::SpaceWidth(font), 7);
-    EXPECT_EQ(Quire::SpaceWidth(font), 7);
+    EXPECT_EQ(Quire::SpaceWidth(host, font), 7);
+    EXPECT_EQ(Quire::SpaceWidth(host, font), 7);
     EXPECT_EQ(measurer.Calls, 1);
     font.SetStyle({Platform::fsBold});  // a changed font is measured again
-    EXPECT_EQ(Quire::SpaceWidth(font), 8);
+    EXPECT_EQ(Quire::SpaceWidth(host, font), 8);
     EXPECT_EQ(measurer.Calls, 2);
   }
   TCountingMeasurer another;  // another service: measured afresh
-  EXPECT_EQ(Quire::SpaceWidth(font), 8);
+  EXPECT_EQ(Quire::SpaceWidth(host, font), 8);
   EXPECT_EQ(another.Calls, 1);
 }
 

@@ -242,14 +242,14 @@ TEST(QtTextInk, TheFacesBoundCoversEveryWordOfTheFont) {
     font.SetStyle(style);
     const int32_t height = measurer.TextExtent({}, font).y;
     Platform::TInkOverhang bound;
-    ASSERT_TRUE(ink.FontOverhang(font, height, bound)) << size;
+    ASSERT_TRUE(ink.FontOverhang(font, height, measurer, bound)) << size;
     if (style.Contains(Platform::fsItalic)) {
       EXPECT_GT(bound.Right, 0) << size;  // slanted glyphs reach out
     }
     for (const char* word : {"ff", "jff", "WWWW", "f", "\xE9t\xE9", ""}) {
       const Platform::TPoint box = measurer.TextExtent(word, font);
       for (const Platform::TPoint b : {box, Platform::TPoint{0, height}, Platform::TPoint{box.x + 6, height}}) {
-        const Platform::TInkOverhang own = ink.Overhang(word, font, b);
+        const Platform::TInkOverhang own = ink.Overhang(word, font, b, measurer);
         EXPECT_LE(own.Left, bound.Left) << size << " " << word;
         EXPECT_LE(own.Top, bound.Top) << size << " " << word;
         EXPECT_LE(own.Right, bound.Right) << size << " " << word;
@@ -264,11 +264,10 @@ TEST(QtTextInk, TheFacesBoundCoversEveryWordOfTheFont) {
   // they measure: the text decides there.
   Platform::TInkOverhang bound;
   font.SetEncoding(Platform::teUtf8);
-  EXPECT_FALSE(ink.FontOverhang(font, 20, bound));
+  EXPECT_FALSE(ink.FontOverhang(font, 20, measurer, bound));
   font.SetEncoding(Platform::teWindows1252);
   Platform::TFixedMetrics fixed;
-  Platform::TTextMeasurerScope scope(&fixed);
-  EXPECT_FALSE(ink.FontOverhang(font, 20, bound));
+  EXPECT_FALSE(ink.FontOverhang(font, 20, fixed, bound));
 }
 
 TEST(QtTextMeasurer, InstallIsIdempotent) {

@@ -1,6 +1,6 @@
 // At a device pixel ratio of 2 the page is painted at the screen's resolution while the layout
-// stays in logical pixels. This suite also runs the first view of its process with nothing
-// chosen, so it sees the screen's metrics arrive.
+// stays in logical pixels. This suite also runs a view with no measuring service chosen, so it
+// sees its pages take the screen's metrics.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "layout/Arena.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtTextMeasurer.h"
 #include "support/qt/FormFixture.h"
@@ -20,10 +21,15 @@ namespace {
 // Before QApplication exists (static initialisation runs before main).
 const bool ScaledScreen = (setenv("QT_SCALE_FACTOR", "2", 1), true);
 
-TEST(HiDpiView, TheFirstViewBringsTheScreenMetrics) {
+TEST(HiDpiView, AViewsPagesMeasureWithTheScreenMetrics) {
   ASSERT_TRUE(ScaledScreen);
+  Platform::TTextMeasurer* const before = &Platform::TextMeasurer();
   Quire::TVellum first;
-  EXPECT_EQ(&Platform::TextMeasurer(), &QuireQt::QtTextMeasurer());
+  first.SetHTML(QStringList{"word"});
+  ASSERT_NE(first.GetPageRoot(), nullptr);
+  EXPECT_EQ(&Quire::TElementArena::HostOf(first.GetPageRoot()).Measurer(), &QuireQt::QtTextMeasurer());
+  // The page's own: the default of the process, the service of pages without one, stays.
+  EXPECT_EQ(&Platform::TextMeasurer(), before);
 }
 
 TEST(HiDpiView, PagesPaintAtTwiceTheResolutionWithCrispRules) {

@@ -76,8 +76,8 @@ void ChooseMetrics(const TPageOptions& options) {
     Platform::SetTextMeasurer(&fixed);
   else
     QuireQt::InstallQtTextMeasurer();
-  // The pictures are drawn by QPainter, whose glyphs reach where they reach whatever measured them.
-  Platform::SetTextInk(&QuireQt::QtTextInk());
+  // The pictures are drawn by QPainter, whose glyphs reach where they reach whatever measured
+  // them: every view's pages paint with Qt's ink.
 }
 
 void ApplyViewOptions(Quire::TVellum& view, const TPageOptions& options) {
