@@ -26,8 +26,8 @@ TEST(HiDpiView, AViewsPagesMeasureWithTheScreenMetrics) {
   Platform::TTextMeasurer* const before = &Platform::TextMeasurer();
   Quire::TVellum first;
   first.SetHTML(QStringList{"word"});
-  ASSERT_NE(first.GetPageRoot(), nullptr);
-  EXPECT_EQ(&Quire::TElementArena::HostOf(first.GetPageRoot()).Measurer(), &QuireQt::QtTextMeasurer());
+  ASSERT_NE(Quire::PageRootOf(first), nullptr);
+  EXPECT_EQ(&Quire::TElementArena::HostOf(Quire::PageRootOf(first)).Measurer(), &QuireQt::QtTextMeasurer());
   // The page's own: the default of the process, the service of pages without one, stays.
   EXPECT_EQ(&Platform::TextMeasurer(), before);
 }
