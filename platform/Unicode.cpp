@@ -105,15 +105,20 @@ bool SpacesOnlyBreaks(std::string_view text) {
   TLineClass before = lcSpace, beforeThat = lcSpace;
   while (p < end) {
     const auto b = static_cast<unsigned char>(*p);
+    // Most of prose: a letter after a letter.
+    if (before == lcAlpha && unsigned((b | 0x20) - 'a') < 26u) {
+      ++p;
+      continue;
+    }
     char32_t c;
     if (b < 0x80) {
       c = b;
       ++p;
-    } else if (b < 0xE0) {
-      c = DecodeUtf8(p, end);
-      if (c >= ClassTableSize) return false;  // U+FFFD
+    } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80) {
+      c = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(p[1]) & 0x3F);
+      p += 2;
     } else {
-      return false;
+      return false;  // three- and four-byte characters, and bad sequences
     }
     const TLineClass k = classes[c];
     if (k == lcOther) return false;
@@ -254,15 +259,22 @@ size_t ClusterPiece(std::string_view text, size_t from, size_t maxBytes) {
   const size_t rest = text.size() - from;
   if (maxBytes == 0) maxBytes = 1;
   if (rest <= maxBytes) return rest;
+  // Whether a cluster ends at the cut depends on a few characters around it only: a window
+  // starting at `from` (a cluster's start) and reaching well past the cut gives the same answer.
+  const std::string_view window = text.substr(from, std::min(rest, 2 * maxBytes + 64));
   thread_local TTextBoundaries clusters(TTextUnit::Grapheme);
-  clusters.SetText(text);
+  clusters.SetText(window);
   // ICU moves an offset inside a character back to its start: go there first, so that a
   // cluster boundary at that start still counts.
-  size_t cut = from + maxBytes;
-  while (cut > from && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  if (cut > from && !clusters.IsBoundary(cut)) cut = clusters.Preceding(cut);
-  if (cut > from) return cut - from;
-  return clusters.Following(from) - from;
+  size_t cut = maxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(window[cut]) & 0xC0) == 0x80) --cut;
+  if (cut > 0 && !clusters.IsBoundary(cut)) cut = clusters.Preceding(cut);
+  if (cut > 0) return cut;
+  return CharacterPiece(text, from, maxBytes, teUtf8);
+}
+
+size_t TextPiece(std::string_view text, size_t from, size_t maxBytes, TTextEncoding encoding) {
+  return encoding == teUtf8 ? ClusterPiece(text, from, maxBytes) : CharacterPiece(text, from, maxBytes, encoding);
 }
 
 struct TBidiResolver::TImpl {

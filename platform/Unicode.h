@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Encoding.h"
+
 namespace Platform {
 
 enum class TTextUnit : uint8_t {
@@ -50,10 +52,12 @@ class TTextBoundaries {
 };
 
 // The longest start of text[from..] (UTF-8) of at most `maxBytes` bytes that ends between
-// grapheme clusters, or the first cluster whole when it alone is longer: a cut always advances and
-// never splits a cluster (a Khmer syllable, an emoji with its modifiers, a flag). A text that fits
-// costs nothing; a longer one is looked at with an iterator kept per thread.
+// grapheme clusters, so that a piece never splits a Khmer syllable, an emoji with its modifiers
+// or a flag. A cluster longer than a piece (no reader's text holds one; a hostile page may) is cut
+// between code points. A cut always advances; only a window of about twice the piece is read.
 size_t ClusterPiece(std::string_view text, size_t from, size_t maxBytes);
+// The same for a text in `encoding`: a Windows-1252 text is cut at any byte.
+size_t TextPiece(std::string_view text, size_t from, size_t maxBytes, TTextEncoding encoding);
 
 // Bidi levels (UAX #9) of one paragraph. The paragraph level comes from its first strong
 // character (left to right when there is none), as dir=auto does. Reused across paragraphs.

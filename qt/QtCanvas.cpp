@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/TextMeasure.h"
+#include "platform/Unicode.h"
 #include "qt/QtText.h"
 #include "qt/QtFontEntry.h"
 #include "qt/QtTextMeasurer.h"
@@ -165,7 +166,7 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Pl
   // Pieces laid end to end as the measurer measures them; only those that reach the clip are drawn.
   int64_t px = x;
   for (size_t pos = 0, length = 0; pos < text.size() && px < Clip.Right; pos += length) {
-    length = Platform::CharacterPiece(text, pos, TextPieceBytes, encoding);
+    length = Platform::TextPiece(text, pos, TextPieceBytes, encoding);
     const std::string_view piece = text.substr(pos, length);
     const int32_t advance = PieceAdvance(piece, font);
     if (px + advance > Clip.Left) Painter.drawText(QPoint(int(px), baseline), FromPage(piece, encoding));

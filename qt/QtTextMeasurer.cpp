@@ -7,6 +7,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
+#include "platform/Unicode.h"
 #include "qt/PairWidths.h"
 #include "qt/QtFontEntry.h"
 #include "qt/QtText.h"
@@ -93,7 +94,7 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   // overflow its int width. Long texts are measured piece by piece and the sum is held to 32 bits.
   int64_t width = 0;
   for (size_t pos = 0, piece = 0; pos < text.size(); pos += piece) {
-    piece = Platform::CharacterPiece(text, pos, TextPieceBytes, encoding);
+    piece = Platform::TextPiece(text, pos, TextPieceBytes, encoding);
     const std::string_view part = text.substr(pos, piece);
     int32_t tabled;
     width += !onePiece && table.Width(part, tabled) ? tabled : PieceAdvance(part, font);

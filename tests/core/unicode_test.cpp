@@ -124,13 +124,21 @@ TEST(Graphemes, PiecesCutOnlyBetweenClusters) {
     size_t From, Max, Expected;
   } cases[] = {
       {0, 4, 2},   // would cut inside the emoji: stops before it
-      {2, 4, 8},   // the cluster alone is longer than the piece: whole
+      {2, 4, 4},   // a cluster longer than a piece: between its code points
       {2, 9, 9},   // the cluster and "c"
       {10, 5, 2},  // the rest
       {12, 5, 0},  // nothing left
   };
   for (const auto& c : cases)
     EXPECT_EQ(Platform::ClusterPiece(text, c.From, c.Max), c.Expected) << c.From << " " << c.Max;
+  // A long word of Khmer syllables is cut before a syllable, never before a vowel sign.
+  std::string khmer;
+  for (int i = 0; i < 400; ++i) khmer += "កែ";  // ka and the vowel sign e, 6 bytes
+  for (size_t from = 0, piece; from < khmer.size(); from += piece) {
+    piece = Platform::TextPiece(khmer, from, 2048, Platform::teUtf8);
+    ASSERT_EQ((from + piece) % 6, 0u) << from;
+  }
+  EXPECT_EQ(Platform::TextPiece("abcdef", 1, 2, Platform::teWindows1252), 2u);
 }
 
 TEST(Words, BoundariesAndWhichPiecesAreWords) {
