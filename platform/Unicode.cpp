@@ -36,6 +36,7 @@ enum TLineClass : uint8_t {
   lcGlue,     // GL: no break on either side (LB12, LB12a)
   lcMark,     // CM: takes the class of what it follows (LB9)
   lcExclaim,  // EX: ! ?
+  lcStart,    // before the text's first character: no break there in any case (LB2)
 };
 
 constexpr char32_t ClassTableSize = 0x800;
@@ -102,7 +103,7 @@ bool SpacesOnlyBreaks(std::string_view text) {
   const auto& classes = LineClasses();
   const char* p = text.data();
   const char* end = p + text.size();
-  TLineClass before = lcSpace, beforeThat = lcSpace;
+  TLineClass before = lcStart, beforeThat = lcStart;
   while (p < end) {
     const auto b = static_cast<unsigned char>(*p);
     // Most of prose: a letter after a letter.
@@ -131,6 +132,8 @@ bool SpacesOnlyBreaks(std::string_view text) {
       // one (LB13 and LB19 forbid it before punctuation and quotes, LB10 makes a lone mark a
       // letter).
       if (k != lcAlpha && k != lcDigit) return false;
+    } else if (before == lcStart) {
+      if (k == lcMark) return false;  // the text goes on from a tag: a mark is not for us
     } else if (k == lcMark) {
       continue;  // attached: the run goes on with the class before it
     } else if (MayBreakBetween(beforeThat, before, k)) {
