@@ -143,6 +143,8 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Pl
     TextColor = color;
   }
   TextStateSet = true;
+  // A word the Qt measurer made taller for a fallback face has its baseline that much lower.
+  const int32_t raised = &Measurer() == &QtTextMeasurer() ? QtTextMeasurer().RaisedAscent(text, font) : 0;
   // Laid-out words are kept and drawn fast; QStaticText misplaces underlines and strike-outs
   // on scaled painters, so decorated words take the plain path. The kept forms are laid out in
   // the screen's font, so a printed word is laid out in the printing font each time.
@@ -150,14 +152,15 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Pl
   if (!Printing && text.size() <= 64 && !style.Contains(Platform::fsUnderline) &&
       !style.Contains(Platform::fsStrikeOut)) {
     const TPreparedText& prepared = StaticTextOf(text, font);
-    if (prepared.Top == 0)
+    const qreal top = prepared.Top + raised;
+    if (top == 0)
       Painter.drawStaticText(QPoint(x, y), prepared.Text);
     else
-      Painter.drawStaticText(QPointF(x, y + prepared.Top), prepared.Text);
+      Painter.drawStaticText(QPointF(x, y + top), prepared.Text);
     return;
   }
   // The baseline and the pieces' advances are the screen metrics the layout used, also in print.
-  const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(font).ascent(), INT32_MAX));
+  const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(font).ascent() + raised, INT32_MAX));
   const Platform::TTextEncoding encoding = font.GetEncoding();
   if (text.size() <= TextPieceBytes) {
     Painter.drawText(QPoint(x, baseline), FromPage(text, encoding));

@@ -1,9 +1,12 @@
 #include "qt/QtTextMeasurer.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
@@ -22,13 +25,17 @@ constexpr size_t kMaxCachedWidths = size_t(1) << 18;
 // Pages may name fonts without end: past this many the measurer starts afresh.
 constexpr size_t kMaxFonts = 4096;
 
+bool HasNonAscii(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 }  // namespace
 
 // What the measurer knows of one font. It holds the font's entry, so the entry's address keys
 // no other font while this lives.
 struct TQtTextMeasurer::TFontMeasures {
   explicit TFontMeasures(const TQtFontEntry& entry)
-      : Entry(entry.shared_from_this()), Height(entry.Metrics.height()) {}
+      : Entry(entry.shared_from_this()), Height(entry.Metrics.height()), Own(entry.Font) {}
 
   // Made on the first word: a font asked only for its height reads no tables.
   TPairWidths& Table(Platform::TTextEncoding encoding) {
@@ -40,7 +47,64 @@ struct TQtTextMeasurer::TFontMeasures {
   int32_t Height;
   TAgedWidths Widths;  // of words the pair table does not hold
   std::unique_ptr<TPairWidths> Pairs;
+  // Of the kept words, those a fallback face makes taller; aged with the widths.
+  TAgedWidths Rows;
+  // The line of each character the face lacks, laid out alone: the face Qt falls back to for it
+  // is the one that draws it in any word.
+  struct TLine {
+    qreal Ascent, Descent, Leading;
+  };
+  std::unordered_map<char32_t, TLine> Fallbacks;
+  QFontMetricsF Own;  // the face's own line, for words it draws part of
 };
+
+// The line Qt's text layout (and so QTextDocument) makes of `piece` takes the largest ascent,
+// descent and leading of the faces that draw it; the baseline sits at the largest ascent.
+void TQtTextMeasurer::GrowRows(std::string_view piece, TFontMeasures& measures, int32_t& above,
+                               int32_t& below) {
+  const TQtFontEntry& entry = *measures.Entry;
+  if (entry.CoversAll(piece)) return;
+  qreal ascent = 0, descent = 0, leading = 0;
+  bool any = false, own = false;  // characters of a fallback face, of the face itself
+  for (const char *p = piece.data(), *end = p + piece.size(); p < end;) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      ++p;
+      own = true;
+      continue;
+    }
+    const char* from = p;
+    const char32_t c = Platform::DecodeUtf8(p, end);
+    auto [it, added] = measures.Fallbacks.try_emplace(c, TFontMeasures::TLine{-1, 0, 0});
+    if (added && !entry.CoversAll(std::string_view(from, size_t(p - from)))) {
+      const char32_t ucs4[1] = {c};
+      QTextLayout layout(QString::fromUcs4(ucs4, 1), entry.Font);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      if (line.isValid()) line.setLeadingIncluded(true);
+      layout.endLayout();
+      if (line.isValid()) it->second = {line.ascent(), line.descent(), line.leading()};
+    }
+    const TFontMeasures::TLine& l = it->second;
+    if (l.Ascent < 0) {  // drawn by the face itself
+      own = true;
+      continue;
+    }
+    ascent = std::max(ascent, l.Ascent);
+    descent = std::max(descent, l.Descent);
+    leading = std::max(leading, l.Leading);
+    any = true;
+  }
+  if (!any) return;
+  if (own) {
+    ascent = std::max(ascent, measures.Own.ascent());
+    descent = std::max(descent, measures.Own.descent());
+    leading = std::max(leading, measures.Own.leading());
+  }
+  const int32_t up = std::clamp(qRound(ascent) - entry.Metrics.ascent(), 0, 0x7FFF);
+  const int32_t height = int32_t(std::ceil(ascent + descent + leading));
+  above = std::max(above, up);
+  below = std::max(below, std::clamp(height - entry.Metrics.height() - up, 0, 0xFFFF));
+}
 
 TQtTextMeasurer::TQtTextMeasurer() = default;
 TQtTextMeasurer::~TQtTextMeasurer() = default;
@@ -62,7 +126,10 @@ TQtTextMeasurer::TFontMeasures& TQtTextMeasurer::MeasuresOf(const TQtFontEntry& 
 
 void TQtTextMeasurer::MakeRoomForWidth() {
   if (YoungWidths < kMaxCachedWidths / 2) return;
-  for (auto& [entry, measures] : Fonts) measures->Widths.Age();
+  for (auto& [entry, measures] : Fonts) {
+    measures->Widths.Age();
+    measures->Rows.Age();
+  }
   YoungWidths = 0;
 }
 
@@ -75,6 +142,30 @@ int32_t PieceAdvance(std::string_view piece, const Platform::TFont& font) {
   return width;
 }
 
+TQtTextMeasurer::TPackedRows TQtTextMeasurer::RowsOf(std::string_view text, const Platform::TFont& font,
+                                                     TFontMeasures& measures, uint64_t hash) {
+  if (font.GetEncoding() != Platform::teUtf8 || !HasNonAscii(text)) return 0;
+  const bool cacheable = text.size() <= kMaxCachedWordLength;
+  size_t ignored = 0;  // the widths count the words kept
+  if (cacheable) {
+    const int32_t* kept = measures.Rows.Find(text, hash, ignored);
+    return kept ? *kept : 0;
+  }
+  int32_t above = 0, below = 0;
+  for (size_t pos = 0, piece = 0; pos < text.size(); pos += piece) {
+    piece = Platform::CharacterPiece(text, pos, TextPieceBytes, Platform::teUtf8);
+    GrowRows(text.substr(pos, piece), measures, above, below);
+  }
+  return above << 16 | below;
+}
+
+int32_t TQtTextMeasurer::RaisedAscent(std::string_view text, const Platform::TFont& font) {
+  if (font.GetEncoding() != Platform::teUtf8 || !HasNonAscii(text)) return 0;
+  TextExtent(text, font);  // keeps the rows of a short word
+  TFontMeasures& measures = MeasuresOf(EntryOf(font));
+  return RowsOf(text, font, measures, text.size() <= kMaxCachedWordLength ? WordHash(text) : 0) >> 16;
+}
+
 Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platform::TFont& font) {
   TFontMeasures& measures = MeasuresOf(EntryOf(font));
   const int32_t height = measures.Height;
@@ -82,13 +173,18 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   const Platform::TTextEncoding encoding = font.GetEncoding();
   TPairWidths& table = measures.Table(encoding);
   const bool onePiece = text.size() <= TextPieceBytes;
-  // The pair table answers faster than a kept width is found.
+  // The pair table answers faster than a kept width is found; it holds only characters of the
+  // face itself, which add no rows.
   if (int32_t width; onePiece && table.Width(text, width)) return {std::max(width, 0), height};
   const bool cacheable = text.size() <= kMaxCachedWordLength;
   const uint64_t hash = cacheable ? WordHash(text) : 0;
+  auto grown = [&](int32_t rows) {
+    return int32_t(std::min<int64_t>(INT32_MAX, int64_t(height) + (rows >> 16) + (rows & 0xFFFF)));
+  };
   if (cacheable) {
     MakeRoomForWidth();
-    if (const int32_t* kept = measures.Widths.Find(text, hash, YoungWidths)) return {*kept, height};
+    if (const int32_t* kept = measures.Widths.Find(text, hash, YoungWidths))
+      return {*kept, grown(RowsOf(text, font, measures, hash))};
   }
   // Qt shapes a text whole: a text of megabytes would take seconds, hundreds of megabytes and
   // overflow its int width. Long texts are measured piece by piece and the sum is held to 32 bits.
@@ -100,12 +196,16 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
     width += !onePiece && table.Width(part, tabled) ? tabled : PieceAdvance(part, font);
   }
   const int32_t held = int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
-  if (cacheable) {
-    MakeRoomForWidth();
-    measures.Widths.Young.Add(text, hash, held);
-    ++YoungWidths;
-  }
-  return {held, height};
+  if (!cacheable) return {held, grown(RowsOf(text, font, measures, hash))};
+  MakeRoomForWidth();
+  measures.Widths.Young.Add(text, hash, held);
+  ++YoungWidths;
+  int32_t above = 0, below = 0;
+  if (font.GetEncoding() == Platform::teUtf8 && HasNonAscii(text))
+    GrowRows(text, measures, above, below);
+  const TPackedRows rows = above << 16 | below;
+  if (rows != 0) measures.Rows.Young.Add(text, hash, rows);
+  return {held, grown(rows)};
 }
 
 TQtTextMeasurer& QtTextMeasurer() {

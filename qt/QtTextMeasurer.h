@@ -23,7 +23,9 @@ constexpr size_t TextPieceBytes = 2048;
 int32_t PieceAdvance(std::string_view piece, const Platform::TFont& font);
 
 // Width = horizontal advance of the decoded text (of its pieces, held to 32 bits), height = the
-// font's line height. What it learns of each font (the widths of short words) it keeps itself.
+// font's line height, grown to the ascent and descent of a fallback face that draws part of a
+// UTF-8 word and reaches further (as Qt's own text layout grows a line). What it learns of each
+// font (the widths of short words, the rows their fallback faces add) it keeps itself.
 class TQtTextMeasurer final : public Platform::TTextMeasurer {
  public:
   TQtTextMeasurer();
@@ -32,11 +34,19 @@ class TQtTextMeasurer final : public Platform::TTextMeasurer {
   TQtTextMeasurer& operator=(const TQtTextMeasurer&) = delete;
 
   Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) override;
+  // The rows a fallback face adds above the font's ascent in `text`: the baseline lies that much
+  // lower in the text's box than the font's ascent.
+  int32_t RaisedAscent(std::string_view text, const Platform::TFont& font);
 
  private:
   struct TFontMeasures;
+  // Rows added above and below the font's line, packed as above << 16 | below.
+  using TPackedRows = int32_t;
   TFontMeasures& MeasuresOf(const TQtFontEntry& entry);
   void MakeRoomForWidth();
+  void GrowRows(std::string_view piece, TFontMeasures& measures, int32_t& above, int32_t& below);
+  TPackedRows RowsOf(std::string_view text, const Platform::TFont& font, TFontMeasures& measures,
+                     uint64_t hash);
 
   std::unordered_map<const TQtFontEntry*, std::unique_ptr<TFontMeasures>> Fonts;
   TFontMeasures* Last = nullptr;  // the last font asked for: words come in runs of one font

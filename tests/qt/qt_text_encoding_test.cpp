@@ -117,7 +117,7 @@ TEST_P(QtScripts, MeasuredAsQtMeasuresTheWholeString) {
   const QFontMetrics& metrics = QuireQt::QFontMetricsOf(Font);
   EXPECT_GT(extent.x, 0);
   EXPECT_EQ(extent.x, metrics.horizontalAdvance(Text));
-  EXPECT_EQ(extent.y, metrics.height());
+  EXPECT_GE(extent.y, metrics.height()) << "a fallback face may make a word taller, never lower";
   // The same bytes read as the code page are other characters altogether.
   Platform::TFont cp1252;
   cp1252.SetSize(14);
@@ -128,7 +128,14 @@ TEST_P(QtScripts, MeasuredAsQtMeasuresTheWholeString) {
 TEST_P(QtScripts, DrawnAsQtDrawsTheString) {
   QuireQt::InstallQtTextMeasurer();
   const QFont& font = QuireQt::QFontOf(Font);
-  const int width = QFontMetrics(font).horizontalAdvance(Text) + 20, height = QFontMetrics(font).height() + 8;
+  const int width = QFontMetrics(font).horizontalAdvance(Text) + 20;
+  const int height = QuireQt::QtTextMeasurer().TextExtent(GetParam().Word, Font).y + 8;
+  // The baseline at the largest ascent of the faces that draw the word, as Qt's layout puts it.
+  QTextLayout layout(Text, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const int baseline = 4 + std::max(QFontMetrics(font).ascent(), qRound(line.ascent()));
   QImage ours(width, height, QImage::Format_RGB32), theirs(width, height, QImage::Format_RGB32);
   ours.fill(Qt::white);
   theirs.fill(Qt::white);
@@ -142,7 +149,7 @@ TEST_P(QtScripts, DrawnAsQtDrawsTheString) {
     QPainter p(&theirs);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QPoint(4, 4 + QFontMetrics(font).ascent()), Text);
+    p.drawText(QPoint(4, baseline), Text);
   }
   EXPECT_EQ(ours, theirs);
   int ink = 0;
@@ -154,6 +161,58 @@ TEST_P(QtScripts, DrawnAsQtDrawsTheString) {
 
 INSTANTIATE_TEST_SUITE_P(Utf8, QtScripts, ::testing::ValuesIn(ScriptWords),
                          [](const auto& info) { return std::string(info.param.Script); });
+
+// A word drawn from a fallback face taller than the page's font is as tall as the line
+// QTextDocument makes of it; a word the face draws itself keeps the font's height. Arial 10 is
+// 15 pixels (Liberation Sans here).
+TEST(QtUtf8, FallbackFacesGrowTheWordsHeight) {
+  struct Case {
+    const char* Script;
+    const char* Word;
+    int Height;
+  };
+  const Case cases[] = {
+      {"Latin", "Cr\xC3\xA8me", 15},
+      {"Hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", 15},
+      {"Chinese", "\xE4\xBD\xA0\xE5\xA5\xBD", 16},
+      {"Devanagari", "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87", 18},
+      {"Thai", "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5", 22},
+      {"Khmer", "\xE1\x9E\x80\xE1\x9F\x92\xE1\x9E\x9F\xE1\x9F\x92\xE1\x9E\x8F\xE1\x9F\x92\xE1\x9E\x9A", 27},
+  };
+  QuireQt::TQtTextMeasurer measurer;
+  Platform::TFont font;
+  font.SetEncoding(teUtf8);
+  Platform::TFont cp1252;
+  ASSERT_EQ(QuireQt::QFontMetricsOf(font).height(), 15);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    EXPECT_EQ(measurer.TextExtent(c.Word, font).y, c.Height);
+    EXPECT_EQ(measurer.TextExtent(c.Word, font).y, c.Height) << "kept";
+    // A word of a long piece grows as much; Windows-1252 words never grow.
+    std::string pieces;
+    while (pieces.size() < 2 * QuireQt::TextPieceBytes) pieces += std::string(c.Word) + "x";
+    EXPECT_EQ(measurer.TextExtent(pieces, font).y, c.Height);
+    EXPECT_EQ(measurer.TextExtent(c.Word, cp1252).y, 15);
+  }
+  // Drawn, the Khmer subscripts stay inside the word's box: nothing inks the rows below it.
+  QuireQt::InstallQtTextMeasurer();
+  const char* khmer = cases[std::size(cases) - 1].Word;
+  const Platform::TPoint box = QuireQt::QtTextMeasurer().TextExtent(khmer, font);
+  QImage image(box.x + 20, box.y + 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    QuireQt::TQtCanvas canvas(p, image.rect());
+    canvas.TextOutIn(10, 0, khmer, font);
+  }
+  int inkBelow = 0, ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != QColor(Qt::white).rgb()) (y >= box.y ? inkBelow : ink)++;
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(inkBelow, 0);
+  Platform::SetTextMeasurer(nullptr);
+}
 
 TEST(QtUtf8, LongWordsAreCutBetweenCharacters) {
   // "x" and then "é" (two bytes) to past two pieces: a cut after TextPieceBytes bytes would fall
