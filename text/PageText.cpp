@@ -191,12 +191,18 @@ std::string_view TPageText::Slice(TTextPos a, TTextPos b) const {
   return std::string_view(Flat).substr(from, to > from ? to - from : 0);
 }
 
-int32_t TPageText::CharX(int32_t word, int32_t charIndex) const {
+int32_t TPageText::PrefixX(int32_t word, int32_t charIndex) const {
   const TWord& w = Words[size_t(word)];
   if (charIndex <= 0 || !w.Label->Font()) return 0;
   if (uint32_t(charIndex) >= w.Chars) return w.Label->Extent.x;
   const std::string_view prefix(Flat.data() + w.Byte, ByteInWord(word, charIndex));
   return TextExtent(TElementArena::HostOf(w.Label), prefix, *w.Label->Font()).x;
+}
+
+int32_t TPageText::CharX(int32_t word, int32_t charIndex) const {
+  const THTMLLabel& label = *Words[size_t(word)].Label;
+  const int32_t x = PrefixX(word, charIndex);
+  return label.BidiLevel & 1 ? label.Extent.x - x : x;
 }
 
 TTextPos TPageText::HitTest(int32_t x, int32_t y) const {
@@ -219,19 +225,21 @@ TTextPos TPageText::HitTest(int32_t x, int32_t y) const {
   }
   const TWord& w = Words[best];
   const TTextBox& b = Boxes[best];
-  const int64_t dx = int64_t(x) - b.Left;
+  // From the word's start: the right edge of a right-to-left word.
+  const bool rtl = w.Label->BidiLevel & 1;
+  const int64_t dx = rtl ? int64_t(b.Left) + b.Width - x : int64_t(x) - b.Left;
   if (dx <= 0) return {int32_t(best), 0};
   if (dx >= b.Width) return {int32_t(best), int32_t(w.Chars)};
   // The first boundary at or right of the point, then the nearer of it and the one before.
   int32_t lo = 1, hi = int32_t(w.Chars);
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
-    if (CharX(int32_t(best), mid) >= dx)
+    if (PrefixX(int32_t(best), mid) >= dx)
       hi = mid;
     else
       lo = mid + 1;
   }
-  const int32_t after = CharX(int32_t(best), lo), before = CharX(int32_t(best), lo - 1);
+  const int32_t after = PrefixX(int32_t(best), lo), before = PrefixX(int32_t(best), lo - 1);
   return {int32_t(best), (dx - before) < (after - dx) ? lo - 1 : lo};
 }
 

@@ -94,7 +94,8 @@ class TPageText {
   TTextPos HitTest(int32_t x, int32_t y) const;
   // The word around `pos` (a position just after a word belongs to it).
   void WordAt(TTextPos pos, TTextPos& start, TTextPos& end) const;
-  // The x of character boundary `charIndex` of word `word`, from the word's left edge.
+  // The x of character boundary `charIndex` of word `word`, from the word's left edge; a
+  // right-to-left word (an odd bidi level) starts at its right edge.
   int32_t CharX(int32_t word, int32_t charIndex) const;
 
   // Looks for `needle` (code points; a blank matches any separator) from `from`: forwards, the
@@ -117,6 +118,8 @@ class TPageText {
   friend struct TTextBuilder;
   void BuildCodePoints() const;
   void FinishGeometry();  // the culling bounds from the boxes
+  // The width of the first `charIndex` characters of word `word`.
+  int32_t PrefixX(int32_t word, int32_t charIndex) const;
   // The first word whose boxes may reach `top` (prefix bottoms are ascending).
   size_t FirstWordReaching(int32_t top) const;
 

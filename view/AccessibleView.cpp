@@ -139,8 +139,8 @@ QRect TAccessibleView::characterRect(int offset) const {
   if (text.WordCount() == 0) return QRect();
   const TTextPos pos = s.PosAtUnits(offset);
   const TTextBox& box = text.Box(pos.Word);
-  const int32_t x0 = text.CharX(pos.Word, pos.Char);
-  const int32_t x1 = text.CharX(pos.Word, pos.Char + 1);
+  const int32_t a = text.CharX(pos.Word, pos.Char), b = text.CharX(pos.Word, pos.Char + 1);
+  const int32_t x0 = std::min(a, b), x1 = std::max(a, b);
   const int64_t pageTop = int64_t(view->GetVPos()) * std::max(view->GetVStep(), 1);
   const QPoint client(int(int64_t(box.Left) + x0 - view->GetHPos()), int(int64_t(box.Top) - pageTop));
   return QRect(view->Viewport()->mapToGlobal(client), QSize(std::max(1, x1 - x0), box.Height));

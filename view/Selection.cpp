@@ -270,7 +270,9 @@ TTextPos TPageSelection::PosAtClient(QPoint client) {
   // Inside a cluster: the nearer of its two edges.
   const TTextPos after = ClusterEdge(at, true);
   const int64_t dx = x - text.Box(at.Word).Left;
-  return dx - text.CharX(at.Word, before.Char) <= text.CharX(at.Word, after.Char) - dx ? before : after;
+  return std::abs(dx - text.CharX(at.Word, before.Char)) <= std::abs(text.CharX(at.Word, after.Char) - dx)
+             ? before
+             : after;
 }
 
 void TPageSelection::Press(const QMouseEvent& event) {
@@ -358,8 +360,11 @@ void TPageSelection::Highlight(QuireQt::TTextHighlight& highlight, int64_t top, 
       if (next.Top == box.Top && next.Left > right && text.NextInSameGroup(w))
         gap = ClampToInt32(next.Left - right);
     }
-    highlight.Entries.push_back({word.Label->Caption().data(), from > 0 ? text.CharX(w, from) : 0,
-                                 toEnd ? -1 : text.CharX(w, to), gap});
+    // A right-to-left word's selected characters run leftwards from its right edge.
+    int32_t left = text.CharX(w, from), right = text.CharX(w, to);
+    if (left > right) std::swap(left, right);
+    highlight.Entries.push_back(
+        {word.Label->Caption().data(), left, right >= word.Label->Extent.x ? -1 : right, gap});
   });
   std::sort(highlight.Entries.begin(), highlight.Entries.end(),
             [](const auto& x, const auto& y) { return std::less<const char*>()(x.Text, y.Text); });

@@ -240,6 +240,22 @@ TEST_F(PageTextPositions, Utf8WordsCountCharacters) {
   EXPECT_EQ(text.HitTest(4 + 21, 10), (TTextPos{0, 2}));
 }
 
+// A right-to-left word starts at its right edge: its boundaries and hit tests run leftwards.
+TEST_F(PageTextPositions, RightToLeftWordsStartAtTheirRightEdge) {
+  View.Encoding = Platform::teUtf8;
+  const TPageText text(&Load("abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"));  // "abc" and a Hebrew word
+  ASSERT_EQ(text.WordCount(), 2);
+  const TTextBox& box = text.Box(1);
+  ASSERT_EQ(box.Width, 40);
+  EXPECT_EQ(text.CharX(1, 0), 40);
+  EXPECT_EQ(text.CharX(1, 1), 30);
+  EXPECT_EQ(text.CharX(1, 4), 0);
+  EXPECT_EQ(text.CharX(0, 1), 10) << "a left-to-right word as before";
+  EXPECT_EQ(text.HitTest(box.Left + 38, box.Top + 5), (TTextPos{1, 0}));
+  EXPECT_EQ(text.HitTest(box.Left + 31, box.Top + 5), (TTextPos{1, 1}));
+  EXPECT_EQ(text.HitTest(box.Left + 2, box.Top + 5), (TTextPos{1, 4}));
+}
+
 // Search without case folds both sides fully (default rules, not the Turkic ones); each needle
 // is looked for in a UTF-8 page of one word and either finds all of it or nothing.
 TEST_F(PageTextPositions, FindFoldsEveryScriptFully) {

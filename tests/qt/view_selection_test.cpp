@@ -277,6 +277,22 @@ TEST_F(SelectionTest, FindSelectsAndScrollsAndStopsAtTheEnd) {
   EXPECT_EQ(View->GetVPos(), 0);
 }
 
+// The first character of a right-to-left word is highlighted at the word's right end.
+TEST_F(SelectionTest, ARightToLeftWordIsSelectedFromItsRightEnd) {
+  View->SetEncoding(TVellum::Utf8);
+  Load(QString::fromUtf8("abc \u05E9\u05DC\u05D5\u05DD"));
+  QPalette palette = View->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    palette.setColor(group, QPalette::Highlight, QColor(0, 0, 200));
+  View->setPalette(palette);
+  Quire::SelectionOf(*View).Select({1, 0}, {1, 1});
+  EXPECT_EQ(View->selectedText(), QString::fromUtf8("\u05E9"));
+  const TTextBox box = Quire::SelectionOf(*View).Text().Box(1);
+  const QImage image = Client()->grab().toImage();
+  EXPECT_EQ(image.pixelColor(box.Left + 35, box.Top + 2), QColor(0, 0, 200));
+  EXPECT_EQ(image.pixelColor(box.Left + 5, box.Top + 2), QColor(255, 255, 255));
+}
+
 TEST_F(SelectionTest, SelectedWordsArePaintedInTheHighlightColours) {
   Load("Hello big world");
   QPalette palette = View->palette();
