@@ -11,6 +11,7 @@
 #include "builder/PagePipeline.h"
 #include "headless/HeadlessView.h"
 #include "layout/Group.h"
+#include "layout/VCLControl.h"
 #include "parser/Parser.h"
 
 namespace {
@@ -85,9 +86,9 @@ int64_t CountLabels(const Quire::THTMLGroup& group) {
     const Quire::THTMLGroup* g = stack.back();
     stack.pop_back();
     for (const auto& child : g->GetElements()) {
-      if (const Quire::THTMLGroup* sub = child->AsGroup()) {
+      if (const Quire::THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) {
         stack.push_back(sub);
-      } else if (child->AsControl() == nullptr) {
+      } else if (Quire::ElementAs<Quire::THTMLVCLControl>(*child) == nullptr) {
         ++count;
       }
     }

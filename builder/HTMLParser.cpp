@@ -53,7 +53,7 @@ void THTMLParserState::ForceNewLine(int32_t extra, bool force) {
   if (Group == nullptr) return;
   if (Group->GetElementCount() > 0) {
     THTMLElement& last = Group->GetElement(Group->GetElementCount() - 1);
-    if (last.AsGroup() != nullptr) {
+    if (ElementAs<THTMLGroup>(last) != nullptr) {
       if (last.LineBreak < 0) last.LineBreak = 0;
       last.LineBreak = Platform::SatAdd(last.LineBreak, extra);
     } else if (last.LineBreak < 0) {

@@ -69,14 +69,14 @@ void ForEachElement(Quire::THTMLGroup& root, F&& visit) {
     stack.pop_back();
     for (const auto& child : group->GetElements()) {
       visit(*child);
-      if (Quire::THTMLGroup* sub = child->AsGroup()) stack.push_back(sub);
+      if (Quire::THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) stack.push_back(sub);
     }
   }
 }
 
 void CheckControlsPlaced(Quire::THTMLGroup& root, const Headless::TForm& form) {
   ForEachElement(root, [&](Quire::THTMLElement& element) {
-    Quire::THTMLVCLControl* holder = element.AsControl();
+    Quire::THTMLVCLControl* holder = Quire::ElementAs<Quire::THTMLVCLControl>(element);
     if (holder == nullptr || holder->Control == nullptr) return;
     Platform::TControl& c = *holder->Control;
     // Only the form's own controls are ever embedded, and they stay in the window's range.

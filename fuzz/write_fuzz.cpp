@@ -60,10 +60,10 @@ std::string Fingerprint(Quire::THTMLGroup& root) {
         out += 'L';
         out += std::string(label->Caption());
         Put(out, label->Font() != nullptr ? label->Font()->GetSize() : -1);
-      } else if (Quire::THTMLVCLControl* control = child->AsControl()) {
+      } else if (Quire::THTMLVCLControl* control = Quire::ElementAs<Quire::THTMLVCLControl>(*child)) {
         out += 'C';
         out += control->Control != nullptr ? control->Control->GetName() : std::string("-");
-      } else if (Quire::THTMLGroup* sub = child->AsGroup()) {
+      } else if (Quire::THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) {
         out += sub->Kind() == Quire::TElementKind::Table ? 'T' : 'G';
         stack.push_back(sub);
       }

@@ -21,7 +21,7 @@ class TParagraphs {
     size_t first = 0;
     for (size_t i = 0; i < children.size(); ++i) {
       THTMLElement& child = *children[i];
-      if (THTMLGroup* inner = child.AsGroup()) {
+      if (THTMLGroup* inner = ElementAs<THTMLGroup>(child)) {
         Paragraph(children, first, i);
         Group(*inner);
         first = i + 1;

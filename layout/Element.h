@@ -93,11 +93,8 @@ class THTMLElement {
   virtual bool Inside(int32_t offsetX, int32_t offsetY, int32_t x, int32_t y) const;
   virtual void CalcActualSize(TPoint available);
 
-  // Kind tests without RTTI.
+  // The one kind test, without RTTI: ElementAs below asks it.
   virtual TElementKind Kind() const { return TElementKind::Element; }
-  virtual THTMLGroup* AsGroup() { return nullptr; }
-  virtual THTMLVCLControl* AsControl() { return nullptr; }
-  const THTMLGroup* AsGroup() const { return const_cast<THTMLElement*>(this)->AsGroup(); }
 
   // Ordered for size (a page holds one element per word), not as the fields are usually listed;
   // a derived class's first small field goes into the padding after Visible.
@@ -116,14 +113,15 @@ class THTMLElement {
   bool JoinsNext = false;
 };
 
-// `e` as a T when it is of T's own kind (not of a kind derived from T), else null.
+// `e` as a T when it is one (T::IsKind: of T's kind, or for a group of any kind derived from
+// it), else null.
 template <class T>
 const T* ElementAs(const THTMLElement& e) {
-  return e.Kind() == T::KindOf ? static_cast<const T*>(&e) : nullptr;
+  return T::IsKind(e.Kind()) ? static_cast<const T*>(&e) : nullptr;
 }
 template <class T>
 T* ElementAs(THTMLElement& e) {
-  return e.Kind() == T::KindOf ? static_cast<T*>(&e) : nullptr;
+  return T::IsKind(e.Kind()) ? static_cast<T*>(&e) : nullptr;
 }
 
 }  // namespace Quire

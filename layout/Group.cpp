@@ -111,7 +111,7 @@ const THTMLGroup* FindParent(const THTMLGroup& root, const THTMLElement& e) {
     pending.pop_back();
     for (const TElementRef& child : g->GetElements()) {
       if (child.get() == &e) return g;
-      if (const THTMLGroup* inner = child->AsGroup()) pending.push_back(inner);
+      if (const THTMLGroup* inner = ElementAs<THTMLGroup>(*child)) pending.push_back(inner);
     }
   }
   return nullptr;
@@ -148,7 +148,7 @@ void THTMLGroup::CalcExtremes(bool pixelWidth) {
     THTMLElement& child = *Elements[i];
     if (!child.Visible) continue;
     int64_t w;
-    if (THTMLGroup* group = child.AsGroup()) {
+    if (THTMLGroup* group = ElementAs<THTMLGroup>(child)) {
       group->CalcExtremes(pixelWidth);
       minX = std::max<int64_t>(minX, group->MinExtent.x);
       w = group->MaxExtent.x;
@@ -223,7 +223,7 @@ void THTMLGroup::DoLayout(TPoint available, bool sizeFlag) {
     if (i + PrefetchAhead < count) __builtin_prefetch(Elements[i + PrefetchAhead].get());
     THTMLElement& child = *Elements[i];
     if (!child.Visible) continue;
-    if (THTMLGroup* group = child.AsGroup()) group->DoLayout(client, true);
+    if (THTMLGroup* group = ElementAs<THTMLGroup>(child)) group->DoLayout(client, true);
     flow.Place(child, i);
   }
   flow.EndLine(count);
@@ -263,13 +263,13 @@ void THTMLGroup::AdjustAlignment() {
       if (last + PrefetchAhead < count) __builtin_prefetch(Elements[last + PrefetchAhead].get());
       ++last;
     }
-    AlignRun(first, last, client.x, dy, true, indexing, build);
+    AlignRun(first, last, client.x, dy, TInnerGroups::Align, indexing, build);
     first = last;
   }
   if (indexing) PaintIndex.End(*this);
 }
 
-void THTMLGroup::AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, bool nested, bool indexing,
+void THTMLGroup::AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, TInnerGroups inner, bool indexing,
                           TPaintIndex::TBuild& build) {
   int64_t lh = 0, left = 0, right = 0;
   for (size_t i = first; i < last; ++i) {
@@ -277,7 +277,7 @@ void THTMLGroup::AlignRun(size_t first, size_t last, int64_t clientWidth, int64_
     if (!child.Visible) continue;
     // A child's own alignment moves only what lies inside it, never its box, so it may come
     // while this group places its children.
-    if (THTMLGroup* group = nested ? child.AsGroup() : nullptr) group->AdjustAlignment();
+    if (THTMLGroup* group = inner == TInnerGroups::Align ? ElementAs<THTMLGroup>(child) : nullptr) group->AdjustAlignment();
     lh = std::max<int64_t>(lh, child.Extent.y);
     left = std::min<int64_t>(left, child.Left);
     right = std::max<int64_t>(right, int64_t(child.Left) + child.Extent.x - 1);
@@ -341,17 +341,17 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
     THTMLElement& child = *Elements[i];
     if (child.Visible) {
       // Laid out and aligned at once: this group moves only the child's box.
-      if (THTMLGroup* group = child.AsGroup()) group->Format(client, true);
+      if (THTMLGroup* group = ElementAs<THTMLGroup>(child)) group->Format(client, true);
       flow.Place(child, i);
     }
     // Runs as AdjustAlignment finds them: equal Tops, a hidden child's old one included.
     if (i > first && child.Top != Elements[first]->Top) {
-      AlignRun(first, i, W, 0, false, indexing, build);
+      AlignRun(first, i, W, 0, TInnerGroups::Aligned, indexing, build);
       first = i;
     }
   }
   flow.EndLine(count);
-  if (first < count) AlignRun(first, count, W, 0, false, indexing, build);
+  if (first < count) AlignRun(first, count, W, 0, TInnerGroups::Aligned, indexing, build);
   int64_t height = flow.Height();
   if (HeightInfo.SizeType == Parser::stPercent) height = std::max<int64_t>(height, client.y);
   Extent = {client.x, ClampToInt32(height)};
@@ -401,7 +401,7 @@ THTMLElement* THTMLGroup::ItemAtPos(int32_t offsetX, int32_t offsetY, int32_t x,
   const int32_t cx = OriginX(*this, offsetX), cy = OriginY(*this, offsetY);
   for (const auto& element : Elements) {
     if (!element->Inside(cx, cy, x, y)) continue;
-    if (THTMLGroup* group = element->AsGroup()) {
+    if (THTMLGroup* group = ElementAs<THTMLGroup>(*element)) {
       THTMLElement* found = group->ItemAtPos(cx, cy, x, y);
       return found ? found : this;
     }

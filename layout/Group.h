@@ -73,7 +73,10 @@ class THTMLGroup : public THTMLElement {
 
   static constexpr TElementKind KindOf = TElementKind::Group;
   TElementKind Kind() const override { return KindOf; }
-  THTMLGroup* AsGroup() override { return this; }
+  // Tables and rules are groups too.
+  static constexpr bool IsKind(TElementKind k) {
+    return k == TElementKind::Group || k == TElementKind::Table || k == TElementKind::Rule;
+  }
 
   TPoint Padding;
   TColor BgColor = 0;  // painted only when the high byte is set
@@ -94,8 +97,11 @@ class THTMLGroup : public THTMLElement {
 
   friend class TPaintIndex;
 
-  // Aligns the run of children [first, last) and indexes them; `nested`: aligns child groups too.
-  void AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, bool nested, bool indexing,
+  // Whether a run's child groups still need their own alignment (Format aligns them as it lays
+  // them out).
+  enum class TInnerGroups : bool { Aligned, Align };
+  // Aligns the run of children [first, last) and indexes them.
+  void AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, TInnerGroups inner, bool indexing,
                 TPaintIndex::TBuild& build);
 
   // Ordered and packed for size: a page may hold a group for each of millions of table cells.
@@ -133,15 +139,15 @@ std::unique_ptr<T> CreateRootElement() {
 
 // What a group holds, and no border, no padding, no background for any other kind.
 inline const THTMLBorder& BorderOf(const THTMLElement& e) {
-  const THTMLGroup* g = e.AsGroup();
+  const THTMLGroup* g = ElementAs<THTMLGroup>(e);
   return g ? g->Border : NoBorder;
 }
 inline TPoint PaddingOf(const THTMLElement& e) {
-  const THTMLGroup* g = e.AsGroup();
+  const THTMLGroup* g = ElementAs<THTMLGroup>(e);
   return g ? g->Padding : TPoint{0, 0};
 }
 inline TColor BgColorOf(const THTMLElement& e) {
-  const THTMLGroup* g = e.AsGroup();
+  const THTMLGroup* g = ElementAs<THTMLGroup>(e);
   return g ? g->BgColor : 0;
 }
 // The group listing `e` under `root` (null for the root or an element not below it): for the

@@ -18,10 +18,10 @@ void Adjust(const THTMLGroup& group, int64_t x, int64_t y, bool shown) {
   const int64_t cx = x + group.Left + group.Padding.x + group.Border.LeftWidth;
   const int64_t cy = y + group.Top + group.Padding.y + group.Border.TopWidth;
   for (const auto& child : group.GetElements()) {
-    if (const THTMLGroup* g = child->AsGroup()) {
+    if (const THTMLGroup* g = ElementAs<THTMLGroup>(*child)) {
       // Most of a page holds no control: its groups are passed by.
       if (!g->KnownWithoutControls()) Adjust(*g, cx, cy, shown);
-    } else if (THTMLVCLControl* element = child->AsControl()) {
+    } else if (THTMLVCLControl* element = ElementAs<THTMLVCLControl>(*child)) {
       Platform::TControl* control = element->Control;
       if (!control) continue;
       const int64_t top = cy + element->Top;

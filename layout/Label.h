@@ -17,6 +17,7 @@ class THTMLLabel : public THTMLElement {
   void CalcActualSize(TPoint available) override;
   static constexpr TElementKind KindOf = TElementKind::Label;
   TElementKind Kind() const override { return KindOf; }
+  static constexpr bool IsKind(TElementKind k) { return k == KindOf; }
 
   // The font cache's font (null: none); never freed here.
   Platform::TFont* Font() const { return Word ? Record().Font : nullptr; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/PaintIndexBuild.h"
+#include "layout/VCLControl.h"
 
 namespace Quire {
 
@@ -18,14 +19,14 @@ bool TPaintIndex::Current(const THTMLGroup& group) const {
 // is not known here has no bound.
 TPaintBox TPaintIndex::ChildBox(THTMLElement& child, TWordInk& ink) {
   TBox64 box = NoBound;
-  if (THTMLGroup* group = child.AsGroup()) {
+  if (THTMLGroup* group = ElementAs<THTMLGroup>(child)) {
     TPaintIndex& inner = group->PaintIndex;
     if (!inner.Current(*group)) inner.Build(*group);
     HasControls = HasControls || inner.HasControls;
     const TPaintBox& b = inner.Bounds;
     box = {Widen(b.Left) + child.Left, Widen(b.Top) + child.Top, Widen(b.Right) + child.Left,
            Widen(b.Bottom) + child.Top};
-  } else if (child.AsControl()) {
+  } else if (ElementAs<THTMLVCLControl>(child)) {
     HasControls = true;
     box = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
   } else if (TPaintBox b; LabelPaintBox(child, ink, b)) {

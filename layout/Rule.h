@@ -16,6 +16,7 @@ class THTMLHRLine : public THTMLGroup {
   void CalcExtremes(bool pixelWidth) override;
   static constexpr TElementKind KindOf = TElementKind::Rule;
   TElementKind Kind() const override { return KindOf; }
+  static constexpr bool IsKind(TElementKind k) { return k == KindOf; }
 
   int32_t LineLength = -1;  // <= 0: the full width
   TColor LineColor = 0;     // 0: etched; otherwise a flat rule in that colour

@@ -13,9 +13,12 @@ namespace Quire {
 enum THTMLTableCellType : uint8_t { htctTableCell, htctTableSpanCell };
 
 // What a grid slot can hold: a cell record or the span placeholder.
+class THTMLTableCell;
 class TGridItem {
  public:
   virtual ~TGridItem() = default;
+  // The cell, or null for a slot a spanning cell covers.
+  virtual const THTMLTableCell* Cell() const { return nullptr; }
 };
 
 // Marks the slots a spanning cell covers besides its own top-left slot. One instance per
@@ -94,6 +97,7 @@ class T2DList {
 class THTMLTableCell final : public TGridItem {
  public:
   explicit THTMLTableCell(THTMLGroup* group) : Group(group) {}
+  const THTMLTableCell* Cell() const override { return this; }
   void ApplyTagParams(const Parser::THTMLParams& params);
 
   int32_t RowSpan = 1;
@@ -119,6 +123,7 @@ class THTMLTable : public THTMLGroup {
   void CalcExtremes(bool pixelWidth) override;
   static constexpr TElementKind KindOf = TElementKind::Table;
   TElementKind Kind() const override { return KindOf; }
+  static constexpr bool IsKind(TElementKind k) { return k == KindOf; }
 
   void AddRow();
   // Places the cell in the current row; the grid owns it from now on. Spans that would pass the

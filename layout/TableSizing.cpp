@@ -318,7 +318,7 @@ void THTMLTable::FinishExtent() {
 void THTMLTable::AdjustAlignment() {
   // Each cell aligns its own content; the cells themselves are not flowed into lines.
   for (const auto& element : GetElements()) {
-    if (THTMLGroup* group = element->AsGroup()) group->AdjustAlignment();
+    if (THTMLGroup* group = ElementAs<THTMLGroup>(*element)) group->AdjustAlignment();
   }
 }
 

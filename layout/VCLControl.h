@@ -22,7 +22,7 @@ class THTMLVCLControl : public THTMLElement {
 
   static constexpr TElementKind KindOf = TElementKind::Control;
   TElementKind Kind() const override { return KindOf; }
-  THTMLVCLControl* AsControl() override { return this; }
+  static constexpr bool IsKind(TElementKind k) { return k == KindOf; }
 
   Platform::TControl* Control = nullptr;  // the host form's; never freed here
 };

@@ -24,7 +24,7 @@ void Collect(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector<TPageS
   std::vector<const THTMLGroup*> wholeCells;
   if (const auto* table = ElementAs<THTMLTable>(group)) {
     table->Grid.ForEachStored([&](int32_t, int32_t, TGridItem* item) {
-      const auto* cell = dynamic_cast<const THTMLTableCell*>(item);
+      const THTMLTableCell* cell = item ? item->Cell() : nullptr;
       if (cell && cell->Group && cell->RowSpan == 1) wholeCells.push_back(cell->Group);
     });
     std::sort(wholeCells.begin(), wholeCells.end());
@@ -35,7 +35,7 @@ void Collect(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector<TPageS
     const int64_t top = oy + child.Top;
     if (child.Kind() == TElementKind::Rule) {
       Add(lines, top, std::max(child.Extent.y, 8));  // the rule is drawn two rows below its box
-    } else if (const THTMLGroup* g = child.AsGroup()) {
+    } else if (const THTMLGroup* g = ElementAs<THTMLGroup>(child)) {
       if (std::binary_search(wholeCells.begin(), wholeCells.end(), g)) Add(rows, top, child.Extent.y);
       Collect(*g, ox + child.Left + g->Padding.x + g->Border.LeftWidth, top + g->Padding.y + g->Border.TopWidth,
               lines, rows);

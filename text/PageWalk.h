@@ -38,7 +38,7 @@ void WalkTable(const THTMLTable& table, int64_t ox, int64_t oy, V& v) {
   };
   std::vector<TCellAt> cells;
   table.Grid.ForEachStored([&](int32_t row, int32_t, TGridItem* item) {
-    const auto* cell = dynamic_cast<const THTMLTableCell*>(item);
+    const THTMLTableCell* cell = item ? item->Cell() : nullptr;
     if (cell && cell->Group && cell->Group->Visible) cells.push_back({row, cell});
   });
   v.TableStart(table);
@@ -70,9 +70,9 @@ void WalkTable(const THTMLTable& table, int64_t ox, int64_t oy, V& v) {
       others = true;
   if (!others) return;
   for (const auto& child : table.GetElements()) {
-    if (!child->Visible || child->AsGroup()) continue;  // hidden or unplaced cells stay out
+    if (!child->Visible || ElementAs<THTMLGroup>(*child)) continue;  // hidden or unplaced cells stay out
     if (!std::binary_search(cellGroups.begin(), cellGroups.end(), child.get())) {
-      if (THTMLVCLControl* control = const_cast<THTMLElement&>(*child).AsControl()) v.Control(*control);
+      if (THTMLVCLControl* control = ElementAs<THTMLVCLControl>(const_cast<THTMLElement&>(*child))) v.Control(*control);
     }
   }
 }

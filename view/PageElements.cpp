@@ -60,7 +60,7 @@ void CollectControls(const THTMLGroup& group, int64_t x, int64_t y, std::vector<
   for (const auto& child : group.GetElements()) {
     if (child->Kind() == TElementKind::Control) {
       out.push_back(Describe(*child, x + child->Left, y + child->Top));
-    } else if (const THTMLGroup* g = child->AsGroup()) {
+    } else if (const THTMLGroup* g = ElementAs<THTMLGroup>(*child)) {
       CollectControls(*g, x + g->Left + g->Padding.x + g->Border.LeftWidth,
                       y + g->Top + g->Padding.y + g->Border.TopWidth, out);
     }

@@ -26,10 +26,10 @@ void CollectWidgets(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector
   for (const auto& element : group.GetElements()) {
     THTMLElement& child = *element;
     if (!child.Visible) continue;
-    if (const THTMLGroup* g = child.AsGroup()) {
+    if (const THTMLGroup* g = ElementAs<THTMLGroup>(child)) {
       CollectWidgets(*g, ox + child.Left + g->Padding.x + g->Border.LeftWidth,
                      oy + child.Top + g->Padding.y + g->Border.TopWidth, out);
-    } else if (THTMLVCLControl* control = child.AsControl(); control && control->Control) {
+    } else if (THTMLVCLControl* control = ElementAs<THTMLVCLControl>(child); control && control->Control) {
       if (QWidget* widget = QuireQt::TQtComponents::WidgetOf(control->Control))
         out.push_back({widget, ox + child.Left, oy + child.Top});
     }

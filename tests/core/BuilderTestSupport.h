@@ -24,7 +24,7 @@ using namespace Quire;
 inline void CollectLabels(const THTMLGroup& group, std::vector<const THTMLLabel*>& out) {
   for (const auto& child : group.GetElements()) {
     if (const auto* label = dynamic_cast<const THTMLLabel*>(child.get())) out.push_back(label);
-    if (const THTMLGroup* sub = child->AsGroup()) CollectLabels(*sub, out);
+    if (const THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) CollectLabels(*sub, out);
   }
 }
 
@@ -65,7 +65,7 @@ T& Child(const THTMLGroup& group, int index) {
 inline THTMLTable* FindTable(const THTMLGroup& group) {
   for (const auto& child : group.GetElements()) {
     if (auto* table = dynamic_cast<THTMLTable*>(child.get())) return table;
-    if (const THTMLGroup* sub = child->AsGroup()) {
+    if (const THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) {
       if (THTMLTable* found = FindTable(*sub)) return found;
     }
   }
@@ -81,7 +81,7 @@ inline int GroupDepth(const THTMLGroup& root) {
     stack.pop_back();
     if (depth > deepest) deepest = depth;
     for (const auto& child : group->GetElements()) {
-      if (const THTMLGroup* sub = child->AsGroup()) stack.push_back({sub, depth + 1});
+      if (const THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) stack.push_back({sub, depth + 1});
     }
   }
   return deepest;

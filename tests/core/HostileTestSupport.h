@@ -57,7 +57,7 @@ void ForEachElement(const Quire::THTMLGroup& root, F&& visit) {
     stack.pop_back();
     for (const auto& child : group->GetElements()) {
       visit(*child);
-      if (const Quire::THTMLGroup* sub = child->AsGroup()) stack.push_back(sub);
+      if (const Quire::THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) stack.push_back(sub);
     }
   }
 }
@@ -71,7 +71,7 @@ inline int GroupDepth(const Quire::THTMLGroup& root) {
     stack.pop_back();
     deepest = std::max(deepest, depth);
     for (const auto& child : group->GetElements())
-      if (const Quire::THTMLGroup* sub = child->AsGroup()) stack.push_back({sub, depth + 1});
+      if (const Quire::THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) stack.push_back({sub, depth + 1});
   }
   return deepest;
 }

@@ -21,8 +21,8 @@ std::string Words(int n) {
 
 const Quire::THTMLVCLControl* FindControl(const Quire::THTMLGroup& group) {
   for (const auto& e : group.GetElements()) {
-    if (const auto* c = const_cast<Quire::THTMLElement&>(*e).AsControl()) return c;
-    if (const Quire::THTMLGroup* g = e->AsGroup())
+    if (const auto* c = Quire::ElementAs<Quire::THTMLVCLControl>(*e)) return c;
+    if (const Quire::THTMLGroup* g = Quire::ElementAs<Quire::THTMLGroup>(*e))
       if (const auto* c = FindControl(*g)) return c;
   }
   return nullptr;

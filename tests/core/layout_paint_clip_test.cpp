@@ -113,14 +113,14 @@ TEST(PaintClip, LayoutWithoutAlignmentOrNewChildrenIsPaintedWhole) {
 // Every element's box, depth first.
 void Boxes(const Quire::THTMLElement& e, std::vector<int32_t>& out) {
   out.insert(out.end(), {e.Left, e.Top, e.Extent.x, e.Extent.y, int32_t(e.Visible)});
-  if (const THTMLGroup* g = e.AsGroup())
+  if (const THTMLGroup* g = Quire::ElementAs<Quire::THTMLGroup>(e))
     for (const auto& child : g->GetElements()) Boxes(*child, out);
 }
 
 void HideEvery(THTMLGroup& group, size_t k, size_t& n) {
   for (const auto& child : group.GetElements()) {
     if (++n % k == 0) child->Visible = false;
-    if (THTMLGroup* g = child->AsGroup()) HideEvery(*g, k, n);
+    if (THTMLGroup* g = Quire::ElementAs<Quire::THTMLGroup>(*child)) HideEvery(*g, k, n);
   }
 }
 

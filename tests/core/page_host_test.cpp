@@ -37,7 +37,7 @@ std::vector<const THTMLLabel*> Labels(const THTMLGroup& group) {
   std::vector<const THTMLLabel*> labels;
   for (const auto& e : group.GetElements()) {
     if (const auto* label = Quire::ElementAs<THTMLLabel>(*e)) labels.push_back(label);
-    if (const THTMLGroup* g = e->AsGroup()) {
+    if (const THTMLGroup* g = Quire::ElementAs<Quire::THTMLGroup>(*e)) {
       const auto inner = Labels(*g);
       labels.insert(labels.end(), inner.begin(), inner.end());
     }

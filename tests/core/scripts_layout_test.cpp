@@ -27,7 +27,7 @@ std::vector<std::string> SeenLines(const THTMLGroup& root) {
     const int32_t ox = origin.first + group->Left + group->Padding.x;
     const int32_t oy = origin.second + group->Top + group->Padding.y;
     for (const auto& child : group->GetElements()) {
-      if (const THTMLGroup* inner = child->AsGroup()) stack.push_back({inner, {ox, oy}});
+      if (const THTMLGroup* inner = Quire::ElementAs<Quire::THTMLGroup>(*child)) stack.push_back({inner, {ox, oy}});
       if (const auto* label = ElementAs<THTMLLabel>(*child); label && !label->Caption().empty())
         rows[oy + label->Top].emplace_back(ox + label->Left, std::string(label->Caption()));
     }

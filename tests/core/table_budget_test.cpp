@@ -14,7 +14,7 @@ using namespace BuilderTest;
 void CollectTables(const THTMLGroup& group, std::vector<const THTMLTable*>& out) {
   for (const auto& child : group.GetElements()) {
     if (const auto* table = dynamic_cast<const THTMLTable*>(child.get())) out.push_back(table);
-    if (const THTMLGroup* sub = child->AsGroup()) CollectTables(*sub, out);
+    if (const THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) CollectTables(*sub, out);
   }
 }
 

@@ -91,9 +91,9 @@ inline void CollectControls(const Quire::THTMLGroup& group, int64_t x, int64_t y
   const int64_t cx = x + group.Left + group.Padding.x + group.Border.LeftWidth;
   const int64_t cy = y + group.Top + group.Padding.y + group.Border.TopWidth;
   for (const auto& child : group.GetElements()) {
-    if (const Quire::THTMLGroup* g = child->AsGroup()) {
+    if (const Quire::THTMLGroup* g = Quire::ElementAs<Quire::THTMLGroup>(*child)) {
       CollectControls(*g, cx, cy, out);
-    } else if (Quire::THTMLVCLControl* c = child->AsControl()) {
+    } else if (Quire::THTMLVCLControl* c = Quire::ElementAs<Quire::THTMLVCLControl>(*child)) {
       out.push_back({c->Control ? QuireQt::TQtComponents::WidgetOf(c->Control) : nullptr,
                      QPoint(int(cx + c->Left), int(cy + c->Top))});
     }

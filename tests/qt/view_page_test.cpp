@@ -200,7 +200,7 @@ TEST_F(PageViewTest, AFailedLoadRaisesTheExactMessageAndKeepsThePartialTree) {
   // The words before the failing tag and its element, never measured.
   ASSERT_EQ(root->GetElementCount(), 3);
   EXPECT_EQ(root->GetElement(0).Extent, (Platform::TPoint{0, 0}));
-  EXPECT_NE(root->GetElement(2).AsControl(), nullptr);
+  EXPECT_NE(Quire::ElementAs<Quire::THTMLVCLControl>(root->GetElement(2)), nullptr);
   EXPECT_EQ(view->GetVPos(), 4);
   EXPECT_EQ(view->Paints, paintsBefore) << "a failed load does not repaint";
   // The next load starts afresh.
@@ -278,7 +278,7 @@ TEST_F(PageViewTest, ComponentNotFoundSuppliesAWidget) {
   const QRect geometry = view->geometry();
   Load("<COMPONENT NAME=Self></COMPONENT><COMPONENT NAME=Form></COMPONENT>");
   EXPECT_EQ(view->geometry(), geometry);
-  EXPECT_EQ(Quire::PageRootOf(*view)->GetElement(0).AsControl()->Control, nullptr);
+  EXPECT_EQ(Quire::ElementAs<Quire::THTMLVCLControl>(Quire::PageRootOf(*view)->GetElement(0))->Control, nullptr);
   // A destroyed widget is left alone by the next layout.
   delete made;
   SetClientSize(280, 200);
@@ -303,7 +303,7 @@ const T* Find(const THTMLGroup& group, int originX, int originY, QPoint& at) {
       at = QPoint(cx + found->Left, cy + found->Top);
       return found;
     }
-    if (const THTMLGroup* child = element->AsGroup())
+    if (const THTMLGroup* child = Quire::ElementAs<Quire::THTMLGroup>(*element))
       if (const T* found = Find<T>(*child, cx, cy, at)) return found;
   }
   return nullptr;

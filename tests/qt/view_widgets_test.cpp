@@ -67,7 +67,7 @@ class PageWidgetsTest : public TVellumFormTest {
   void Show() { ShowSettled(); }
   // The widget of the page's n-th element, or null.
   QWidget* Embedded(int n) {
-    THTMLVCLControl* element = Quire::PageRootOf(*vellum)->GetElement(n).AsControl();
+    THTMLVCLControl* element = Quire::ElementAs<THTMLVCLControl>(Quire::PageRootOf(*vellum)->GetElement(n));
     return element ? QuireQt::TQtComponents::WidgetOf(element->Control) : nullptr;
   }
 

@@ -93,7 +93,7 @@ void WriteTableParts(Json::TWriter& w, const THTMLTable& table) {
 
 // (px, py): the page position of the content origin of the element's parent.
 void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) {
-  const THTMLGroup* group = e.AsGroup();
+  const THTMLGroup* group = Quire::ElementAs<Quire::THTMLGroup>(e);
   const auto* table = Quire::ElementAs<THTMLTable>(e);
   const auto* rule = Quire::ElementAs<THTMLHRLine>(e);
   const auto* label = Quire::ElementAs<THTMLLabel>(e);

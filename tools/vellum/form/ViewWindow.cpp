@@ -37,7 +37,7 @@ QString CellOf(const Quire::THTMLGroup& root, const Quire::THTMLElement& e) {
   const Quire::THTMLElement* inner = &e;
   for (const Quire::THTMLGroup* g = Quire::FindParent(root, e); g; inner = g, g = g->Parent) {
     const auto* table = Quire::ElementAs<Quire::THTMLTable>(*g);
-    if (!table || !inner->AsGroup()) continue;
+    if (!table || !Quire::ElementAs<Quire::THTMLGroup>(*inner)) continue;
     QString found;
     table->Grid.ForEachStored([&](int32_t row, int32_t col, Quire::TGridItem* item) {
       const auto* cell = dynamic_cast<const Quire::THTMLTableCell*>(item);
