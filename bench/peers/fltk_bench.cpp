@@ -1,6 +1,7 @@
 // One generated page through FLTK's help view in one process, timed as vellum_peer_bench times
 // the other engines: a load and layout at width 800, a layout again at 600, a paint of an
-// 800 x 600 area at mid page into an off-screen pixmap, the freeing of the page. The first run is
+// 800 x 600 area into an off-screen pixmap at the same words as the others (the help view's find
+// shows the block that holds them one block's height down), the freeing of the page. The first run is
 // the headline; the later ones are warm. Prints the same JSON line as vellum_peer_bench. Needs an
 // X display (run.sh gives it a virtual one when there is none).
 //
@@ -36,7 +37,6 @@ double Time(F&& work) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-
 // The help view's draw() is private; its parent group may draw it, into whatever is current.
 class THolder : public Fl_Group {
  public:
@@ -47,6 +47,7 @@ class THolder : public Fl_Group {
 struct TRun {
   double Load = 0, Relayout = 0, Paint = 0, Free = 0;
   int PageHeight = 0;
+  int PaintTop = 0;
 };
 
 // The view's own frame and scroll bar take room: the text gets the width the others get.
@@ -68,7 +69,8 @@ TRun RunFltk(const std::string& html, THolder& holder) {
   run.Relayout = Time([&] { view->resize(0, 0, OuterWidth(kNarrow), kHeight); });
   view->resize(0, 0, OuterWidth(kWidth), kHeight);
   run.PageHeight = view->size();
-  view->topline(std::max(0, run.PageHeight / 2 - kHeight / 2));
+  if (view->find(kMidMark) < 0) view->topline(std::max(0, run.PageHeight / 2 - kHeight / 2));
+  run.PaintTop = view->topline();
   Fl_Offscreen pixmap = fl_create_offscreen(OuterWidth(kWidth), kHeight);
   auto paint = [&] {
     fl_begin_offscreen(pixmap);
@@ -108,7 +110,8 @@ int main(int argc, char** argv) {
   }
   const PageGen::TPageRecipe* recipe = PageGen::FindPage(pageName);
   if (!recipe) return Usage();
-  const std::string html = PageGen::MakePage(*recipe);
+  std::string html = WithMidMark(PageGen::MakePage(*recipe));
+  TakeUtf8Mark(html);  // the help view reads UTF-8 always
 
   fl_open_display();
   Fl_Window window(OuterWidth(kWidth), kHeight);
@@ -133,9 +136,9 @@ int main(int argc, char** argv) {
   std::printf(
       "{\"engine\":\"fltk\",\"page\":\"%s\",\"runs\":%d,\"loadMs\":%.3f,\"relayoutMs\":%.3f,\"paintMs\":%.3f,"
       "\"freeMs\":%.3f,\"warmLoadMs\":%.3f,\"warmRelayoutMs\":%.3f,\"warmPaintMs\":%.3f,\"warmFreeMs\":%.3f,"
-      "\"pageHeight\":%d,\"baseKb\":%ld,\"firstPeakKb\":%ld,\"peakKb\":%ld}\n",
+      "\"pageHeight\":%d,\"paintTop\":%d,\"baseKb\":%ld,\"firstPeakKb\":%ld,\"peakKb\":%ld}\n",
       pageName.c_str(), runs, first.Load, first.Relayout, first.Paint, first.Free, warm(&TRun::Load),
-      warm(&TRun::Relayout), warm(&TRun::Paint), warm(&TRun::Free), first.PageHeight, baseKb, firstPeakKb,
-      StatusKb("VmHWM"));
+      warm(&TRun::Relayout), warm(&TRun::Paint), warm(&TRun::Free), first.PageHeight, first.PaintTop, baseKb,
+      firstPeakKb, StatusKb("VmHWM"));
   return 0;
 }

@@ -1,7 +1,8 @@
 // One generated page through one engine per process: Qt's QTextDocument or the Vellum component,
-// with the same face and base size. Each of `--runs` runs times a load and layout at width 800,
-// a layout again at 600, a paint of an 800 x 600 area at mid page (after one paint to warm the
-// glyph caches, at width 800 again) and the freeing of the page. The first run is the one a user
+// with the same face and base size. Each of `--runs` runs times a load and layout at width 800
+// (no paint), a layout again at 600, a paint of an 800 x 600 area that starts at the same words
+// for every engine, past the middle of the page (after one paint to warm the glyph caches, at
+// width 800 again), and the freeing of the page. The first run is the one a user
 // meets (nothing of the page measured or cached yet in the process); the later ones are warm.
 // Prints one JSON line with the first run's figures, the medians of the warm runs, and the
 // process's resident memory before the first load, at its peak after the first run and at the end
@@ -14,6 +15,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <chrono>
@@ -53,10 +56,10 @@ double Time(F&& work) {
   return Ms(start, Clock::now());
 }
 
-
 struct TRun {
   double Load = 0, Relayout = 0, Paint = 0, Free = 0;
   int PageHeight = 0;
+  int PaintTop = 0;  // where the painted window starts on the page
 };
 
 TRun RunQTextDocument(const QString& html) {
@@ -78,7 +81,10 @@ TRun RunQTextDocument(const QString& html) {
   doc->setTextWidth(kWidth);
   const QSizeF size = doc->documentLayout()->documentSize();
   run.PageHeight = int(size.height());
-  const qreal top = std::max<qreal>(0, size.height() / 2 - kHeight / 2);
+  const QTextCursor mark = doc->find(QString::fromLatin1(kMidMark));
+  const qreal top = mark.isNull() ? std::max<qreal>(0, size.height() / 2 - kHeight / 2)
+                                  : doc->documentLayout()->blockBoundingRect(mark.block()).top();
+  run.PaintTop = int(top);
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   auto paint = [&] {
     image.fill(Qt::white);
@@ -101,12 +107,25 @@ TRun RunVellum(const Platform::TStringList& lines, QWidget& form, int barExtent)
   view->setGeometry(0, 0, kWidth + barExtent, kHeight + barExtent);
   view->show();
   QApplication::processEvents();
-  // The load paints the top of the page as a shown view does.
+  // A shown view paints the top of the page as it loads: that paint is left out, as the peers'
+  // loads paint nothing.
+  view->setUpdatesEnabled(false);
   run.Load = Time([&] { view->SetHTML(lines); });
+  view->setUpdatesEnabled(true);
+  QApplication::processEvents();
   run.Relayout = Time([&] { view->resize(kNarrow + barExtent, kHeight + barExtent); });
   view->resize(kWidth + barExtent, kHeight + barExtent);
   run.PageHeight = Quire::PageRootOf(*view) ? Quire::PageRootOf(*view)->Extent.y : 0;
-  view->SetVPos(view->GetVScrollMax() / 2);
+  // Find puts the mark a third of the way down the client area; the window is then moved to start
+  // at it (within one scroll step).
+  if (view->find(QString::fromLatin1(kMidMark))) {
+    Quire::SelectionOf(*view).Clear();
+    const int64_t top = int64_t(view->GetVScrollPos()) * std::max(view->GetVStep(), 1);
+    view->ScrollTo(int32_t(top + view->ClientHeight() / 3));
+  } else {
+    view->SetVPos(view->GetVScrollMax() / 2);
+  }
+  run.PaintTop = view->GetVScrollPos() * std::max(view->GetVStep(), 1);
   QApplication::processEvents();
   const QRect client = view->ClientRect();
   // The viewport child paints the page.
@@ -159,6 +178,7 @@ int main(int argc, char** argv) {
     if (!recipe) return Usage();
     page = PageGen::MakePage(*recipe);
   }
+  page = WithMidMark(std::move(page));
 
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("QT_FONT_DPI", "72", 1);
@@ -171,7 +191,9 @@ int main(int argc, char** argv) {
     if (results.size() == 1) firstPeakKb = StatusKb("VmHWM");
   };
   if (engine == "qtextdocument") {
-    const QString html = QString::fromLatin1(page.data(), qsizetype(page.size()));
+    const bool utf8 = TakeUtf8Mark(page);
+    const QString html = utf8 ? QString::fromUtf8(page.data(), qsizetype(page.size()))
+                              : QString::fromLatin1(page.data(), qsizetype(page.size()));
     std::string().swap(page);  // freed (assigning an empty string would keep the buffer)
     baseKb = StatusKb("VmHWM");
     for (int i = 0; i < runs; ++i) record(RunQTextDocument(html));
@@ -197,9 +219,9 @@ int main(int argc, char** argv) {
   std::printf(
       "{\"engine\":\"%s\",\"page\":\"%s\",\"runs\":%d,\"loadMs\":%.3f,\"relayoutMs\":%.3f,\"paintMs\":%.3f,"
       "\"freeMs\":%.3f,\"warmLoadMs\":%.3f,\"warmRelayoutMs\":%.3f,\"warmPaintMs\":%.3f,\"warmFreeMs\":%.3f,"
-      "\"pageHeight\":%d,\"baseKb\":%ld,\"firstPeakKb\":%ld,\"peakKb\":%ld}\n",
+      "\"pageHeight\":%d,\"paintTop\":%d,\"baseKb\":%ld,\"firstPeakKb\":%ld,\"peakKb\":%ld}\n",
       engine.c_str(), htmlFile.empty() ? pageName.c_str() : htmlFile.c_str(), runs, first.Load,
       first.Relayout, first.Paint, first.Free, warm(&TRun::Load), warm(&TRun::Relayout), warm(&TRun::Paint),
-      warm(&TRun::Free), first.PageHeight, baseKb, firstPeakKb, StatusKb("VmHWM"));
+      warm(&TRun::Free), first.PageHeight, first.PaintTop, baseKb, firstPeakKb, StatusKb("VmHWM"));
   return 0;
 }

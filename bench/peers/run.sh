@@ -44,7 +44,7 @@ for page in "${pages[@]}"; do
     }
   done
   # FLTK's help view restarts its layout on nested tables (tens of seconds): flat pages only.
-  if ((${#fltk_run[@]})) && [[ $page == flat-* || $page == unique-* ]]; then
+  if ((${#fltk_run[@]})) && [[ $page == flat-* || $page == unique-* || $page == prose-* ]]; then
     "${fltk_run[@]}" --page "$page" 2>/dev/null >>"$out" || { echo "run.sh: fltk failed on $page" >&2; exit 1; }
   fi
 done
