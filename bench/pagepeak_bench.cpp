@@ -51,9 +51,15 @@ void BM_Para1M(benchmark::State& state) {
   Run(state, "para-1m");
 }
 
+// Real prose from the machine's licence texts, as UTF-8: words of every length, most repeated.
+void BM_Prose1M(benchmark::State& state) {
+  Run(state, "prose-1m");
+}
+
 BENCHMARK(BM_Mix1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Flat1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Para1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Prose1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -45,7 +45,8 @@ class THolder : public Fl_Group {
 };
 
 struct TRun {
-  double Load = 0, Relayout = 0, Paint = 0, Free = 0;
+  double Load = 0, LoadCpu = 0, Relayout = 0, Paint = 0, Free = 0;
+  long PeakKb = 0;  // after the load and the second layout, before finding the mid-page mark
   int PageHeight = 0;
   int PaintTop = 0;
 };
@@ -58,6 +59,7 @@ int OuterWidth(int text) {
 TRun RunFltk(const std::string& html, THolder& holder) {
   TRun run;
   Fl_Help_View* view = nullptr;
+  const double cpuBefore = ThreadCpuMs();
   run.Load = Time([&] {
     holder.begin();
     view = new Fl_Help_View(0, 0, OuterWidth(kWidth), kHeight);
@@ -66,7 +68,9 @@ TRun RunFltk(const std::string& html, THolder& holder) {
     view->textsize(kBaseSize);
     view->value(html.c_str());
   });
+  run.LoadCpu = ThreadCpuMs() - cpuBefore;
   run.Relayout = Time([&] { view->resize(0, 0, OuterWidth(kNarrow), kHeight); });
+  run.PeakKb = StatusKb("VmHWM");
   view->resize(0, 0, OuterWidth(kWidth), kHeight);
   run.PageHeight = view->size();
   if (view->find(kMidMark) < 0) view->topline(std::max(0, run.PageHeight / 2 - kHeight / 2));
@@ -125,7 +129,7 @@ int main(int argc, char** argv) {
   std::vector<TRun> results;
   for (int i = 0; i < runs; ++i) {
     results.push_back(RunFltk(html, holder));
-    if (i == 0) firstPeakKb = StatusKb("VmHWM");
+    if (i == 0) firstPeakKb = results.back().PeakKb;
   }
   auto warm = [&](double TRun::*field) {
     std::vector<double> v;
@@ -134,11 +138,12 @@ int main(int argc, char** argv) {
   };
   const TRun& first = results.front();
   std::printf(
-      "{\"engine\":\"fltk\",\"page\":\"%s\",\"runs\":%d,\"loadMs\":%.3f,\"relayoutMs\":%.3f,\"paintMs\":%.3f,"
+      "{\"engine\":\"fltk\",\"page\":\"%s\",\"runs\":%d,\"loadMs\":%.3f,\"loadCpuMs\":%.3f,\"warmLoadCpuMs\":"
+      "%.3f,\"relayoutMs\":%.3f,\"paintMs\":%.3f,"
       "\"freeMs\":%.3f,\"warmLoadMs\":%.3f,\"warmRelayoutMs\":%.3f,\"warmPaintMs\":%.3f,\"warmFreeMs\":%.3f,"
       "\"pageHeight\":%d,\"paintTop\":%d,\"baseKb\":%ld,\"firstPeakKb\":%ld,\"peakKb\":%ld}\n",
-      pageName.c_str(), runs, first.Load, first.Relayout, first.Paint, first.Free, warm(&TRun::Load),
-      warm(&TRun::Relayout), warm(&TRun::Paint), warm(&TRun::Free), first.PageHeight, first.PaintTop, baseKb,
-      firstPeakKb, StatusKb("VmHWM"));
+      pageName.c_str(), runs, first.Load, first.LoadCpu, warm(&TRun::LoadCpu), first.Relayout, first.Paint,
+      first.Free, warm(&TRun::Load), warm(&TRun::Relayout), warm(&TRun::Paint), warm(&TRun::Free),
+      first.PageHeight, first.PaintTop, baseKb, firstPeakKb, StatusKb("VmHWM"));
   return 0;
 }

@@ -57,7 +57,8 @@ double Time(F&& work) {
 }
 
 struct TRun {
-  double Load = 0, Relayout = 0, Paint = 0, Free = 0;
+  double Load = 0, LoadCpu = 0, Relayout = 0, Paint = 0, Free = 0;
+  long PeakKb = 0;  // after the load and the second layout, before finding the mid-page mark
   int PageHeight = 0;
   int PaintTop = 0;  // where the painted window starts on the page
 };
@@ -67,6 +68,7 @@ TRun RunQTextDocument(const QString& html) {
   QFont font(kFace);
   font.setPixelSize(kBaseSize);
   QTextDocument* doc = nullptr;
+  const double cpuBefore = ThreadCpuMs();
   run.Load = Time([&] {
     doc = new QTextDocument;
     doc->setDefaultFont(font);
@@ -74,10 +76,12 @@ TRun RunQTextDocument(const QString& html) {
     doc->setTextWidth(kWidth);
     doc->documentLayout()->documentSize();  // finishes the layout
   });
+  run.LoadCpu = ThreadCpuMs() - cpuBefore;
   run.Relayout = Time([&] {
     doc->setTextWidth(kNarrow);
     doc->documentLayout()->documentSize();
   });
+  run.PeakKb = StatusKb("VmHWM");
   doc->setTextWidth(kWidth);
   const QSizeF size = doc->documentLayout()->documentSize();
   run.PageHeight = int(size.height());
@@ -110,10 +114,13 @@ TRun RunVellum(const Platform::TStringList& lines, QWidget& form, int barExtent)
   // A shown view paints the top of the page as it loads: that paint is left out, as the peers'
   // loads paint nothing.
   view->setUpdatesEnabled(false);
+  const double cpuBefore = ThreadCpuMs();
   run.Load = Time([&] { view->SetHTML(lines); });
+  run.LoadCpu = ThreadCpuMs() - cpuBefore;
   view->setUpdatesEnabled(true);
   QApplication::processEvents();
   run.Relayout = Time([&] { view->resize(kNarrow + barExtent, kHeight + barExtent); });
+  run.PeakKb = StatusKb("VmHWM");
   view->resize(kWidth + barExtent, kHeight + barExtent);
   run.PageHeight = Quire::PageRootOf(*view) ? Quire::PageRootOf(*view)->Extent.y : 0;
   // Find puts the mark a third of the way down the client area; the window is then moved to start
@@ -188,7 +195,7 @@ int main(int argc, char** argv) {
   long baseKb = 0, firstPeakKb = 0;
   auto record = [&](TRun run) {
     results.push_back(run);
-    if (results.size() == 1) firstPeakKb = StatusKb("VmHWM");
+    if (results.size() == 1) firstPeakKb = run.PeakKb;
   };
   if (engine == "qtextdocument") {
     const bool utf8 = TakeUtf8Mark(page);
@@ -217,11 +224,13 @@ int main(int argc, char** argv) {
   };
   const TRun& first = results.front();
   std::printf(
-      "{\"engine\":\"%s\",\"page\":\"%s\",\"runs\":%d,\"loadMs\":%.3f,\"relayoutMs\":%.3f,\"paintMs\":%.3f,"
+      "{\"engine\":\"%s\",\"page\":\"%s\",\"runs\":%d,\"loadMs\":%.3f,\"loadCpuMs\":%.3f,\"warmLoadCpuMs\":%."
+      "3f,\"relayoutMs\":%.3f,\"paintMs\":%.3f,"
       "\"freeMs\":%.3f,\"warmLoadMs\":%.3f,\"warmRelayoutMs\":%.3f,\"warmPaintMs\":%.3f,\"warmFreeMs\":%.3f,"
       "\"pageHeight\":%d,\"paintTop\":%d,\"baseKb\":%ld,\"firstPeakKb\":%ld,\"peakKb\":%ld}\n",
-      engine.c_str(), htmlFile.empty() ? pageName.c_str() : htmlFile.c_str(), runs, first.Load,
-      first.Relayout, first.Paint, first.Free, warm(&TRun::Load), warm(&TRun::Relayout), warm(&TRun::Paint),
-      warm(&TRun::Free), first.PageHeight, first.PaintTop, baseKb, firstPeakKb, StatusKb("VmHWM"));
+      engine.c_str(), htmlFile.empty() ? pageName.c_str() : htmlFile.c_str(), runs, first.Load, first.LoadCpu,
+      warm(&TRun::LoadCpu), first.Relayout, first.Paint, first.Free, warm(&TRun::Load), warm(&TRun::Relayout),
+      warm(&TRun::Paint), warm(&TRun::Free), first.PageHeight, first.PaintTop, baseKb, firstPeakKb,
+      StatusKb("VmHWM"));
   return 0;
 }
