@@ -28,8 +28,9 @@ uint16_t TPairWidths::DenseOf(char32_t c) {
   return it != end && *it == c ? uint16_t(0x180 + (it - std::begin(kHighCharacters))) : kNotHeld;
 }
 
-TPairWidths::TPairWidths(const QFont& font, const QRawFont& raw, Platform::TTextEncoding encoding)
-    : Metrics(font), Raw(raw), Proof(raw), Encoding(encoding) {
+TPairWidths::TPairWidths(const QFont& font, const QRawFont& raw, std::shared_ptr<const TPairwiseFace> proof,
+                         Platform::TTextEncoding encoding)
+    : Metrics(font), Raw(raw), Proof(std::move(proof)), Encoding(encoding) {
   const QString bytes = [] {
     std::string all(256, '\0');
     for (int b = 0; b < 256; ++b) all[size_t(b)] = char(b);
@@ -57,7 +58,7 @@ const TPairWidths::TChar& TPairWidths::Learn(uint16_t dense, char32_t c) {
     return ch;
   const QString text = QString::fromUcs4(&c, 1);
   const QList<quint32> glyphs = Raw.glyphIndexesForString(text);
-  if (glyphs.size() != 1 || !Proof.Pairwise(glyphs[0])) return ch;
+  if (glyphs.size() != 1 || !Proof->Pairwise(glyphs[0])) return ch;
   const int64_t advance = Fixed(text);
   if (advance < INT32_MIN / 4 || advance > INT32_MAX / 4) return ch;
   ch.Advance = int32_t(advance);
@@ -65,7 +66,7 @@ const TPairWidths::TChar& TPairWidths::Learn(uint16_t dense, char32_t c) {
   SlotChars.push_back(c);
   if (SlotChars.size() > Capacity) {
     const uint32_t grown = std::max<uint32_t>(64, 2 * Capacity);
-    for (int script = 0; script < (Proof.ScriptDependent() ? 2 : 1); ++script) {
+    for (int script = 0; script < (Proof->ScriptDependent() ? 2 : 1); ++script) {
       std::vector<int32_t>& pairs = Pairs[script];
       std::vector<int32_t> wider(size_t(grown) * grown, kUnmeasured);
       for (uint32_t a = 0; a < Capacity; ++a)
@@ -79,7 +80,7 @@ const TPairWidths::TChar& TPairWidths::Learn(uint16_t dense, char32_t c) {
 }
 
 bool TPairWidths::Pair(bool latin, uint16_t a, uint16_t b, int32_t& adjustment) {
-  const bool apart = Proof.ScriptDependent() && !latin;
+  const bool apart = Proof->ScriptDependent() && !latin;
   int32_t& kept = Pairs[apart ? 1 : 0][size_t(a) * Capacity + b];
   if (kept != kUnmeasured) {
     adjustment = kept;
@@ -89,7 +90,7 @@ bool TPairWidths::Pair(bool latin, uint16_t a, uint16_t b, int32_t& adjustment) 
   const TChar& first = Chars[DenseOf(pair[1])];
   const TChar& second = Chars[DenseOf(pair[2])];
   int64_t measured;
-  if (Proof.ScriptDependent() && latin && first.Kind == kCommon && second.Kind == kCommon) {
+  if (Proof->ScriptDependent() && latin && first.Kind == kCommon && second.Kind == kCommon) {
     // Two common characters alone would be shaped as the common script: after a letter they
     // are shaped as they are in the word.
     if (!Anchor) return false;

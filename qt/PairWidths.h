@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,14 +19,16 @@ namespace QuireQt {
 
 class TPairWidths {
  public:
-  TPairWidths(const QFont& font, const QRawFont& raw, Platform::TTextEncoding encoding);
+  // `proof` is its face's (shared by every size and style drawn from the same face).
+  TPairWidths(const QFont& font, const QRawFont& raw, std::shared_ptr<const TPairwiseFace> proof,
+              Platform::TTextEncoding encoding);
 
   // Qt's horizontal advance of `text` (one piece: at most TextPieceBytes), rounded as Qt rounds
   // it; false when a character of it is not in the table.
   bool Width(std::string_view text, int32_t& width);
 
   // Whether the face proved pairwise at all (for tests).
-  bool Enabled() const { return Proof.Refusal().empty(); }
+  bool Enabled() const { return Proof->Refusal().empty(); }
 
  private:
   // The characters a table may hold: Windows-1252's printable ones and Latin Extended-A (the
@@ -47,7 +50,7 @@ class TPairWidths {
 
   QFontMetricsF Metrics;
   QRawFont Raw;
-  TPairwiseFace Proof;
+  std::shared_ptr<const TPairwiseFace> Proof;
   Platform::TTextEncoding Encoding;
   // A Latin letter of the table, put before a pair of common characters to measure it as it is
   // among letters; 0 when none could be (then such words are shaped).

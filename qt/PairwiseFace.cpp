@@ -12,6 +12,12 @@ namespace {
 
 constexpr size_t kGlyphIds = size_t(1) << 16;
 
+// 'head': from the whole file's checksum to the end of the fixed part.
+namespace head {
+constexpr size_t ChecksumAdjustment = 8;
+constexpr size_t Size = 54;
+}  // namespace head
+
 // The common layout header of GSUB and GPOS.
 namespace layout {
 constexpr size_t MinorVersion = 2;
@@ -339,6 +345,23 @@ TPairwiseFace::TPairwiseFace(const QRawFont& raw) : Blocked(kGlyphIds, false) {
           gpos.MarkCoverage(sub + gpos.U16(sub + subtable::Coverage), Blocked);
       });
   }
+}
+
+std::string TPairwiseFace::KeyOf(const QRawFont& raw) {
+  if (!raw.isValid()) return {};
+  // The names, and the header's whole-file checksum and dates: two files alike in all of them
+  // are the same face.
+  const TFontTable headTable(raw, "head");
+  std::string key = raw.familyName().toStdString();
+  key += '\0';
+  key += raw.styleName().toStdString();
+  key += '\0';
+  for (size_t at = head::ChecksumAdjustment; at < head::Size; at += 2) {
+    const uint16_t v = headTable.U16(at);
+    key += char(v >> 8);
+    key += char(v & 0xFF);
+  }
+  return key;
 }
 
 bool TPairwiseFace::Pairwise(uint32_t glyph) const {

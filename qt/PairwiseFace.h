@@ -31,6 +31,8 @@ namespace QuireQt {
 class TPairwiseFace {
  public:
   explicit TPairwiseFace(const QRawFont& raw);
+  // What tells one face (one font file) from another: faces with the same key share a proof.
+  static std::string KeyOf(const QRawFont& raw);
 
   // Whether the proof holds for `glyph`; false for every glyph of a refused face.
   bool Pairwise(uint32_t glyph) const;

@@ -157,6 +157,12 @@ bool TQtFontEntry::CoversAll(std::string_view text) const {
       continue;
     }
     const char32_t c = Platform::DecodeUtf8(p, end);
+    if (c < CoveredLow.size()) {
+      uint8_t& known = CoveredLow[c];
+      if (known == 0) known = Raw().isValid() && Raw().supportsCharacter(uint(c)) ? 1 : 2;
+      if (known == 2) return false;
+      continue;
+    }
     auto [it, added] = Covered.try_emplace(c, false);
     if (added) it->second = Raw().isValid() && Raw().supportsCharacter(uint(c));
     if (!it->second) return false;

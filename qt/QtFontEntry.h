@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QRawFont>
 #include <QStaticText>
+#include <array>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,9 @@ class TQtFontEntry final : public std::enable_shared_from_this<TQtFontEntry> {
  private:
   mutable bool RawKnown = false;
   mutable QRawFont RawFont;
+  // Below U+0800 (Latin to Arabic: most of what pages hold) by number: 0 not asked yet, 1 the face
+  // has it, 2 it has not; the rest by map.
+  mutable std::array<uint8_t, 0x800> CoveredLow{};
   mutable std::unordered_map<char32_t, bool> Covered;
   mutable bool InkKnown = false;
   mutable TQtInk InkBounds;

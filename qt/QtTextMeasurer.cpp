@@ -38,8 +38,13 @@ struct TQtTextMeasurer::TFontMeasures {
       : Entry(entry.shared_from_this()), Height(entry.Metrics.height()), Own(entry.Font) {}
 
   // Made on the first word: a font asked only for its height reads no tables.
-  TPairWidths& Table(Platform::TTextEncoding encoding) {
-    if (!Pairs) Pairs = std::make_unique<TPairWidths>(Entry->Font, Entry->Raw(), encoding);
+  TPairWidths& Table(Platform::TTextEncoding encoding,
+                     std::unordered_map<std::string, std::shared_ptr<const TPairwiseFace>>& proofs) {
+    if (Pairs) return *Pairs;
+    const QRawFont& raw = Entry->Raw();
+    std::shared_ptr<const TPairwiseFace>& proof = proofs[TPairwiseFace::KeyOf(raw)];
+    if (!proof) proof = std::make_shared<const TPairwiseFace>(raw);
+    Pairs = std::make_unique<TPairWidths>(Entry->Font, raw, proof, encoding);
     return *Pairs;
   }
 
@@ -115,6 +120,7 @@ TQtTextMeasurer::TFontMeasures& TQtTextMeasurer::MeasuresOf(const TQtFontEntry& 
   if (it == Fonts.end()) {
     if (Fonts.size() >= kMaxFonts) {
       Fonts.clear();
+      Proofs.clear();
       Last = nullptr;
       YoungWidths = 0;
     }
@@ -171,7 +177,7 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   const int32_t height = measures.Height;
   if (text.empty()) return {0, height};
   const Platform::TTextEncoding encoding = font.GetEncoding();
-  TPairWidths& table = measures.Table(encoding);
+  TPairWidths& table = measures.Table(encoding, Proofs);
   const bool onePiece = text.size() <= TextPieceBytes;
   // The pair table answers faster than a kept width is found; it holds only characters of the
   // face itself, which add no rows.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -14,6 +15,7 @@
 namespace QuireQt {
 
 class TQtFontEntry;
+class TPairwiseFace;
 
 // Texts longer than this are measured and drawn in pieces of this many bytes, laid end to end
 // (Qt keeps advances in 26.6 fixed point: a piece of the widest glyphs stays below 2^25 pixels),
@@ -49,6 +51,8 @@ class TQtTextMeasurer final : public Platform::TTextMeasurer {
                      uint64_t hash);
 
   std::unordered_map<const TQtFontEntry*, std::unique_ptr<TFontMeasures>> Fonts;
+  // Each face's proof, shared by its sizes and styles: reading its tables takes a millisecond.
+  std::unordered_map<std::string, std::shared_ptr<const TPairwiseFace>> Proofs;
   TFontMeasures* Last = nullptr;  // the last font asked for: words come in runs of one font
   size_t YoungWidths = 0;         // widths in the newer generations of every font
 };

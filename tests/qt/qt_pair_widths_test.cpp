@@ -197,7 +197,8 @@ TEST(PairWidths, HoldsWhatItsFaceProves) {
     Platform::TFont font;
     SetFace(font, {c.Face, 14, {}}, Platform::teUtf8);
     const QuireQt::TQtFontEntry& entry = QuireQt::EntryOf(font);
-    QuireQt::TPairWidths table(entry.Font, entry.Raw(), Platform::teUtf8);
+    QuireQt::TPairWidths table(entry.Font, entry.Raw(), std::make_shared<QuireQt::TPairwiseFace>(entry.Raw()),
+                               Platform::teUtf8);
     int32_t width = -1;
     EXPECT_EQ(table.Width(c.Text, width), c.Held) << c.Face << ": " << c.Text;
     if (c.Held) {
