@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,4 +139,3 @@ struct THostilePage {
 };
 
 }  // namespace HostileTest
-

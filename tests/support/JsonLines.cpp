@@ -21,7 +21,8 @@ class TLayout {
 
  private:
   void Skip() {
-    while (Pos < Text.size() && (Text[Pos] == ' ' || Text[Pos] == '\n' || Text[Pos] == '\r' || Text[Pos] == '\t'))
+    while (Pos < Text.size() &&
+           (Text[Pos] == ' ' || Text[Pos] == '\n' || Text[Pos] == '\r' || Text[Pos] == '\t'))
       ++Pos;
   }
   static void Indent(std::string& out, int depth) { out.append(size_t(depth) * 2, ' '); }
@@ -35,8 +36,9 @@ class TLayout {
       if (Pos >= Text.size()) return false;
       ++Pos;
     } else {
-      while (Pos < Text.size() && Text[Pos] != ',' && Text[Pos] != ']' && Text[Pos] != '}' && Text[Pos] != ' ' &&
-             Text[Pos] != '\n' && Text[Pos] != '\r' && Text[Pos] != '\t' && Text[Pos] != ':')
+      while (Pos < Text.size() && Text[Pos] != ',' && Text[Pos] != ']' && Text[Pos] != '}' &&
+             Text[Pos] != ' ' && Text[Pos] != '\n' && Text[Pos] != '\r' && Text[Pos] != '\t' &&
+             Text[Pos] != ':')
         ++Pos;
       if (Pos == start) return false;
     }

@@ -36,8 +36,8 @@ std::string FirstDifference(const std::string& actual, const std::string& expect
     const bool moreA = bool(std::getline(a, lineA)), moreE = bool(std::getline(e, lineE));
     if (!moreA && !moreE) return "no difference";
     if (!moreA || !moreE || lineA != lineE)
-      return "first difference at line " + std::to_string(number) + "\n  actual:   " + (moreA ? lineA : "(end)") +
-             "\n  expected: " + (moreE ? lineE : "(end)");
+      return "first difference at line " + std::to_string(number) +
+             "\n  actual:   " + (moreA ? lineA : "(end)") + "\n  expected: " + (moreE ? lineE : "(end)");
   }
 }
 
@@ -49,8 +49,10 @@ std::string Compact(const std::string& json) {
     const char c = json[i];
     if (inString) {
       out += c;
-      if (c == '\\' && i + 1 < json.size()) out += json[++i];
-      else if (c == '"') inString = false;
+      if (c == '\\' && i + 1 < json.size())
+        out += json[++i];
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       out += c;
       inString = true;
