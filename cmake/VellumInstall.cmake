@@ -5,44 +5,26 @@
 include(CMakePackageConfigHelpers)
 
 if(TARGET Quire5)
-  # --- public headers: the component, the page view, the scroller and what they include ----------
-  # Found by following the quoted includes from those headers, so the list follows the code.
-  function(vellum_public_headers out)
-    set(queue ${ARGN})
-    set(found "")
-    while(queue)
-      list(POP_FRONT queue header)
-      if(header IN_LIST found)
-        continue()
-      endif()
-      list(APPEND found ${header})
-      file(STRINGS ${PROJECT_SOURCE_DIR}/${header} includes REGEX "^#include \"[^\"]+\"")
-      foreach(line ${includes})
-        string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
-        if(EXISTS ${PROJECT_SOURCE_DIR}/${included})
-          list(APPEND queue ${included})
-        endif()
-      endforeach()
-    endwhile()
-    list(SORT found)
-    set(${out} ${found} PARENT_SCOPE)
-  endfunction()
-
-  vellum_public_headers(VELLUM_PUBLIC_HEADERS
-    view/Vellum.h view/HTMLScrollView.h view/PaneScroller.h view/Package.h)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELLUM_PUBLIC_HEADERS})
-  foreach(header ${VELLUM_PUBLIC_HEADERS})
-    get_filename_component(dir ${header} DIRECTORY)
-    install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vellum/${dir}
-      COMPONENT library)
-  endforeach()
+  # --- public headers: the component, its page view and scroller, the package, the lines list ------
+  # (platform/Classes.h) and the export macro, installed as listed: nothing else is the API.
+  # Two sets: a build folder inside the source folder would nest their base folders.
+  target_sources(Quire5 PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}
+    FILES ${PROJECT_SOURCE_DIR}/view/Vellum.h ${PROJECT_SOURCE_DIR}/view/HTMLScrollView.h
+      ${PROJECT_SOURCE_DIR}/view/PaneScroller.h ${PROJECT_SOURCE_DIR}/view/Package.h
+      ${PROJECT_SOURCE_DIR}/platform/Classes.h)
+  target_sources(Quire5 PUBLIC FILE_SET generated_headers TYPE HEADERS BASE_DIRS ${VELLUM_GENERATED_DIR}
+    FILES ${VELLUM_GENERATED_DIR}/platform/Export.h)
+  # Their meta-objects are compiled into the view's objects, not once more here.
+  set_target_properties(Quire5 PROPERTIES AUTOMOC OFF AUTORCC OFF)
 
   # --- Quire5 and its CMake package ------------------------------------------------------------
   set(VELLUM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vellum)
   install(TARGETS Quire5 EXPORT VellumTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library)
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT library
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vellum COMPONENT library
+    FILE_SET generated_headers DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vellum COMPONENT library)
   install(EXPORT VellumTargets NAMESPACE Vellum:: DESTINATION ${VELLUM_CMAKE_DIR} COMPONENT library)
   # The package asks for the Qt modules Quire5 links (a static Quire5 needs its private ones too).
   get_target_property(_quire5_links Quire5 LINK_LIBRARIES)

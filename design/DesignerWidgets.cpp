@@ -2,13 +2,13 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <QStringDecoder>
 #include <QWidget>
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QExtensionManager>
 #include <exception>
 #include <memory>
 
-#include "qt/QtText.h"
 #include "view/HTMLScrollView.h"
 
 namespace QuireReg {
@@ -29,6 +29,13 @@ QString DefaultObjectName(const QString& className) {
 QList<QPointer<QExtensionManager>>& ManagersServed() {
   static QList<QPointer<QExtensionManager>> managers;
   return managers;
+}
+
+// An engine message: Windows-1252 bytes. The plugin reaches the library through its public API
+// alone, so the text goes through Qt's own codec (Latin-1 where Qt has none for the code page).
+QString FromEngine(const char* message) {
+  QStringDecoder decoder("windows-1252");
+  return decoder.isValid() ? decoder.decode(QByteArrayView(message)) : QString::fromLatin1(message);
 }
 
 }  // namespace
@@ -131,7 +138,7 @@ void TVerbTaskMenu::RunVerb(int index) {
     editor->ExecuteVerb(index);
     LastErrorText.clear();
   } catch (const std::exception& e) {
-    LastErrorText = QuireQt::FromCp1252(e.what());  // the engine speaks Windows-1252
+    LastErrorText = FromEngine(e.what());
   } catch (...) {
     LastErrorText = QStringLiteral("unknown error");
   }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Export.h"
+
 namespace Platform {
 
 // Calls `line(std::string_view)` for each line of `text`, cut as the page view cuts: CR, LF or
@@ -30,11 +32,11 @@ void ForEachLine(std::string_view text, F&& line) {
 }
 
 // The lines of `text`, cut as ForEachLine cuts.
-std::vector<std::string> SplitLines(std::string_view text);
+VELLUM_EXPORT std::vector<std::string> SplitLines(std::string_view text);
 
 // Bytes with a position. The position may be set past the end: a read there gives nothing,
 // a write there fills the gap with zero bytes.
-class TMemoryStream {
+class VELLUM_EXPORT TMemoryStream {
  public:
   const std::string& Data() const { return Buffer; }
   size_t GetPosition() const { return Position; }
@@ -51,7 +53,7 @@ class TMemoryStream {
 
 // Copies share their lines until one of them changes (a page of megabytes handed to a view
 // costs no copy); every change goes through the list, which then holds lines of its own.
-class TStringList {
+class VELLUM_EXPORT TStringList {
  public:
   using TSnapshot = std::shared_ptr<const std::vector<std::string>>;
 

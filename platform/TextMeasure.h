@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Export.h"
 #include "platform/Font.h"
 #include "platform/Types.h"
 
 namespace Platform {
 
-class TTextMeasurer {
+// Exported from Quire5 (not an installed header): the design-time tests, which load the
+// designer plugin against the shared library, count the measuring through it.
+class VELLUM_EXPORT TTextMeasurer {
  public:
   virtual ~TTextMeasurer() = default;
   // Width (x) and height (y) in pixels of `text` drawn in `font`.
@@ -22,7 +25,7 @@ class TTextMeasurer {
 // Deterministic metrics: every character advances Size pixels (Size + 1 when bold); the height
 // is 2 x Size for any text, the empty text included. A character is a byte in Windows-1252 and a
 // code point in UTF-8, where a bad byte sequence counts as the one U+FFFD it shows as.
-class TFixedMetrics final : public TTextMeasurer {
+class VELLUM_EXPORT TFixedMetrics final : public TTextMeasurer {
  public:
   TPoint TextExtent(std::string_view text, const TFont& font) override;
   bool WorthRemembering() const override { return false; }
@@ -30,11 +33,11 @@ class TFixedMetrics final : public TTextMeasurer {
 
 // The process default: the service of every page that has none of its own. Never null: the
 // fixed metrics until a program installs another.
-TTextMeasurer& TextMeasurer();
+VELLUM_EXPORT TTextMeasurer& TextMeasurer();
 // Installs `measurer` as the default (not owned; it must outlive its use). Null restores the
 // fixed metrics. Bumps MeasurerGeneration so that the pages following the default know to
 // measure afresh.
-void SetTextMeasurer(TTextMeasurer* measurer);
+VELLUM_EXPORT void SetTextMeasurer(TTextMeasurer* measurer);
 uint64_t MeasurerGeneration();
 
 // Puts `measurer` in force for the life of the scope and the one in force before it back at its

@@ -2,9 +2,12 @@
 # The install as an application developer meets it. From the build directory (build/, or
 # $VELLUM_BUILD_DIR): installs into a temporary prefix and checks
 #   - the installed tool runs from there (its own run path) and tells its version;
-#   - only the public headers are there, and every header they include is there too;
-#   - examples/app builds against the package alone with C++17 and with C++20 (find_package with
-#     the project's version; a later major version is refused), and with pkg-config;
+#   - exactly the public headers are there (the component, its page view and scroller, the
+#     package, the lines list and the export macro), each compiling on its own as C++17 and C++20;
+#   - examples/app, which holds a line valid in C++17 only (a u8 literal as const char*), builds
+#     against the package alone with -std=c++17 (find_package with the project's version; a later
+#     major version is refused), and with pkg-config at -std=c++17 (the package adds no -std);
+#   - libQuire5.so exports what the public headers declare and hides the rest;
 #   - examples/forms (the Designer form through uic and QUiLoader) runs with the installed plugin;
 #   - an install into Qt's own prefix (under DESTDIR) puts the designer plugin into the folder
 #     that qtpaths6 says Qt reads plugins from;
@@ -41,24 +44,23 @@ version=$(sed -n 's/^project(Vellum VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 "$prefix/bin/vellum" dump examples/tour/00-tour.html > "$tmp/dump.json" || fail "the installed tool cannot build a page"
 grep -q '"root":' "$tmp/dump.json" || fail "the installed tool's dump has no tree"
 
-# --- headers: the public ones, complete -----------------------------------------------------
+# --- headers: the public ones, and nothing else ---------------------------------------------
 inc="$prefix/include/vellum"
-for root in view/Vellum.h view/HTMLScrollView.h view/PaneScroller.h view/Package.h; do
-  [ -f "$inc/$root" ] || fail "public header $root is not installed"
+public="platform/Classes.h platform/Export.h view/HTMLScrollView.h view/Package.h view/PaneScroller.h view/Vellum.h"
+( cd "$inc" && find . -type f | sed 's|^\./||' | sort ) > "$tmp/installed"
+printf '%s\n' $public | sort > "$tmp/public"
+cmp -s "$tmp/installed" "$tmp/public" ||
+  fail "installed headers differ from the public ones: $(diff "$tmp/public" "$tmp/installed" | grep '^[<>]' | tr '\n' ' ')"
+# Each compiles on its own, with Qt alone, as C++17 and as C++20 (a header that needs another first,
+# or a later language level, fails).
+qtflags=$(pkg-config --cflags Qt6Widgets)
+for h in $public; do
+  for std in c++17 c++20; do
+    echo "#include \"$h\"" |
+      quiet "$tmp/header.log" c++ -std=$std -fPIC -fsyntax-only -x c++ -I"$inc" $qtflags - ||
+      fail "$h does not compile on its own as $std"
+  done
 done
-( cd "$inc" && find . -name '*.h' | sed 's|^\./||' | sort ) > "$tmp/installed"
-# Follow the quoted includes from the roots: what is reached must be there, and nothing else.
-printf '%s\n' view/Vellum.h view/HTMLScrollView.h view/PaneScroller.h view/Package.h > "$tmp/queue"
-: > "$tmp/reached"
-while [ -s "$tmp/queue" ]; do
-  h=$(head -n 1 "$tmp/queue"); sed -i 1d "$tmp/queue"
-  grep -qxF "$h" "$tmp/reached" && continue
-  echo "$h" >> "$tmp/reached"
-  [ -f "$inc/$h" ] || fail "$h is included by a public header but not installed"
-  sed -n 's/^#include "\([^"]*\)".*/\1/p' "$inc/$h" >> "$tmp/queue"
-done
-sort -u "$tmp/reached" | comm -13 - "$tmp/installed" > "$tmp/extra"
-[ -s "$tmp/extra" ] && fail "headers installed that no public header needs: $(tr '\n' ' ' < "$tmp/extra")"
 # Exactly one include directory, the one the headers are under.
 grep -qx '  INTERFACE_INCLUDE_DIRECTORIES "${_IMPORT_PREFIX}/include/vellum"' \
   "$(find "$prefix" -name VellumTargets.cmake -print -quit)" ||
@@ -86,7 +88,16 @@ pc_app() {  # name, prefix, extra pkg-config args...: the application at C++17, 
   echo "ok: examples/app $name"
 }
 build_app cmake-cxx17 "$prefix"
-build_app cmake-cxx20 "$prefix" -DCMAKE_CXX_STANDARD=20
+grep -q -- '-std=c++17' "$tmp/cmake-cxx17/build.ninja" && ! grep -q -- '-std=c++20' "$tmp/cmake-cxx17/build.ninja" ||
+  fail "examples/app was not compiled with -std=c++17 alone through the CMake package"
+pcdir=$(dirname "$(find "$prefix" -name vellum.pc -print -quit)")
+PKG_CONFIG_PATH="$pcdir" pkg-config --cflags vellum | grep -q -- '-std=' && fail "vellum.pc sets a language level"
+# Hidden visibility: the library exports its classes, not the engine inside it.
+lib=$(find "$prefix" -name 'libQuire5.so.*' -type f -print -quit)
+nm -D --defined-only -C "$lib" > "$tmp/exports"
+grep -q 'Quire::TVellum::TVellum' "$tmp/exports" || fail "libQuire5.so does not export TVellum"
+grep -q 'Quire::THTMLGroup' "$tmp/exports" && fail "libQuire5.so exports the engine's classes"
+echo "ok: libQuire5.so exports $(wc -l < "$tmp/exports") symbols"
 pc_app pkgconfig-shared "$prefix"
 # The Designer form through uic, and through QUiLoader with the installed plugin on the plugin path.
 if [ -f "$prefix/lib/qt6/plugins/designer/libdQuire5.so" ]; then

@@ -5,12 +5,14 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/Export.h"
+
 namespace Quire {
 
 // "amber-loom Vellum".
-const char* PackageDescription();
+VELLUM_EXPORT const char* PackageDescription();
 // The resource path of the palette image.
 inline constexpr const char* PaletteImageResource = ":/TVELLUM";
-QImage PaletteImage();
+VELLUM_EXPORT QImage PaletteImage();
 
 }  // namespace Quire

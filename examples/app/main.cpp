@@ -22,6 +22,10 @@
 
 namespace {
 
+// Valid C++17 (a u8 literal is an array of char there), refused as C++20: the example is held to
+// the language level it asks for.
+const char* const kTitleMark = u8"\u2014 the reading circle";
+
 const QStringList kPage = {
     "<BODY BGCOLOR=#FFFFF0>",
     "<H2>Join the reading circle</H2>",
@@ -40,7 +44,8 @@ const QStringList kPage = {
 class TSignUpForm : public QWidget {
  public:
   TSignUpForm() {
-    setWindowTitle(QString::fromLatin1(Quire::PackageDescription()));
+    setWindowTitle(QString::fromLatin1(Quire::PackageDescription()) + QLatin1Char(' ') +
+                   QString::fromUtf8(kTitleMark));
     resize(520, 420);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

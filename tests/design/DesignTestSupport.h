@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "layout/Group.h"
-#include "layout/VCLControl.h"
 #include "platform/TextMeasure.h"
-#include "qt/QtControls.h"
 #include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 
@@ -80,29 +78,17 @@ class TRefreshProbe {
   int64_t PerRefresh = 0;
 };
 
-// An embedded control with the page position of its box (content origins summed down the tree).
+// An embedded control with the page position of its box.
 struct TPlacedControl {
   QWidget* Widget = nullptr;
   QPoint PagePos;
 };
 
-inline void CollectControls(const Quire::THTMLGroup& group, int64_t x, int64_t y,
-                            std::vector<TPlacedControl>& out) {
-  const int64_t cx = x + group.Left + group.Padding.x + group.Border.LeftWidth;
-  const int64_t cy = y + group.Top + group.Padding.y + group.Border.TopWidth;
-  for (const auto& child : group.GetElements()) {
-    if (const Quire::THTMLGroup* g = Quire::ElementAs<Quire::THTMLGroup>(*child)) {
-      CollectControls(*g, cx, cy, out);
-    } else if (Quire::THTMLVCLControl* c = Quire::ElementAs<Quire::THTMLVCLControl>(*child)) {
-      out.push_back({c->Control ? QuireQt::TQtComponents::WidgetOf(c->Control) : nullptr,
-                     QPoint(int(cx + c->Left), int(cy + c->Top))});
-    }
-  }
-}
-
 inline std::vector<TPlacedControl> PlacedControls(const Quire::TVellum& vellum) {
   std::vector<TPlacedControl> out;
-  if (const Quire::THTMLGroup* root = Quire::PageRootOf(vellum)) CollectControls(*root, 0, 0, out);
+  const QPoint scrolled(vellum.GetHPos(), vellum.GetVPos() * vellum.GetVStep());
+  for (const Quire::TPageElement& control : vellum.PageControls())
+    out.push_back({control.Widget, control.Rect.topLeft() + scrolled});
   return out;
 }
 

@@ -46,9 +46,8 @@ TEST(UiEncodingTest, FormsSetTheEncodingAndKeepTheCharacters) {
     EXPECT_EQ(vellum->HTML().Strings(), std::vector<std::string>{Greek.toUtf8().toStdString()});
     form->show();
     ASSERT_NE(Quire::PageRootOf(*vellum), nullptr);
-    const auto* first = dynamic_cast<const Quire::THTMLLabel*>(&Quire::PageRootOf(*vellum)->GetElement(0));
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->Caption(), Greek.split(' ')[0].toUtf8().toStdString());
+    // The page's words were read as UTF-8.
+    EXPECT_EQ(vellum->toPlainText().split(' ').value(0), Greek.split(' ')[0]);
   }
 }
 
