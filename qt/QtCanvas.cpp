@@ -69,11 +69,27 @@ void TQtCanvas::LineTo(int32_t x, int32_t y) {
   });
 }
 
-const TTextHighlight::TEntry* TTextHighlight::Find(const char* text) const {
-  auto it = std::lower_bound(Entries.begin(), Entries.end(), text, [](const TEntry& e, const char* t) {
-    return std::less<const char*>()(e.Text, t);
+namespace {
+
+bool EntryBefore(const TTextHighlight::TEntry& a, const char* text, int64_t top, int64_t left) {
+  if (a.Text != text) return std::less<const char*>()(a.Text, text);
+  if (a.Top != top) return a.Top < top;
+  return a.Left < left;
+}
+
+}  // namespace
+
+void TTextHighlight::Sort() {
+  std::sort(Entries.begin(), Entries.end(),
+            [](const TEntry& a, const TEntry& b) { return EntryBefore(a, b.Text, b.Top, b.Left); });
+}
+
+const TTextHighlight::TEntry* TTextHighlight::Find(const char* text, int32_t x, int32_t y) const {
+  const int64_t left = int64_t(x) - OffsetX, top = int64_t(y) - OffsetY;
+  auto it = std::lower_bound(Entries.begin(), Entries.end(), 0, [&](const TEntry& e, int) {
+    return EntryBefore(e, text, top, left);
   });
-  return it != Entries.end() && it->Text == text ? &*it : nullptr;
+  return it != Entries.end() && it->Text == text && it->Top == top && it->Left == left ? &*it : nullptr;
 }
 
 void TQtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
@@ -101,7 +117,7 @@ void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Plat
     return;
   const Platform::TPoint extent = measurer.TextExtent(text, font);
   const int64_t reachRight = uniform ? rows.Right : ink.Overhang(text, font, extent, measurer).Right;
-  const TTextHighlight::TEntry* selected = Highlight ? Highlight->Find(text.data()) : nullptr;
+  const TTextHighlight::TEntry* selected = Highlight ? Highlight->Find(text.data(), x, y) : nullptr;
   const int64_t reach = std::max<int64_t>(reachRight, selected ? selected->Gap : 0);
   if (int64_t(x) + extent.x + reach <= Clip.Left) return;
   const int64_t right = int64_t(x) + extent.x, bottom = int64_t(y) + extent.y;

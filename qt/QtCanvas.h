@@ -13,16 +13,22 @@
 namespace QuireQt {
 
 // Selected text, painted in the selection's colours in the same pass as the rest. A text is
-// recognised by where its bytes lie: a word label's caption is drawn from its own storage.
+// recognised by where its bytes lie and where it is drawn: the words of a page share the storage
+// of their text with every other copy of the word in the same font.
 struct TTextHighlight {
   struct TEntry {
     const char* Text;
-    int32_t From, To;  // the selected pixels, from the text's left edge; To < 0: to its end
-    int32_t Gap;       // pixels right of the text that are selected too (the space to the next word)
+    int32_t Left, Top;  // where the text is drawn, in page pixels
+    int32_t From, To;   // the selected pixels, from the text's left edge; To < 0: to its end
+    int32_t Gap;        // pixels right of the text that are selected too (the space to the next word)
   };
-  std::vector<TEntry> Entries;  // sorted by Text
+  std::vector<TEntry> Entries;  // sorted by Text, then Top, then Left (Sort)
   QColor Background, Foreground;
-  const TEntry* Find(const char* text) const;
+  // Canvas point of the page's origin.
+  int64_t OffsetX = 0, OffsetY = 0;
+  void Sort();
+  // The entry of `text` drawn at canvas point (x, y), or null.
+  const TEntry* Find(const char* text, int32_t x, int32_t y) const;
 };
 
 // Fills and one-pixel lines hit exactly the pixels the raster canvas hits: no antialiasing,

@@ -716,6 +716,8 @@ void THTMLScrollViewPrivate::PaintArea(QPainter& painter, QPoint origin, QSize l
   QuireQt::TQtCanvas canvas(painter, area);
   QuireQt::TTextHighlight highlight;
   if (SelectionState->HasSelection()) {
+    highlight.OffsetX = origin.x() - pageX;
+    highlight.OffsetY = origin.y() - pageY;
     SelectionState->Highlight(highlight, pageY, pageY + logical.height());
     if (!highlight.Entries.empty()) canvas.SetHighlight(&highlight);
   }

@@ -363,11 +363,11 @@ void TPageSelection::Highlight(QuireQt::TTextHighlight& highlight, int64_t top, 
     // A right-to-left word's selected characters run leftwards from its right edge.
     int32_t left = text.CharX(w, from), right = text.CharX(w, to);
     if (left > right) std::swap(left, right);
-    highlight.Entries.push_back(
-        {word.Label->Caption().data(), left, right >= word.Label->Extent.x ? -1 : right, gap});
+    const TTextBox& box = text.Box(w);
+    highlight.Entries.push_back({word.Label->Caption().data(), box.Left, box.Top, left,
+                                 right >= word.Label->Extent.x ? -1 : right, gap});
   });
-  std::sort(highlight.Entries.begin(), highlight.Entries.end(),
-            [](const auto& x, const auto& y) { return std::less<const char*>()(x.Text, y.Text); });
+  highlight.Sort();
   const QPalette::ColorGroup group = View.hasFocus() ? QPalette::Active : QPalette::Inactive;
   highlight.Background = View.palette().color(group, QPalette::Highlight);
   highlight.Foreground = View.palette().color(group, QPalette::HighlightedText);

@@ -314,4 +314,32 @@ TEST_F(SelectionTest, SelectedWordsArePaintedInTheHighlightColours) {
   EXPECT_EQ(at(text.Box(2).Left + 5, 6), white);
 }
 
+// Every copy of a word in the same font shares its text's storage: only the copy selected is
+// highlighted, only in the selected characters, and nothing stays highlighted once it is cleared.
+TEST_F(SelectionTest, OnlyTheSelectedCopyOfAWordIsHighlighted) {
+  Load("in the in of in<BR>in");
+  QPalette palette = View->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    palette.setColor(group, QPalette::Highlight, QColor(0, 0, 200));
+  View->setPalette(palette);
+  const TPageText& text = Quire::SelectionOf(*View).Text();
+  const QColor highlight(0, 0, 200);
+  // The highlighted pixels of each word's box.
+  auto marked = [&](const QImage& image, int w) {
+    const TTextBox& box = text.Box(w);
+    int n = 0;
+    for (int y = box.Top; y < box.Top + box.Height; ++y)
+      for (int x = box.Left; x < box.Left + box.Width; ++x) n += image.pixelColor(x, y) == highlight;
+    return n;
+  };
+  Quire::SelectionOf(*View).Select({2, 1}, {2, 2});  // the "n" of the second "in"
+  QImage image = Client()->grab().toImage();
+  EXPECT_EQ(marked(image, 2), 10 * 20) << "one character of 10 x 20";
+  for (int w : {0, 4, 5}) EXPECT_EQ(marked(image, w), 0) << "word " << w;
+  Quire::SelectionOf(*View).Clear();
+  QApplication::processEvents();
+  image = Client()->grab().toImage();
+  for (int w = 0; w < text.WordCount(); ++w) EXPECT_EQ(marked(image, w), 0) << "word " << w;
+}
+
 }  // namespace
