@@ -72,6 +72,10 @@ class VELLUM_EXPORT TStringList {
   // The lines as they are now, unchanged by later edits of the list, at no cost.
   TSnapshot Snapshot() const;
   void Add(std::string line);
+#if defined(__cpp_char8_t)
+  // A UTF-8 literal (u8"...") as the bytes it holds.
+  void Add(const char8_t* line) { Add(std::string(reinterpret_cast<const char*>(line))); }
+#endif
   void Clear();
   void Assign(const TStringList& source);
   void SetStrings(std::vector<std::string> lines);

@@ -96,6 +96,54 @@ void TVellum::SetHTML(const QStringList& value) {
   d->ReplaceLines(std::move(copy));
 }
 
+namespace {
+
+// Cut as the page's lines are: at a carriage return, a line feed or both.
+QStringList SplitLines(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+    lines.push_back(text.mid(start, i - start));
+    if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.mid(start));
+  return lines;
+}
+
+}  // namespace
+
+void TVellum::setHtml(const QString& html) {
+  SetHTMLLines(SplitLines(html));
+}
+
+void TVellum::appendHtml(const QString& html) {
+  Q_D(TVellum);
+  const QStringList added = SplitLines(html);
+  if (added.isEmpty()) return;
+  if (d->LinesFromText || d->Lines.Count() == 0) {
+    SetHTMLLines(d->LinesFromText ? d->TextLines + added : added);
+    return;
+  }
+  // Lines given as bytes keep their bytes; the new ones are written in the lines' encoding.
+  const std::vector<std::string>& lines = d->Lines.Strings();
+  const bool marked = lines.front().starts_with(Platform::Utf8ByteOrderMark);
+  const Platform::TTextEncoding encoding =
+      marked ? Platform::teUtf8 : THTMLScrollViewPrivate::Get(this)->GetTextEncoding();
+  if (!d->EverShown) d->LoadPending = true;
+  d->Guarded([&] {
+    TUpdateBlock batch(d->Lines);
+    for (const QString& line : added) d->Lines.Add(QuireQt::ToPage(line, encoding));
+  });
+  d->EventError = nullptr;
+}
+
+QString TVellum::toHtml() const {
+  return GetHTMLLines().join(QLatin1Char('\n'));
+}
+
 QStringList TVellum::GetHTMLLines() const {
   Q_D(const TVellum);
   // Lines given as text read back as they were given: a character the encoding cannot hold is

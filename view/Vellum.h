@@ -56,6 +56,8 @@ class VELLUM_EXPORT TVellum : public THTMLScrollView {
   // The lines as text: as last given as text (also characters the encoding cannot hold, which
   // the page shows as "?"), else their bytes read in the encoding.
   QStringList GetHTMLLines() const;
+  // The whole page as one text, its lines joined by "\n" (as GetHTMLLines reads them).
+  QString toHtml() const;
 
   // Builds the page again from the lines.
   void ReloadPage();
@@ -86,6 +88,11 @@ class VELLUM_EXPORT TVellum : public THTMLScrollView {
   void setHTML(const QStringList& lines) { SetHTMLLines(lines); }
   void setColor(const QColor& color) { SetColorProperty(color); }
   void setEncoding(Quire::TVellum::TEncoding encoding);
+  // Qt's spellings, which never raise either: the page as one text, cut into lines at its line
+  // ends (a final one adds no empty line), or lines added after the last. A failed page is kept
+  // in LastError() and signalled by loadFailed.
+  void setHtml(const QString& html);
+  void appendHtml(const QString& html);
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -64,6 +64,37 @@ TEST_F(VellumWidgetTest, AFailingPageInASlotIsSignalledAndTheApplicationGoesOn) 
   EXPECT_EQ(loaded.size(), 1);
 }
 
+// The spellings a Qt developer types first: none raises, from a slot or anywhere.
+TEST_F(VellumWidgetTest, QtSpellingsNeverRaise) {
+  auto* timer = new QTimer(form.get());
+  timer->setObjectName("Timer1");
+  auto* button = new QPushButton("Load", form.get());
+  button->setGeometry(0, 0, 80, 30);
+  QObject::connect(button, &QPushButton::clicked, vellum,
+                   [&] { vellum->setHtml("<P>fine</P>\r\n<COMPONENT NAME=Timer1>"); });
+  QSignalSpy failed(vellum, &THTMLScrollView::loadFailed);
+  Show();
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_EQ(failed.size(), 1);
+  EXPECT_EQ(vellum->LastError(), "Parser Exception [COMPONENT]");
+  EXPECT_EQ(vellum->GetHTMLLines(), (QStringList{"<P>fine</P>", "<COMPONENT NAME=Timer1>"}));
+  EXPECT_NO_THROW(vellum->appendHtml("<COMPONENT NAME=Timer1>"));
+  EXPECT_EQ(failed.size(), 2);
+
+  vellum->setHtml("one\ntwo\n");  // a final line end adds no empty line
+  EXPECT_TRUE(vellum->LastError().isEmpty());
+  vellum->appendHtml("three\rfour");
+  EXPECT_EQ(vellum->GetHTMLLines(), (QStringList{"one", "two", "three", "four"}));
+  EXPECT_EQ(vellum->toHtml(), "one\ntwo\nthree\nfour");
+  // Lines given as bytes keep their bytes; what is added comes in the page's encoding.
+  vellum->SetEncoding(TVellum::Utf8);
+  vellum->HTML().Clear();
+  vellum->HTML().Add(u8"Καλημέρα");
+  vellum->appendHtml(QString::fromUtf8("κόσμε"));
+  EXPECT_EQ(vellum->HTML().Strings(), (std::vector<std::string>{"Καλημέρα", "κόσμε"}));
+  EXPECT_EQ(vellum->toHtml(), QString::fromUtf8("Καλημέρα\nκόσμε"));
+}
+
 TEST_F(VellumWidgetTest, PropFailuresNameTheWidgetPropertyAndValue) {
   auto* edit = new QLineEdit(form.get());
   edit->setObjectName("Edit1");
