@@ -466,6 +466,21 @@ void THTMLScrollViewPrivate::LoadPage(const TPageText& page, F&& release) {
   } catch (...) {
     release();
     HideDroppedWidgets(previous);
+    // What was built before the bad tag is measured and laid out as a page of just that part would
+    // be, its widgets placed, so that no unlaid tree shows; the repaint waits for the event loop.
+    if (Root) {
+      FollowSizeHints();
+      ScrollerOf(q).VPos = 0;
+      ScrollerOf(q).HPos = 0;
+      try {
+        Root->CalcExtremes(true);
+      } catch (...) {
+        // The page keeps the sizes it reached.
+      }
+      q->FormatPage(false);
+      q->Viewport()->update();
+      if (q->GetHPos() != oldH || q->GetVPos() != oldV) ScrollerOf(q).NotifyScrolled();
+    }
     ReportFailure(std::current_exception());
     throw;
   }

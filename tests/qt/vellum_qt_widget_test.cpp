@@ -95,6 +95,41 @@ TEST_F(VellumWidgetTest, QtSpellingsNeverRaise) {
   EXPECT_EQ(vellum->toHtml(), QString::fromUtf8("Καλημέρα\nκόσμε"));
 }
 
+// A failed load shows what was built before the bad tag as a page of just that part: its words
+// where that page puts them, its widgets placed, the widgets of the page before hidden, the range
+// following, from the top.
+TEST_F(VellumWidgetTest, AFailedLoadLaysOutWhatCameBeforeTheBadTag) {
+  auto* timer = new QTimer(form.get());
+  timer->setObjectName("Timer1");
+  auto* kept = new QLineEdit(form.get());
+  kept->setObjectName("Kept");
+  auto* old = new QLineEdit(form.get());
+  old->setObjectName("Old");
+  QStringList cut;
+  for (int i = 0; i < 40; ++i) cut << QString("line %1 of the <B>page</B><BR>").arg(i);
+  cut << "<CENTER>before <COMPONENT NAME=Kept></COMPONENT> the bad tag";
+  Show();
+  vellum->SetHTMLLines(cut);
+  ASSERT_TRUE(vellum->LastError().isEmpty());
+  const QImage expected = vellum->Viewport()->grab().toImage();
+  const QPoint keptAt = kept->pos();
+  const int lastStep = vellum->GetLastVStep(), pageWidth = vellum->GetPageWidth();
+
+  vellum->SetHTMLLines(QStringList{"<COMPONENT NAME=Old></COMPONENT><BR>short"});
+  vellum->SetVPos(1);
+  ASSERT_TRUE(old->isVisible());
+  vellum->SetHTMLLines(cut + QStringList{"<COMPONENT NAME=Timer1></COMPONENT> never"});
+  ASSERT_EQ(vellum->LastError(), "Parser Exception [COMPONENT]");
+  QApplication::processEvents();
+  EXPECT_EQ(vellum->Viewport()->grab().toImage(), expected);
+  EXPECT_EQ(kept->pos(), keptAt);
+  EXPECT_TRUE(kept->isVisible());
+  EXPECT_FALSE(old->isVisible());
+  EXPECT_EQ(vellum->GetLastVStep(), lastStep);
+  EXPECT_EQ(vellum->GetPageWidth(), pageWidth);
+  EXPECT_EQ(vellum->GetVPos(), 0);
+}
+
 TEST_F(VellumWidgetTest, PropFailuresNameTheWidgetPropertyAndValue) {
   auto* edit = new QLineEdit(form.get());
   edit->setObjectName("Edit1");

@@ -197,11 +197,12 @@ TEST_F(PageViewTest, AFailedLoadRaisesTheExactMessageAndKeepsThePartialTree) {
   }
   THTMLGroup* root = Quire::PageRootOf(*view);
   ASSERT_NE(root, nullptr);
-  // The words before the failing tag and its element, never measured.
+  // The words before the failing tag and its element, measured and laid out from the top as a
+  // page of just that part (the call itself does not repaint).
   ASSERT_EQ(root->GetElementCount(), 3);
-  EXPECT_EQ(root->GetElement(0).Extent, (Platform::TPoint{0, 0}));
+  EXPECT_EQ(root->GetElement(0).Extent, (Platform::TPoint{50, 20}));
   EXPECT_NE(Quire::ElementAs<Quire::THTMLVCLControl>(root->GetElement(2)), nullptr);
-  EXPECT_EQ(view->GetVPos(), 4);
+  EXPECT_EQ(view->GetVPos(), 0);
   EXPECT_EQ(view->Paints, paintsBefore) << "a failed load does not repaint";
   // The next load starts afresh.
   Load("fine");
