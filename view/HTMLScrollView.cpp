@@ -785,6 +785,14 @@ void THTMLScrollView::selectAll() {
   d_func()->SelectionState->SelectAll();
 }
 
+void THTMLScrollView::clearSelection() {
+  d_func()->SelectionState->Clear();
+}
+
+void THTMLScrollView::ensureWidgetVisible(QWidget* widget) {
+  d_func()->FocusChanged(widget);
+}
+
 // Each handler selects first and then hands the event on to the platform's own handling, so the
 // application sees it.
 void THTMLScrollView::mousePressEvent(QMouseEvent* event) {

@@ -112,6 +112,11 @@ class VELLUM_EXPORT THTMLScrollView : public TPaneScroller {
   // The selection to the clipboard, as plain text and as mark-up of the page's tags.
   void copy();
   void selectAll();
+  // No text selected: a caret where the selection ended.
+  void clearSelection();
+  // Scrolls by the least amount that shows `widget` (a widget of the page or a part of one), as
+  // moving the focus into it does.
+  void ensureWidgetVisible(QWidget* widget);
 
  signals:
   void selectionChanged();

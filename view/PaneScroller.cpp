@@ -2,6 +2,7 @@
 
 #include "view/PaneScroller_p.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
 
@@ -231,7 +233,8 @@ void TPaneScrollerPrivate::MirrorBar(bool vertical) {
   {
     // Qt's maximum is the last reachable position; its page step is the page.
     bar->setRange(info.Min, info.LastPos());
-    bar->setPageStep(std::max(info.Page, 1));
+    // What a click beside the thumb does (SB_PAGEUP / SB_PAGEDOWN): ten steps.
+    bar->setPageStep(vertical ? 10 : 10 * Step());
     bar->setSingleStep(vertical ? 1 : Step());
     if (!bar->isSliderDown() || bar->value() != info.Pos) bar->setValue(info.Pos);
     bar->setEnabled(info.CanScroll());
@@ -556,14 +559,42 @@ void TPaneScroller::keyPressEvent(QKeyEvent* event) {
 }
 
 void TPaneScroller::wheelEvent(QWheelEvent* event) {
-  // The wheel over the page scrolls like the wheel over the bar.
   Q_D(TPaneScroller);
-  QScrollBar* bar = (event->angleDelta().x() != 0 && event->angleDelta().y() == 0) ? d->HBar : d->VBar;
-  if (bar->isEnabled() && bar->isVisible()) {
-    QCoreApplication::sendEvent(bar, event);
+  if (d->Wheel(*event)) {
+    event->accept();
     return;
   }
   QWidget::wheelEvent(event);
+}
+
+// A notch (120 of the angle) scrolls the lines the platform asks for, each VStep pixels; a
+// touchpad's pixels scroll as many pixels. What does not make a whole step (a pixel across) is
+// kept for the next event in the same direction.
+bool TPaneScrollerPrivate::Wheel(const QWheelEvent& event) {
+  QPoint pixels = event.pixelDelta(), angle = event.angleDelta();
+  if (event.inverted()) pixels = -pixels, angle = -angle;
+  const bool usePixels = !pixels.isNull();
+  const QPoint delta = usePixels ? pixels : angle;
+  const bool horizontal = (delta.x() != 0 && delta.y() == 0) || (event.modifiers() & Qt::AltModifier);
+  const int64_t amount = horizontal ? (delta.x() != 0 ? delta.x() : delta.y()) : delta.y();
+  QScrollBar* bar = horizontal ? HBar : VBar;
+  if (amount == 0 || !bar->isEnabled() || (horizontal ? HBar->isHidden() : !VScrollVisible)) return false;
+  const int64_t lines = std::max(1, QApplication::wheelScrollLines());
+  // Counted in 1/120 of a pixel: a notch is `lines` lines of VStep pixels, a touchpad's pixel 120.
+  const int64_t units = usePixels ? amount * 120 : amount * lines * Step();
+  const int64_t perUnit = horizontal ? 120 : 120 * int64_t(Step());  // a pixel across, a step down
+  int64_t& rest = horizontal ? WheelRestH : WheelRestV;
+  if (rest != 0 && (rest < 0) != (units < 0)) rest = 0;  // a new direction starts afresh
+  rest += units;
+  const int64_t whole = rest / perUnit;
+  rest -= whole * perUnit;
+  if (whole != 0) {
+    if (horizontal)
+      q_func()->SetHPos(ClampToInt32(int64_t(HPos) - whole));
+    else
+      q_func()->SetVPos(ClampToInt32(int64_t(VPos) - whole));
+  }
+  return true;
 }
 
 bool TPaneScroller::event(QEvent* e) {

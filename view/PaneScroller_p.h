@@ -13,6 +13,8 @@
 
 class QPaintEvent;
 
+class QWheelEvent;
+
 namespace Quire {
 
 // Win32 scroll codes, as carried by WMHScroll / WMVScroll.
@@ -89,6 +91,11 @@ class TPaneScrollerPrivate {
   QWidgetList PageChildren() const;
   void ScrollClient(int32_t dx, int32_t dy);
   void Init();
+ public:
+  // Scrolls by a wheel's or a touchpad's movement; false when the bar it moves cannot scroll.
+  bool Wheel(const QWheelEvent& event);
+
+ private:
 
   TPaneScroller* const q_ptr;
   QScrollBar* VBar = nullptr;
@@ -100,6 +107,9 @@ class TPaneScrollerPrivate {
   QSize LastClientSize{-1, -1};
   bool Created = false;
   bool MirroringBars = false;
+  // What the wheel or touchpad moved that did not yet make a whole step (vertical, in 1/120 of a
+  // step; horizontal, in 1/120 of a pixel).
+  int64_t WheelRestV = 0, WheelRestH = 0;
 };
 
 }  // namespace Quire

@@ -288,6 +288,42 @@ TEST_F(PaneScrollerTest, BarActionsAndDragsBecomeScrollCodes) {
   EXPECT_EQ(scroller->VPos, 70);
 }
 
+// A touchpad sends pixels and a fine wheel parts of a notch: both add up into steps (across, into
+// pixels) instead of being dropped. The bars' page steps are what a click beside the thumb does.
+TEST_F(PaneScrollerTest, TouchpadPixelsAndPartialNotchesAccumulate) {
+  scroller->HandleNeeded();
+  scroller->UpdateScrollBars(1000, 100);
+  VellumTest::SetClientSize(*scroller, 200, 160);
+  scroller->UpdateScrollBars(1000, 100);
+  const auto wheel = [&](QPoint pixels, QPoint angle) {
+    QWheelEvent event(QPointF(50, 50), scroller->mapToGlobal(QPointF(50, 50)), pixels, angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::ScrollUpdate, false);
+    QApplication::sendEvent(scroller, &event);
+  };
+  ASSERT_EQ(scroller->VStep, 10);
+  for (int i = 0; i < 3; ++i) wheel(QPoint(0, -4), QPoint(0, -4));  // 12 pixels down
+  EXPECT_EQ(scroller->VPos, 1);
+  wheel(QPoint(0, -8), QPoint(0, -8));  // 2 left over + 8
+  EXPECT_EQ(scroller->VPos, 2);
+  wheel(QPoint(0, 3), QPoint(0, 3));  // back up: a new direction starts afresh
+  EXPECT_EQ(scroller->VPos, 2);
+  const int lines = QApplication::wheelScrollLines();
+  for (int i = 0; i < 4; ++i) wheel(QPoint(), QPoint(0, -30));  // four quarter notches
+  EXPECT_EQ(scroller->VPos, 2 + lines);
+  wheel(QPoint(-7, 0), QPoint(-7, 0));  // across, in pixels
+  EXPECT_EQ(scroller->HPos, 7);
+  for (int i = 0; i < 2; ++i) wheel(QPoint(), QPoint(-60, 0));
+  EXPECT_EQ(scroller->HPos, 7 + lines * 10);
+
+  EXPECT_EQ(scroller->VertBar()->pageStep(), 10);
+  EXPECT_EQ(scroller->HorzBar()->pageStep(), 100);
+  const int32_t v = scroller->VPos, h = scroller->HPos;
+  scroller->VertBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  scroller->HorzBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(scroller->VPos, v + scroller->VertBar()->pageStep());
+  EXPECT_EQ(scroller->HPos, h + scroller->HorzBar()->pageStep());
+}
+
 TEST_F(PaneScrollerTest, ChildrenKeepTheirPageTopInTag) {
   scroller->HandleNeeded();
   scroller->UpdateScrollBars(1000, 100);

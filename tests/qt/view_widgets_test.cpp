@@ -402,4 +402,24 @@ TEST_F(PageWidgetsTest, TheWindowIsSearchedAndSplitterPanesAreRefused) {
   EXPECT_EQ(slider->parentWidget(), view->Viewport());
 }
 
+TEST_F(PageWidgetsTest, EnsureWidgetVisibleAndClearSelection) {
+  auto* below = new QLineEdit(form.get());
+  below->setObjectName("Below");
+  below->resize(100, 20);
+  QStringList lines;
+  for (int i = 0; i < 30; ++i) lines << "line<BR>";
+  lines << "<COMPONENT NAME=Below></COMPONENT><BR>more";
+  vellum->SetHTML(lines);
+  Show();
+  ASSERT_GT(below->y(), vellum->ClientHeight());
+  vellum->ensureWidgetVisible(below);
+  EXPECT_GE(below->y(), 0);
+  EXPECT_LE(below->y() + below->height(), vellum->ClientHeight());
+  vellum->selectAll();
+  ASSERT_TRUE(vellum->hasSelectedText());
+  vellum->clearSelection();
+  EXPECT_FALSE(vellum->hasSelectedText());
+  EXPECT_TRUE(vellum->selectedText().isEmpty());
+}
+
 }  // namespace
