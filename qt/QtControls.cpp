@@ -6,6 +6,7 @@
 #include "platform/Published.h"
 #include "platform/Strings.h"
 #include "qt/ComponentIndex.h"
+#include "qt/PageResources.h"
 #include "qt/QtFontAdapter.h"
 #include "qt/QtPublished.h"
 #include "qt/QtText.h"
@@ -53,8 +54,8 @@ namespace {
 class TQtComponentAdapter final : public Platform::TPublishedBy<Platform::TComponent, TQtPublished>,
                                   public TQtAdapter {
  public:
-  TQtComponentAdapter(QObject* object, Platform::TTextEncoding encoding)
-      : Encoding(encoding), Published(object, nullptr, encoding, nullptr) {}
+  TQtComponentAdapter(QObject* object, Platform::TTextEncoding encoding, TPageResources* resources)
+      : Encoding(encoding), Published(object, nullptr, encoding, nullptr, resources) {}
 
   QObject* Object() const override { return Published.Object(); }
   Platform::TComponent* Component() override { return this; }
@@ -75,8 +76,12 @@ class TQtComponentAdapter final : public Platform::TPublishedBy<Platform::TCompo
 class TQtControlAdapter final : public Platform::TPublishedBy<Platform::TWinControl, TQtPublished>,
                                 public TQtAdapter {
  public:
-  TQtControlAdapter(QWidget* widget, Platform::TTextEncoding encoding, TPageGeometryGuard* guard)
-      : Widget(widget), Encoding(encoding), Font(widget, encoding), Published(widget, &Font, encoding, guard) {}
+  TQtControlAdapter(QWidget* widget, Platform::TTextEncoding encoding, TPageGeometryGuard* guard,
+                    TPageResources* resources)
+      : Widget(widget),
+        Encoding(encoding),
+        Font(widget, encoding),
+        Published(widget, &Font, encoding, guard, resources) {}
 
   QWidget* GetWidget() const { return Widget.data(); }
   QObject* Object() const override { return Widget.data(); }
@@ -144,7 +149,9 @@ class TQtControlAdapter final : public Platform::TPublishedBy<Platform::TWinCont
 
 // --- the adapters of one page ------------------------------------------------------------------
 
-TQtComponents::TQtComponents() : Guard(std::make_unique<TPageGeometryGuard>()) {}
+TQtComponents::TQtComponents(const QStringList& resourceFolders)
+    : Guard(std::make_unique<TPageGeometryGuard>()),
+      Resources(std::make_unique<TPageResources>(resourceFolders)) {}
 TQtComponents::~TQtComponents() = default;
 
 Platform::TComponent* TQtComponents::WrapObject(QObject* object) {
@@ -154,9 +161,10 @@ Platform::TComponent* TQtComponents::WrapObject(QObject* object) {
   if (it != ByObject.end() && it->second->Object() == object) return it->second->Component();
   std::unique_ptr<TQtAdapter> adapter;
   if (object->isWidgetType())
-    adapter = std::make_unique<TQtControlAdapter>(static_cast<QWidget*>(object), Encoding, Guard.get());
+    adapter = std::make_unique<TQtControlAdapter>(static_cast<QWidget*>(object), Encoding, Guard.get(),
+                                                  Resources.get());
   else
-    adapter = std::make_unique<TQtComponentAdapter>(object, Encoding);
+    adapter = std::make_unique<TQtComponentAdapter>(object, Encoding, Resources.get());
   TQtAdapter* raw = adapter.get();
   Owned.push_back(std::move(adapter));
   ByObject[object] = raw;

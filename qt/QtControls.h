@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -40,11 +41,13 @@ void SetWidgetControlStyle(QWidget* widget, Platform::TControlStyle style);
 class TQtAdapter;       // the common base of the adapters (QtControls.cpp)
 class TComponentIndex;  // the form's objects by name (ComponentIndex.h)
 class TPageGeometryGuard;  // keeps what a page wrote within bounds (WidgetGeometry.h)
+class TPageResources;      // what a page may make Qt read (PageResources.h)
 
 // The adapters one page view makes, owned for the life of its page.
 class TQtComponents {
  public:
-  TQtComponents();
+  // `resourceFolders`: the folders whose files the page may make Qt read (PageResources.h).
+  explicit TQtComponents(const QStringList& resourceFolders = {});
   ~TQtComponents();
   TQtComponents(const TQtComponents&) = delete;
   TQtComponents& operator=(const TQtComponents&) = delete;
@@ -76,6 +79,7 @@ class TQtComponents {
  private:
   // Declared first, so it goes last: the adapters refer to it.
   std::unique_ptr<TPageGeometryGuard> Guard;
+  std::unique_ptr<TPageResources> Resources;  // the page's references and its images' budget
   // Every adapter made stays until this object goes (elements may still refer to it); the map
   // finds the current one of a live object.
   std::vector<std::unique_ptr<TQtAdapter>> Owned;

@@ -7,6 +7,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Strings.h"
+#include "qt/PageResources.h"
 #include "qt/QtFontAdapter.h"
 #include "qt/QtText.h"
 #include "qt/WidgetGeometry.h"
@@ -278,6 +279,7 @@ Platform::TPersistent* TQtPublished::GetObject(const Platform::TPersistent&, con
 
 void TQtPublished::Write(const TQtSlot& slot, QObject* obj, QVariant v, const Variant& original) const {
   if (!slot.Meta.isWritable()) throw Platform::EPropertyError("Property " + slot.Info.Name + " is read-only");
+  if (Resources) Resources->Check(slot.Meta.name(), v);
   if (obj->isWidgetType()) BoundGeometryWrite(*static_cast<QWidget*>(obj), slot.Meta, v);
   const bool written = slot.Meta.write(obj, std::move(v));
   // Any property may size the widget on its way (a style sheet's min-width does).

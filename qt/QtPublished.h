@@ -17,6 +17,7 @@ namespace QuireQt {
 
 class TQtFontAdapter;
 class TPageGeometryGuard;
+class TPageResources;
 
 // A widget's Left, Top, Width or Height (0 for any other part).
 int32_t GeometryPart(const QWidget& w, TExtra part);
@@ -30,11 +31,18 @@ void SetGeometryPart(QWidget& w, TExtra part, int64_t value, TGeometryWriter wri
 // The published properties of one object, through its class's table. The object property Font
 // is `font`, the widget's font adapter (null for an object that is not a widget). Texts pass in
 // `encoding`, the page's. A widget a page writes to is held within the page bounds by `guard`
-// from then on.
+// from then on. Every value that may name a file, an image or a style sheet passes `resources`
+// before it is written.
 class TQtPublished {
  public:
-  TQtPublished(QObject* object, TQtFontAdapter* font, Platform::TTextEncoding encoding, TPageGeometryGuard* guard)
-      : Obj(object), Props(&ClassPropsOf(object)), Font(font), Encoding(encoding), Guard(guard) {}
+  TQtPublished(QObject* object, TQtFontAdapter* font, Platform::TTextEncoding encoding,
+               TPageGeometryGuard* guard, TPageResources* resources)
+      : Obj(object),
+        Props(&ClassPropsOf(object)),
+        Font(font),
+        Encoding(encoding),
+        Guard(guard),
+        Resources(resources) {}
 
   QObject* Object() const { return Obj.data(); }
 
@@ -56,6 +64,7 @@ class TQtPublished {
   TQtFontAdapter* Font;
   Platform::TTextEncoding Encoding;
   TPageGeometryGuard* Guard;
+  TPageResources* Resources;
 };
 
 }  // namespace QuireQt

@@ -327,7 +327,17 @@ void THTMLScrollView::Reset() {
   Q_D(THTMLScrollView);
   d->SelectionState->PageChanged();
   d->Root.reset();
-  d->Components = std::make_unique<QuireQt::TQtComponents>();
+  d->Components = std::make_unique<QuireQt::TQtComponents>(d->ResourceFolders);
+}
+
+QStringList THTMLScrollView::GetResourceFolders() const {
+  Q_D(const THTMLScrollView);
+  return d->ResourceFolders;
+}
+
+void THTMLScrollView::SetResourceFolders(const QStringList& folders) {
+  Q_D(THTMLScrollView);
+  d->ResourceFolders = folders;
 }
 
 std::string THTMLScrollViewPrivate::GetFontName() const {

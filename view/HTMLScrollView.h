@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTextDocument>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,10 @@ using TComponentNotFoundEvent =
 
 class VELLUM_EXPORT THTMLScrollView : public TPaneScroller {
   Q_OBJECT
+  // The folders whose regular files a page may make Qt read (pictures, style sheets); none by
+  // default. Only Qt's resources and data: images within a budget pass otherwise. Read at each
+  // load.
+  Q_PROPERTY(QStringList ResourceFolders READ GetResourceFolders WRITE SetResourceFolders)
 
  public:
   explicit THTMLScrollView(QWidget* parent = nullptr);
@@ -87,7 +92,8 @@ class VELLUM_EXPORT THTMLScrollView : public TPaneScroller {
   QSize minimumSizeHint() const override;
   // Prints the page on `device`: laid out to its page width at its resolution, cut into pages
   // only between lines (a table between rows), embedded widgets drawn as they look. Returns the
-  // number of pages printed (0: nothing, as without a page).
+  // number of pages printed; 0 when nothing was, as without a page, and when printing failed
+  // (memory ran out, the device refused a page): the device then holds no whole print.
   int print(QPagedPaintDevice* device);
 
   // In a form editor the editor owns the widgets dropped on the view and saves them as the view's
@@ -108,6 +114,9 @@ class VELLUM_EXPORT THTMLScrollView : public TPaneScroller {
   const TComponentNotFoundEvent& GetOnComponentNotFound() const;
   void SetOnComponentNotFound(TComponentNotFoundEvent handler);
 
+  QStringList GetResourceFolders() const;
+  void SetResourceFolders(const QStringList& folders);
+
  public slots:
   // The selection to the clipboard, as plain text and as mark-up of the page's tags.
   void copy();
@@ -117,6 +126,8 @@ class VELLUM_EXPORT THTMLScrollView : public TPaneScroller {
   // Scrolls by the least amount that shows `widget` (a widget of the page or a part of one), as
   // moving the focus into it does.
   void ensureWidgetVisible(QWidget* widget);
+  // The name uic writes for the ResourceFolders property of a form.
+  void setResourceFolders(const QStringList& folders) { SetResourceFolders(folders); }
 
  signals:
   void selectionChanged();

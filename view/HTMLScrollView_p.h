@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -111,6 +112,7 @@ class THTMLScrollViewPrivate {
   std::unique_ptr<TBuildHost> BuildHost;
   // Freed after Root (see the destructor): the elements refer to these adapters.
   std::unique_ptr<QuireQt::TQtComponents> Components;
+  QStringList ResourceFolders;  // given to each page's adapters
   // The widgets the current page took, in the order it named them.
   std::vector<QPointer<QWidget>> PageWidgets;
   bool Designing = false;
