@@ -48,15 +48,25 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
   const int32_t width = std::max(1, int32_t(std::floor(device.width() / scale)));
   const int32_t height = std::max(1, int32_t(std::floor(device.height() / scale)));
   std::vector<TPageSpan> pages;
+  bool failed = false;
   try {
     root->Format(view.GetAutoFit() ? TPoint{0, 0} : TPoint{width, height}, true);
     pages = CutIntoPages(*root, height);
     std::vector<TPlacedWidget> widgets;
     CollectWidgets(*root, int64_t(root->Left) + root->Padding.x + root->Border.LeftWidth,
                    int64_t(root->Top) + root->Padding.y + root->Border.TopWidth, widgets);
+    // By top, so that each page looks only at the widgets that may reach it (none is taller
+    // than the page bounds allow a widget to be).
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [](const TPlacedWidget& a, const TPlacedWidget& b) { return a.Top < b.Top; });
+    int64_t tallest = 0;
+    for (const TPlacedWidget& w : widgets) tallest = std::max<int64_t>(tallest, w.Widget->height());
     for (size_t i = 0; i < pages.size(); ++i) {
       const TPageSpan& page = pages[i];
-      if (i > 0 && !device.newPage()) break;
+      if (i > 0 && !device.newPage()) {
+        failed = true;
+        break;
+      }
       painter.save();
       painter.scale(scale, scale);
       painter.translate(0, -page.Top);
@@ -67,25 +77,37 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
         canvas.SetPrinting(1 / scale);
         root->PaintTo(canvas, 0, 0);
       }
-      for (const TPlacedWidget& w : widgets) {
-        if (!w.Widget->isVisibleTo(w.Widget->parentWidget())) continue;
-        if (w.Top >= page.Bottom || w.Top + w.Widget->height() <= page.Top) continue;
+      auto w = std::lower_bound(widgets.begin(), widgets.end(), int64_t(page.Top) - tallest,
+                                [](const TPlacedWidget& a, int64_t top) { return a.Top < top; });
+      for (; w != widgets.end() && w->Top < page.Bottom; ++w) {
+        QWidget& widget = *w->Widget;
+        if (!widget.isVisibleTo(widget.parentWidget())) continue;
+        // Only the widget's part on this page, in its own coordinates: Qt renders a widget onto
+        // a printer through an image of what it is asked to draw.
+        const int64_t left = std::max<int64_t>(0, -w->Left), top = std::max<int64_t>(0, page.Top - w->Top);
+        const int64_t right = std::min<int64_t>(widget.width(), int64_t(width) - w->Left);
+        const int64_t bottom = std::min<int64_t>(widget.height(), int64_t(page.Bottom) - w->Top);
+        if (right <= left || bottom <= top) continue;
+        const QRect part(int(left), int(top), int(right - left), int(bottom - top));
         painter.save();
-        painter.translate(QPointF(qreal(w.Left), qreal(w.Top)));
+        painter.translate(QPointF(qreal(w->Left), qreal(w->Top)));
         // As on the screen: a widget that does not fill its background (a check box, a slider)
         // shows the page behind it, not the window colour.
-        w.Widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        widget.render(&painter, part.topLeft(), QRegion(part), QWidget::DrawChildren);
         painter.restore();
       }
       painter.restore();
     }
   } catch (...) {
-    // A page that cannot be laid out or painted prints what it reached.
+    // What reached the device is no whole print (memory ran out, a page could not be laid out
+    // or painted): the caller is told nothing was printed.
+    failed = true;
   }
-  painter.end();
+  if (!painter.end()) failed = true;
   // The screen's layout again, the widgets where they were.
   view.FormatPage(true);
   view.Viewport()->update();
+  if (failed) return {};
   return pages;
 }
 

@@ -14,7 +14,9 @@ namespace Quire {
 class THTMLScrollView;
 
 // The printed pages as rows of the page laid out for the device (in page pixels), one entry
-// per page; empty when nothing was printed (no page, or the device would not paint).
+// per page; empty when nothing was printed (no page, or the device would not paint) and when
+// printing failed part way (memory ran out, the device refused a new page): what reached the
+// device then is no whole print.
 std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& device);
 
 }  // namespace Quire

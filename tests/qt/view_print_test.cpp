@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEvent>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -229,6 +230,58 @@ TEST_F(PrintTest, NoPagePrintsNothing) {
   auto writer = Writer();
   EXPECT_EQ(empty.print(writer.get()), 0);
   EXPECT_EQ(View->print(nullptr), 0);
+}
+
+// A widget that keeps the areas it was asked to paint.
+class TPaintLog : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::vector<QRect> Painted;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override { Painted.push_back(event->rect()); }
+};
+
+// A widget taller than a page is drawn once on each page it reaches, and only its part there:
+// Qt draws a widget onto a printer through an image of what it is asked for.
+TEST_F(PrintTest, AWidgetIsDrawnOncePerPageInItsPartThere) {
+  auto* tall = new TPaintLog(Form.get());
+  tall->setObjectName("Tall");
+  tall->resize(300, 2500);
+  View->SetHTML(QStringList{"top<BR><COMPONENT NAME=Tall></COMPONENT><BR>bottom"});
+  tall->Painted.clear();
+  std::vector<TPageSpan> pages;
+  {
+    auto writer = Writer();
+    pages = PrintPage(*View, *writer);
+  }
+  ASSERT_GE(pages.size(), 3u);
+  int32_t pageHeight = 0;
+  for (const TPageSpan& page : pages) pageHeight = std::max(pageHeight, page.Bottom - page.Top);
+  int64_t height = 0;
+  for (const QRect& r : tall->Painted) {
+    EXPECT_LE(r.height(), pageHeight) << "a part of one page";
+    height += r.height();
+  }
+  EXPECT_LE(tall->Painted.size(), pages.size());
+  EXPECT_GE(tall->Painted.size(), 3u);
+  EXPECT_EQ(height, 2500) << "every row of the widget once";
+}
+
+// A device that refuses a page: the print is no whole one and says so.
+class TRefusingWriter : public QPdfWriter {
+ public:
+  using QPdfWriter::QPdfWriter;
+  bool newPage() override { return false; }
+};
+
+TEST_F(PrintTest, APrintThatFailsPartWayReportsNothingPrinted) {
+  QStringList page;
+  for (int i = 0; i < 150; ++i) page << QString("line%1<BR>").arg(i);
+  View->SetHTML(page);
+  TRefusingWriter writer(Path());
+  EXPECT_EQ(View->print(&writer), 0);
+  EXPECT_TRUE(PrintPage(*View, writer).empty());
 }
 
 }  // namespace

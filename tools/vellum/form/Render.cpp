@@ -59,7 +59,8 @@ int RenderPdf(Quire::TVellum& view, const TPageOptions& options) {
     writer.setCreator(QStringLiteral("vellum"));
     writer.setTitle(QString::fromLocal8Bit(options.File.c_str()));
     if (view.print(&writer) == 0) {
-      std::fprintf(stderr, "vellum: cannot write the PDF '%s'\n", options.Output.c_str());
+      std::fprintf(stderr, "vellum: cannot write '%s': the PDF could not be printed\n",
+                   EscapedName(options.Output).c_str());
       return 1;
     }
   }
@@ -124,7 +125,8 @@ int RunRender(int argc, char** argv) {
   {
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
-      std::fprintf(stderr, "vellum: cannot encode the picture for '%s'\n", options.Output.c_str());
+      std::fprintf(stderr, "vellum: cannot encode the picture for '%s'\n",
+                   EscapedName(options.Output).c_str());
       return 1;
     }
   }
