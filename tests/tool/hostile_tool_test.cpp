@@ -4,6 +4,7 @@
 // a picture reported as written when it is not, names taken as the bytes given.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, HostileRuns,
     ::testing::Values(
         THostileCase{"HugeButton", [] { return Sized("BUTTON1", "30000", "30000"); }, Render, 0, ""},
-        THostileCase{"HugeButtonWholePage", [] { return Sized("BUTTON1", "30000", "30000"); }, RenderPage, 0, ""},
+        THostileCase{"HugeButtonWholePage", [] { return Sized("BUTTON1", "30000", "30000"); }, RenderPage, 0,
+                     ""},
         THostileCase{"HugeButtonDump", [] { return Sized("BUTTON1", "30000", "30000"); }, Dump, 0, ""},
         THostileCase{"WideTallButton", [] { return Sized("BUTTON1", "20000", "100000"); }, RenderPage, 0, ""},
         THostileCase{"TallestButton", [] { return Sized("BUTTON1", "75", "2147483647"); }, RenderPage, 0, ""},
@@ -123,16 +125,36 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      Dump, 0, ""},
         THostileCase{"NegativeMargin", [] { return std::string("<BODY LEFTMARGIN=-1>"); }, Dump, 0, ""},
-        THostileCase{"EndlessDevice", nullptr, {"parse", "/dev/zero", "--max-bytes", "1M"}, 1, "/dev/zero' holds more than 1048576 bytes"},
-        THostileCase{"EndlessDeviceDump", nullptr, {"dump", "/dev/zero", "--max-bytes=64K"}, 1, "holds more than 65536 bytes"},
-        THostileCase{"LargerThanTheBound", [] { return std::string(2000, 'x'); }, {"parse", "{page}", "--max-bytes", "1K"}, 1,
+        THostileCase{"EndlessDevice",
+                     nullptr,
+                     {"parse", "/dev/zero", "--max-bytes", "1M"},
+                     1,
+                     "/dev/zero' holds more than 1048576 bytes"},
+        THostileCase{"EndlessDeviceDump",
+                     nullptr,
+                     {"dump", "/dev/zero", "--max-bytes=64K"},
+                     1,
+                     "holds more than 65536 bytes"},
+        THostileCase{"LargerThanTheBound",
+                     [] { return std::string(2000, 'x'); },
+                     {"parse", "{page}", "--max-bytes", "1K"},
+                     1,
                      "holds more than 1024 bytes"},
-        THostileCase{"HugeWindow", [] { return std::string("x"); }, {"view", "{page}", "--width", "30000", "--height", "30000"},
-                     2, "too large (at most 50000000 pixels)"},
-        THostileCase{"FullDevice", [] { return std::string("x"); }, {"render", "{page}", "-o", "/dev/full"}, 1,
+        THostileCase{"HugeWindow",
+                     [] { return std::string("x"); },
+                     {"view", "{page}", "--width", "30000", "--height", "30000"},
+                     2,
+                     "too large (at most 50000000 pixels)"},
+        THostileCase{"FullDevice",
+                     [] { return std::string("x"); },
+                     {"render", "{page}", "-o", "/dev/full"},
+                     1,
                      "cannot write '/dev/full'"},
         THostileCase{"BadByteCount", [] { return std::string("x"); }, {"parse", "{page}", "--max-bytes", "0"}, 2,
-                     "--max-bytes"}),
+                     "--max-bytes"},
+        THostileCase{"LowerCaseUnits", nullptr, {"parse", "/dev/zero", "--max-bytes", "1m"}, 1,
+                     "holds more than 1048576 bytes"},
+        THostileCase{"NameWithALineEnd", nullptr, {"parse", "no\nsuch"}, 1, "cannot open 'no\\x0asuch'"}),
     VellumTest::CaseName);
 
 // Under a memory limit, the default bound of 1 GiB on /dev/zero ends in a message and status 1
@@ -147,6 +169,106 @@ TEST(HostileMemory, EndlessInputUnderAMemoryLimit) {
   EXPECT_TRUE(r.Err.find("out of memory") != std::string::npos || r.Err.find("holds more than") != std::string::npos)
       << r.Err;
 }
+
+// A device is read in bounded steps: refused at a bound of 512 MiB within an address space the
+// doubling of one buffer would pass.
+TEST(HostileMemory, EndlessInputIsReadInBoundedSteps) {
+  if (UnderAddressSanitizer()) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+  const auto dir = ScratchDir("steps");
+  const TToolResult r =
+      RunTool({"parse", "/dev/zero", "--max-bytes", "512M"}, dir, {uint64_t(800) << 20, 0, 120});
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(r.Signal, 0);
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("holds more than 536870912 bytes"), std::string::npos) << r.Err;
+}
+
+// Pages that name files for Qt to read, against a folder holding a picture and a pipe that
+// nobody writes. Each once blocked, ran out of memory or drew the file.
+struct TReachCase {
+  const char* Name;
+  const char* Page;  // "{dir}" stands for the folder
+  bool AllowDir;     // --allow-files {dir}
+  int Status;
+  const char* ErrContains;
+};
+
+void PrintTo(const TReachCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class HostileReach : public ::testing::TestWithParam<TReachCase> {
+ protected:
+  static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+  void SetUp() override {
+    Dir = ScratchDir(std::string("reach-") + GetParam().Name);
+    // A whole picture of 1 x 1 pixels.
+    static const char png[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08"
+        "\x06\x00"
+        "\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\xda\x63\x64\xf8\xcf\x50\x0f\x00\x03\x86"
+        "\x01\x80"
+        "\x5a\x34\x7d\x6b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    WriteBytes(Dir / "pic.png", std::string_view(png, sizeof png - 1));
+    ASSERT_EQ(::mkfifo((Dir / "fifo").c_str(), 0600), 0);
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+  std::filesystem::path Dir;
+};
+
+// The header of a picture of 3000 x 3000 pixels; its pixels never follow.
+#define VELLUM_PNG_3000 \
+  "data:image/"         \
+  "png;base64,iVBORw0KGgoAAAANSUhEUgAAC7gAAAu4CAIAAAD+d2IuAAAACElEQVR4nAMAAAAAAUgGidIAAAAASUVORK5CYII="
+
+TEST_P(HostileReach, APageReadsOnlyWhatTheToolAllows) {
+  const TReachCase& c = GetParam();
+  std::string page = c.Page;
+  for (size_t at; (at = page.find("{dir}")) != std::string::npos;) page.replace(at, 5, Dir.string());
+  WriteBytes(Dir / "page.html", page);
+  std::vector<std::string> args{"render", (Dir / "page.html").string(), "-o", (Dir / "out.png").string()};
+  if (c.AllowDir) args.insert(args.end(), {"--allow-files", Dir.string()});
+  TRunLimits limits = Bounded;
+  limits.TimeoutSeconds = 60;
+  const TToolResult r = RunTool(args, Dir, limits);
+  EXPECT_EQ(r.Signal, 0) << r.Err;
+  EXPECT_EQ(r.Status, c.Status) << r.Err;
+  EXPECT_NE(r.Err.find(c.ErrContains), std::string::npos) << r.Err;
+  if (c.Status != 0) {
+    EXPECT_NE(r.Err.find("Parser Exception [PROP]"), std::string::npos) << r.Err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HostileReach,
+    ::testing::Values(
+        TReachCase{"RichTextDevice",
+                   "<COMPONENT NAME=LABEL1><PROP NAME=textFormat VALUE=RichText>"
+                   "<PROP NAME=text VALUE='<img src=/dev/zero'></COMPONENT>",
+                   true, 1, "Reference '/dev/zero' refused: not a regular file"},
+        TReachCase{"MarkdownDevice",
+                   "<COMPONENT NAME=LABEL1><PROP NAME=textFormat VALUE=MarkdownText>"
+                   "<PROP NAME=text VALUE='![x](/dev/zero)'></COMPONENT>",
+                   false, 1, "Reference '/dev/zero' refused"},
+        TReachCase{"StyleSheetPipe",
+                   "<COMPONENT NAME=BUTTON1><PROP NAME=styleSheet "
+                   "VALUE='QPushButton{background-image:url({dir}/fifo)}'></COMPONENT>",
+                   true, 1, "fifo' refused: not a regular file"},
+        TReachCase{"SecretFile",
+                   "<COMPONENT NAME=LABEL1><PROP NAME=styleSheet "
+                   "VALUE='QLabel{image:url(/etc/shadow)}'></COMPONENT>",
+                   true, 1, "Reference '/etc/shadow' refused"},
+        TReachCase{"LocalPicture",
+                   "<COMPONENT NAME=LABEL1><PROP NAME=text VALUE='<img src={dir}/pic.png'></COMPONENT>",
+                   false, 1, "pic.png' refused: the application allows the page no files"},
+        TReachCase{"LocalPictureAllowed",
+                   "<COMPONENT NAME=LABEL1><PROP NAME=text VALUE='<img src={dir}/pic.png'></COMPONENT>", true,
+                   0, ""},
+        TReachCase{"DataImagesPastTheBudget",
+                   "<COMPONENT NAME=LABEL1><PROP NAME=text VALUE='<img src=" VELLUM_PNG_3000 "'></COMPONENT>"
+                   "<COMPONENT NAME=LABEL2><PROP NAME=text VALUE='<img src=" VELLUM_PNG_3000 "'></COMPONENT>",
+                   false, 1, "passes the page's budget of 16777216 pixels"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // The window of `view` keeps a hostile page within bounds too. The tool only ends when its
 // window is closed, so it runs until the time-out: ended by that alarm, it survived.

@@ -3,6 +3,7 @@
 // editor puts a new file in its place), keeps the reader's place, and shows a failed page's error.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -176,6 +177,23 @@ TEST_F(ViewWindow, ReloadKeepsThePagesWidgetsShown) {
   ASSERT_TRUE(Window->Reload());
   EXPECT_TRUE(edit->isVisible());
   EXPECT_FALSE(button->isVisible());
+}
+
+// Page words and file names in the status bar are text, never rich text that names a picture.
+TEST_F(ViewWindow, ShowsTextAsItIs) {
+  Write(Page, "&lt;img&nbsp;src=/dev/zero&gt;");
+  ASSERT_TRUE(Window->Reload());
+  EXPECT_TRUE(Window->DescribeAt(5, 5).contains("<img")) << Window->DescribeAt(5, 5).toStdString();
+  for (QLabel* label : Window->statusBar()->findChildren<QLabel*>())
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+}
+
+// A watched page replaced by a pipe no one writes: refused at once, with the reason shown.
+TEST_F(ViewWindow, APipeInThePagesPlaceIsRefused) {
+  std::filesystem::remove(Page);
+  ASSERT_EQ(::mkfifo(Page.c_str(), 0600), 0);
+  EXPECT_FALSE(Window->Reload());
+  EXPECT_TRUE(StatusText().contains("not a regular file")) << StatusText().toStdString();
 }
 
 #else

@@ -5,17 +5,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 namespace VellumTool {
 
 namespace {
 
 std::string Quoted(const std::string& path) {
-  return "'" + path + "'";
+  return "'" + EscapedName(path) + "'";
 }
 
 std::string Cause(int error) {
@@ -72,6 +76,43 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// The hidden file being written, for a signal that ends the tool meanwhile to remove. Only a
+// name set before the handlers may see it, and cleared before it is freed.
+std::atomic<const char*> PendingTemporary{nullptr};
+
+extern "C" void RemovePendingTemporary(int signal) {
+  if (const char* name = PendingTemporary.exchange(nullptr)) ::unlink(name);
+  // Ended as the signal would have ended it.
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// While it lives, an interrupt or a termination removes the temporary file before the tool ends.
+class TTemporaryGuard {
+ public:
+  explicit TTemporaryGuard(const std::string& name) : Name(name) {
+    PendingTemporary.store(Name.c_str());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction action {};
+      action.sa_handler = RemovePendingTemporary;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(signal, &action, &Previous[Count++]);
+    }
+  }
+  ~TTemporaryGuard() {
+    PendingTemporary.store(nullptr);
+    int i = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &Previous[i++], nullptr);
+  }
+  TTemporaryGuard(const TTemporaryGuard&) = delete;
+  TTemporaryGuard& operator=(const TTemporaryGuard&) = delete;
+
+ private:
+  std::string Name;
+  struct sigaction Previous[3];
+  int Count = 0;
+};
+
 // Opens a new file in `directory` that no one else has, with the umask's permissions.
 int CreateTemporary(const std::string& directory, const std::string& base, std::string& name) {
   static unsigned counter = 0;
@@ -85,11 +126,19 @@ int CreateTemporary(const std::string& directory, const std::string& base, std::
   return -1;
 }
 
+// Bytes of a file of unknown size (a pipe, a device) are read in steps of this much, each kept
+// in its own block until the end: a buffer that doubled as it filled would hold twice the
+// bound, and more while it is copied.
+constexpr size_t ReadStep = size_t(16) << 20;
+
 }  // namespace
 
-bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes, std::string& error) {
+bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes, std::string& error,
+                  bool regularOnly) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe that no one writes would block the open itself: the file is opened without waiting
+  // and read waiting.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) {
     error = "cannot open " + Quoted(path) + ": " + Cause(errno);
     return false;
@@ -105,40 +154,78 @@ bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes
   struct stat st;
   if (::fstat(fd, &st) != 0) return fail("cannot read " + Quoted(path) + ": " + Cause(errno));
   if (S_ISDIR(st.st_mode)) return fail("cannot read " + Quoted(path) + ": " + Cause(EISDIR));
-  size_t capacity = 1 << 16;
-  if (S_ISREG(st.st_mode)) {
-    if (uint64_t(st.st_size) > maxBytes) return fail(tooLarge);
-    capacity = size_t(st.st_size) + 1;  // one more byte sees a file that grew meanwhile
-  }
+  if (regularOnly && !S_ISREG(st.st_mode))
+    return fail("cannot read " + Quoted(path) + ": not a regular file (a device, pipe or socket)");
+  if (regularOnly) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // One byte past the bound tells a file of exactly maxBytes from a larger one.
   const uint64_t room = maxBytes + 1;
-  bytes.resize(size_t(std::min<uint64_t>(capacity, room)));
-  size_t have = 0;
-  for (;;) {
-    if (have == bytes.size()) {
-      if (have >= room) return fail(tooLarge);
-      bytes.resize(size_t(std::min<uint64_t>(uint64_t(bytes.size()) * 2, room)));
+  // Reads into [at, at + size) until it is full or the file ends; the count read, or -1.
+  auto readInto = [&](char* at, size_t size) -> ssize_t {
+    size_t have = 0;
+    while (have < size) {
+      const ssize_t n = ::read(fd, at + have, size - have);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (n == 0) break;
+      have += size_t(n);
     }
-    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("cannot read " + Quoted(path) + ": " + Cause(errno));
+    return ssize_t(have);
+  };
+  const auto readError = [&] { return fail("cannot read " + Quoted(path) + ": " + Cause(errno)); };
+  if (S_ISREG(st.st_mode)) {
+    if (uint64_t(st.st_size) > maxBytes) return fail(tooLarge);
+    // One more byte sees a file that grew meanwhile.
+    bytes.resize(size_t(std::min<uint64_t>(uint64_t(st.st_size) + 1, room)));
+    const ssize_t n = readInto(bytes.data(), bytes.size());
+    if (n < 0) return readError();
+    if (uint64_t(n) > maxBytes) return fail(tooLarge);
+    if (size_t(n) == bytes.size()) {
+      // It grew: the rest as from a pipe, after what was read.
+      ::lseek(fd, n, SEEK_SET);
+    } else {
+      ::close(fd);
+      bytes.resize(size_t(n));
+      return true;
     }
-    if (n == 0) break;
-    have += size_t(n);
   }
-  if (have > maxBytes) return fail(tooLarge);
+  // Blocks of ReadStep, within the bound; then one copy into a buffer reserved at the final size,
+  // each block freed as soon as it is copied, so the two together never hold much more than the
+  // bytes read.
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::vector<size_t> sizes;
+  uint64_t total = bytes.size();
+  for (;;) {
+    const size_t step = size_t(std::min<uint64_t>(ReadStep, room - total));
+    if (step == 0) return fail(tooLarge);
+    std::unique_ptr<char[]> block(new char[step]);
+    const ssize_t n = readInto(block.get(), step);
+    if (n < 0) return readError();
+    if (n == 0) break;
+    total += uint64_t(n);
+    blocks.push_back(std::move(block));
+    sizes.push_back(size_t(n));
+    if (size_t(n) < step) break;
+  }
+  if (total > maxBytes) return fail(tooLarge);
   ::close(fd);
-  bytes.resize(have);
-  // A regular file was read into a buffer of its size; only what grew while reading a pipe or a
-  // device is worth the copy that gives its room back.
-  if (bytes.capacity() - have > have / 8) bytes.shrink_to_fit();
+  if (blocks.empty()) return true;
+  std::string whole;
+  whole.reserve(size_t(total));
+  whole.append(bytes);
+  std::string().swap(bytes);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    whole.append(blocks[i].get(), sizes[i]);
+    blocks[i].reset();
+  }
+  bytes = std::move(whole);
   return true;
 }
 
-bool ReadPage(const std::string& path, uint64_t maxBytes, std::string& bytes) {
+bool ReadPage(const std::string& path, uint64_t maxBytes, std::string& bytes, bool regularOnly) {
   std::string error;
-  if (ReadPageFile(path, maxBytes, bytes, error)) return true;
+  if (ReadPageFile(path, maxBytes, bytes, error, regularOnly)) return true;
   std::fprintf(stderr, "vellum: %s\n", error.c_str());
   return false;
 }
@@ -152,9 +239,11 @@ bool ParseByteCount(std::string_view text, uint64_t& out) {
         unit = uint64_t(1) << 10;
         break;
       case 'M':
+      case 'm':
         unit = uint64_t(1) << 20;
         break;
       case 'G':
+      case 'g':
         unit = uint64_t(1) << 30;
         break;
       default:
@@ -171,6 +260,25 @@ bool ParseByteCount(std::string_view text, uint64_t& out) {
   if (value == 0 || value > (uint64_t(1) << 50) / unit) return false;
   out = value * unit;
   return true;
+}
+
+std::string EscapedName(const std::string& name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -204,6 +312,7 @@ bool WriteWholeFile(const std::string& path, std::string_view data, std::string&
   std::string temporary;
   const int fd = CreateTemporary(DirectoryOf(target), BaseName(target), temporary);
   if (fd < 0) return failed(path, errno);
+  TTemporaryGuard guard(temporary);
   auto discard = [&](int why) {
     ::unlink(temporary.c_str());
     return failed(path, why);

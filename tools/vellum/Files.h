@@ -14,13 +14,20 @@ inline constexpr uint64_t DefaultMaxBytes = uint64_t(1) << 30;
 
 // Reads the whole file as bytes, at most `maxBytes` of them, whatever the file is (a regular
 // file, a pipe, a device). On failure (missing, a directory, unreadable, larger than the
-// bound) returns false and sets `error` to a message naming the file and the cause.
-bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes, std::string& error);
+// bound) returns false and sets `error` to a message naming the file and the cause. The bytes
+// are read in bounded steps: reading never holds much more than the bound. With `regularOnly`
+// anything but a regular file is refused, and the open never waits (a pipe no one writes).
+bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes, std::string& error,
+                  bool regularOnly = false);
 // The same, printing "vellum: <error>" on standard error on failure.
-bool ReadPage(const std::string& path, uint64_t maxBytes, std::string& bytes);
+bool ReadPage(const std::string& path, uint64_t maxBytes, std::string& bytes, bool regularOnly = false);
+
+// A name as messages show it: control characters (a line end) as \xHH and a backslash doubled,
+// so that a name can neither split a message nor pass for another.
+std::string EscapedName(const std::string& name);
 
 // A byte count as --max-bytes takes it: a whole decimal number of at least 1, optionally
-// followed by K, M or G (binary multiples).
+// followed by K, M or G in either case (binary multiples).
 bool ParseByteCount(std::string_view text, uint64_t& out);
 
 // True when both names exist and are the same file after links (same device and inode).
@@ -28,7 +35,8 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // Writes `data` as the whole content of `path`. A regular file (or a name that does not exist
 // yet) is written to a new file beside it, which replaces it only once every write, the flush
-// to disk and the close have succeeded: a failed write leaves the old file as it was. A link is
+// to disk and the close have succeeded: a failed write leaves the old file as it was, and an
+// interrupt or termination meanwhile removes the new file before the tool ends. A link is
 // followed, so the file it names is replaced and the link stays. Anything else (a device, a
 // pipe) is written in place. On failure returns false with a message naming the file.
 bool WriteWholeFile(const std::string& path, std::string_view data, std::string& error);

@@ -24,6 +24,9 @@ void PrintUsage(std::FILE* to) {
       "  render  paint the page into a PNG, or print it into a PDF of as many pages as it needs\n"
       "  view    show the page in a window that reloads when FILE changes\n"
       "\n"
-      "  --max-bytes N  read at most N bytes of FILE (K, M, G: binary multiples; default 1G)\n",
+      "  --max-bytes N  read at most N bytes of FILE (K, M, G: binary multiples; default 1G)\n"
+      "  --allow-files DIR  (dump, render, view; repeatable) the page may show pictures and style\n"
+      "                 sheets from regular files below DIR; without it a page reads no file, only\n"
+      "                 Qt resources (:/, qrc:) and data: images of 16 M pixels in all\n",
       to);
 }

@@ -1,5 +1,6 @@
 #include "form/App.h"
 
+#include <QFile>
 #include <QFont>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,9 @@ void ApplyViewOptions(Quire::TVellum& view, const TPageOptions& options) {
   view.SetColor(
       QColor(int(options.Color >> 16) & 0xFF, int(options.Color >> 8) & 0xFF, int(options.Color) & 0xFF));
   view.SetEncoding(options.Utf8 ? Quire::TVellum::Utf8 : Quire::TVellum::Windows1252);
+  QStringList folders;
+  for (const std::string& folder : options.AllowFiles) folders << QFile::decodeName(folder.c_str());
+  view.SetResourceFolders(folders);
 }
 
 std::unique_ptr<TDemoForm> MakeForm(const TPageOptions& options) {
@@ -161,7 +165,7 @@ int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPage
   // Checked before anything is read: writing the picture would destroy the page.
   if (verb == TVerbKind::Render && SameFile(run.Options.File, run.Options.Output)) {
     std::fprintf(stderr, "vellum: the output '%s' is the page file '%s' itself; it is not overwritten\n",
-                 run.Options.Output.c_str(), run.Options.File.c_str());
+                 EscapedName(run.Options.Output).c_str(), EscapedName(run.Options.File).c_str());
     return 2;
   }
   if (!ReadPage(run.Options.File, run.Options.MaxBytes, run.Bytes)) return 1;

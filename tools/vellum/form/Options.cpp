@@ -84,7 +84,8 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
       return true;
     };
     auto bad = [&](std::string_view what, std::string_view v) {
-      error = "bad value '" + std::string(v) + "' for " + std::string(arg) + " (" + std::string(what) + ")";
+      error = "bad value '" + EscapedName(std::string(v)) + "' for " + std::string(arg) + " (" +
+              std::string(what) + ")";
       return false;
     };
     std::string_view v;
@@ -121,6 +122,10 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
     } else if (arg == "--max-bytes") {
       if (!take(v)) return false;
       if (!ParseByteCount(v, options.MaxBytes)) return bad("a number of bytes, K, M or G", v);
+    } else if (arg == "--allow-files") {
+      if (!take(v)) return false;
+      if (v.empty()) return bad("a folder", v);
+      options.AllowFiles.emplace_back(v);
     } else if (verb == TVerbKind::Render && (arg == "-o" || arg == "--output")) {
       if (!take(v)) return false;
       if (v.empty()) return bad("a file name", v);
@@ -145,11 +150,12 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
     } else if (verb == TVerbKind::Render && arg == "--page" && !inlineValue) {
       options.WholePage = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option '" + std::string(argv[i]) + "'";
+      error = "unknown option '" + EscapedName(argv[i]) + "'";
       return false;
     } else {
       if (haveFile) {
-        error = "more than one FILE given ('" + options.File + "' and '" + std::string(arg) + "')";
+        error = "more than one FILE given ('" + EscapedName(options.File) + "' and '" +
+                EscapedName(std::string(arg)) + "')";
         return false;
       }
       options.File = std::string(arg);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Files.h"
 
@@ -21,6 +22,8 @@ struct TPageOptions {
   uint32_t Color = 0xFFFFFF;  // 0xRRGGBB as written
   bool Utf8 = false;          // --encoding utf-8 (a page with the byte order mark is UTF-8 anyway)
   uint64_t MaxBytes = DefaultMaxBytes;  // the most bytes the page file may hold
+  // --allow-files DIR, repeatable: the folders whose files the page may make Qt read
+  std::vector<std::string> AllowFiles;
   // render only
   std::string Output;
   bool HasScroll = false;

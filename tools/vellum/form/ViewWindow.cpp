@@ -52,7 +52,10 @@ QString CellOf(const Quire::THTMLGroup& root, const Quire::THTMLElement& e) {
 
 TViewWindow::TViewWindow(const TPageOptions& options) : Options(options) {
   Path = QFileInfo(QString::fromLocal8Bit(options.File.c_str())).absoluteFilePath();
-  setWindowTitle(QStringLiteral("vellum view - %1").arg(QFileInfo(Path).fileName()));
+  // "[*]" in a title is Qt's placeholder for the modified mark; doubled it is shown as written.
+  setWindowTitle(
+      QStringLiteral("vellum view - %1")
+          .arg(QFileInfo(Path).fileName().replace(QLatin1StringView("[*]"), QLatin1StringView("[*][*]"))));
   Form = new TDemoForm(this);
   Form->SetFillsForm(true);
   setCentralWidget(Form);
@@ -64,8 +67,12 @@ TViewWindow::TViewWindow(const TPageOptions& options) : Options(options) {
   // mouse, which the view hands on).
   view.SetTextSelection(true);
 
+  // Page words and file names are shown as they are: as rich text they could name pictures
+  // for Qt to read.
   Where = new QLabel(this);
+  Where->setTextFormat(Qt::PlainText);
   State = new QLabel(this);
+  State->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(Where, 1);
   statusBar()->addPermanentWidget(State);
 
@@ -112,10 +119,9 @@ void TViewWindow::Watch() {
 
 bool TViewWindow::Reload() {
   std::string bytes, error;
-  if (!ReadPageFile(Options.File, Options.MaxBytes, bytes, error)) {
+  if (!ReadPageFile(Options.File, Options.MaxBytes, bytes, error, true)) {
     std::fprintf(stderr, "vellum: %s\n", error.c_str());
-    State->setText(QStringLiteral("<span style='color:#B00000'>%1</span>")
-                       .arg(QString::fromLocal8Bit(error.c_str()).toHtmlEscaped()));
+    ShowState(QString::fromLocal8Bit(error.c_str()), true);
     return false;
   }
   Quire::TVellum& view = Form->View();
@@ -127,15 +133,22 @@ bool TViewWindow::Reload() {
     PrintLoadErrorDetail(view);
     // The message, and where in the page (the first line of the detail).
     const QString place = view.LastErrorDetail().section(QLatin1Char('\n'), 0, 0);
-    State->setText(QStringLiteral("<span style='color:#B00000'>%1</span> %2")
-                       .arg(QuireQt::FromCp1252(e.what()).toHtmlEscaped(), place.toHtmlEscaped()));
+    ShowState(QuireQt::FromCp1252(e.what()) + QLatin1Char(' ') + place, true);
     return false;
   }
   // Keep the reader's place across edits.
   view.ScrollTo(y);
   view.SetHPos(x);
-  State->setText(QStringLiteral("loaded %1").arg(QFileInfo(Path).fileName()));
+  ShowState(QStringLiteral("loaded %1").arg(QFileInfo(Path).fileName()), false);
   return true;
+}
+
+void TViewWindow::ShowState(const QString& text, bool failed) {
+  QPalette palette = State->palette();
+  palette.setColor(QPalette::WindowText,
+                   failed ? QColor(0xB0, 0, 0) : Where->palette().color(QPalette::WindowText));
+  State->setPalette(palette);
+  State->setText(text);
 }
 
 QString TViewWindow::DescribeAt(int x, int y) const {
@@ -179,7 +192,7 @@ int RunView(int argc, char** argv) {
   std::string error;
   if (!ParsePageOptions(TVerbKind::View, argc, argv, options, error)) return BadCommandLine(error);
   std::string bytes;
-  if (!ReadPage(options.File, options.MaxBytes, bytes)) return 1;
+  if (!ReadPage(options.File, options.MaxBytes, bytes, true)) return 1;
   auto app = MakeApplication(true);
   if (!app) return 1;
   ChooseMetrics(options);

@@ -34,6 +34,8 @@ class TViewWindow : public QMainWindow {
   // Names what is under the mouse, wherever it is over the view (also over an embedded widget,
   // which takes the mouse's events itself, and after a scroll).
   void ShowWhereMouseIs();
+  // The load's outcome in the status bar, red when it failed.
+  void ShowState(const QString& text, bool failed);
 
   TPageOptions Options;
   QString Path;
