@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -61,6 +63,36 @@ void BM_ManyEdits(benchmark::State& state) {
 void BM_ManyMemos(benchmark::State& state) {
   LoadAndPaint(state, Many(int(state.range(0)), "MEMO"));
 }
+// Many widgets renamed to one name, then looked up by it as often: each look-up finds the first.
+void BM_SharedName(benchmark::State& state) {
+  const int n = int(state.range(0));
+  std::string page;
+  for (int i = 0; i < n; ++i)
+    page += "<COMPONENT NAME=EDIT" + std::to_string(i) + "><PROP NAME=objectName VALUE=SAME></COMPONENT>";
+  for (int i = 0; i < n; ++i) page += "<COMPONENT NAME=SAME></COMPONENT>";
+  LoadAndPaint(state, page);
+}
+
+// Widgets of the largest size a page may give printed into a PDF held in memory.
+void BM_PrintLargestWidgets(benchmark::State& state) {
+  std::string page;
+  for (int i = 0; i < state.range(0); ++i)
+    page += Sized(("LABEL" + std::to_string(i)).c_str(), "4096", "4096") + "<BR>";
+  for (auto _ : state) {
+    VellumTool::TDemoForm form;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.SetClientSize(640, 480);
+    form.show();
+    form.LoadPage(page);
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    benchmark::DoNotOptimize(form.View().print(&writer));
+    state.counters["pdfMB"] = double(pdf.size()) / (1 << 20);
+    QCoreApplication::removePostedEvents(nullptr);
+  }
+}
 
 BENCHMARK(BM_HugeButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeCombo)->Unit(benchmark::kMillisecond);
@@ -68,6 +100,8 @@ BENCHMARK(BM_TallestButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StyleSheetMinimum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyEdits)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ManyMemos)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SharedName)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintLargestWidgets)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -10,15 +10,6 @@
 
 namespace QuireQt {
 
-namespace {
-
-const std::vector<QObject*>& NoCandidates() {
-  static const std::vector<QObject*> none;
-  return none;
-}
-
-}  // namespace
-
 TComponentIndex::TComponentIndex(QObject* root, Platform::TTextEncoding encoding)
     : RootObject(root), PageEncoding(encoding) {
   // Children arrive and leave as events of their parent; one filter on the application sees
@@ -39,26 +30,68 @@ std::string TComponentIndex::KeyOf(const QString& objectName) const {
   return Platform::UpperCase(ToPage(objectName, PageEncoding));
 }
 
-const std::vector<QObject*>& TComponentIndex::Candidates(std::string_view name) const {
-  if (name.empty() || !RootObject) return NoCandidates();
+TComponentIndex::TBucket* TComponentIndex::BucketOf(std::string_view name) const {
+  if (name.empty() || !RootObject) return nullptr;
   const auto it = ByName.find(Platform::UpperCase(name));
-  if (it == ByName.end()) return NoCandidates();
-  // Every object listed has an entry under the same key; the destroyed ones leave here.
-  std::vector<QObject*>& objects = it->second;
-  objects.erase(std::remove_if(objects.begin(), objects.end(),
-                               [this](QObject* object) {
-                                 const auto entry = Entries.find(object);
-                                 if (entry == Entries.end()) return true;
-                                 if (entry->second.Live()) return false;
-                                 Entries.erase(entry);
-                                 return true;
-                               }),
-                objects.end());
-  if (objects.empty()) {
-    ByName.erase(it);
-    return NoCandidates();
+  return it == ByName.end() ? nullptr : &it->second;
+}
+
+QObject* TComponentIndex::LiveAt(TBucket& bucket, size_t i) const {
+  QObject* object = bucket.Objects[i];
+  if (object) {
+    // Every object listed has an entry under the same key; a destroyed one leaves here.
+    const auto entry = Entries.find(object);
+    if (entry != Entries.end() && entry->second.Live()) return object;
+    bucket.Objects[i] = nullptr;
+    ++bucket.Holes;
+    if (entry != Entries.end()) Entries.erase(entry);
   }
-  return objects;
+  if (i == bucket.Head) ++bucket.Head;
+  return nullptr;
+}
+
+std::vector<QObject*> TComponentIndex::Listed(std::string_view name) const {
+  std::vector<QObject*> out;
+  if (TBucket* bucket = BucketOf(name))
+    for (size_t i = bucket->Head; i < bucket->Objects.size(); ++i)
+      if (QObject* object = LiveAt(*bucket, i)) out.push_back(object);
+  return out;
+}
+
+void TComponentIndex::List(QObject* object, TEntry& entry) {
+  if (entry.Key.empty()) return;
+  TBucket& bucket = ByName[entry.Key];
+  entry.Slot = bucket.Objects.size();
+  bucket.Objects.push_back(object);
+}
+
+void TComponentIndex::Unlist(const TEntry& entry) const {
+  if (entry.Key.empty()) return;
+  const auto it = ByName.find(entry.Key);
+  if (it == ByName.end()) return;
+  TBucket& bucket = it->second;
+  if (entry.Slot >= bucket.Objects.size() || !bucket.Objects[entry.Slot]) return;
+  bucket.Objects[entry.Slot] = nullptr;
+  ++bucket.Holes;
+  while (bucket.Head < bucket.Objects.size() && !bucket.Objects[bucket.Head]) ++bucket.Head;
+  if (bucket.Holes == bucket.Objects.size())
+    ByName.erase(it);
+  else if (bucket.Holes * 2 > bucket.Objects.size())
+    Pack(bucket);
+}
+
+void TComponentIndex::Pack(TBucket& bucket) const {
+  // Costs the objects kept, paid for by the removals that made the holes.
+  size_t kept = 0;
+  for (QObject* object : bucket.Objects) {
+    if (!object) continue;
+    const auto entry = Entries.find(object);
+    if (entry != Entries.end()) entry->second.Slot = kept;
+    bucket.Objects[kept++] = object;
+  }
+  bucket.Objects.resize(kept);
+  bucket.Head = 0;
+  bucket.Holes = 0;
 }
 
 void TComponentIndex::AddTree(QObject* object) {
@@ -80,10 +113,10 @@ TComponentIndex::TEntry& TComponentIndex::Add(QObject* object) {
   if (!added) {
     if (entry.Live()) return entry;
     // A destroyed object's address, taken by this one.
-    Unlist(object, entry.Key);
+    Unlist(entry);
   }
   entry.Key = KeyOf(object->objectName());
-  if (!entry.Key.empty()) ByName[entry.Key].push_back(object);
+  List(object, entry);
   // One connection an object: a destruction is told by the connection Qt drops with it, which
   // costs nothing until a look-up meets the object (a page may bring thousands of widgets).
   entry.Renamed = connect(object, &QObject::objectNameChanged, this,
@@ -105,7 +138,7 @@ void TComponentIndex::Sweep() {
       ++it;
       continue;
     }
-    Unlist(const_cast<QObject*>(it->first), it->second.Key);
+    Unlist(it->second);
     it = Entries.erase(it);
   }
   LeftBehind = false;
@@ -123,7 +156,7 @@ void TComponentIndex::RemoveTree(QObject* object) {
     const bool live = it->second.Live();
     if (!live && it->second.HadChildren) LeftBehind = true;
     disconnect(it->second.Renamed);
-    Unlist(o, it->second.Key);
+    Unlist(it->second);
     Entries.erase(it);
     if (live)
       for (QObject* child : o->children()) stack.push_back(child);
@@ -135,18 +168,9 @@ void TComponentIndex::Rename(QObject* object, const QString& name) {
   if (it == Entries.end()) return;
   std::string key = KeyOf(name);
   if (key == it->second.Key) return;
-  Unlist(object, it->second.Key);
-  if (!key.empty()) ByName[key].push_back(object);
+  Unlist(it->second);
   it->second.Key = std::move(key);
-}
-
-void TComponentIndex::Unlist(QObject* object, const std::string& key) {
-  if (key.empty()) return;
-  const auto bucket = ByName.find(key);
-  if (bucket == ByName.end()) return;
-  std::vector<QObject*>& objects = bucket->second;
-  objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
-  if (objects.empty()) ByName.erase(bucket);
+  List(object, it->second);
 }
 
 bool TComponentIndex::eventFilter(QObject* watched, QEvent* event) {

@@ -196,14 +196,15 @@ Platform::TComponent* TQtComponents::FindComponent(QWidget* form, const QWidget*
     // Embedding the view, or a widget that holds it, into the page would move it into itself.
     return !(view && object->isWidgetType() && static_cast<QWidget*>(object)->isAncestorOf(view));
   };
-  const std::vector<QObject*>& candidates = Index->Candidates(name);
   QObject* elsewhere = nullptr;
-  for (QObject* object : candidates) {
-    if (!usable(object)) continue;
-    if (!first || first == form || IsBelow(object, first)) return WrapObject(object);
+  QObject* found = Index->First(name, [&](QObject* object) {
+    if (!usable(object)) return false;
+    if (!first || first == form || IsBelow(object, first)) return true;
     if (!elsewhere) elsewhere = object;
-  }
-  return elsewhere ? WrapObject(elsewhere) : nullptr;
+    return false;
+  });
+  if (!found) found = elsewhere;
+  return found ? WrapObject(found) : nullptr;
 }
 
 QWidget* TQtComponents::WidgetOf(Platform::TControl* control) {

@@ -34,10 +34,7 @@ class ComponentIndex : public ::testing::Test {
     return object;
   }
   // The one object listed under `name`, null for none.
-  QObject* Find(const std::string& name) const {
-    const auto& found = index->Candidates(name);
-    return found.empty() ? nullptr : found.front();
-  }
+  QObject* Find(const std::string& name) const { return index->First(name); }
 
   QWidget form;
   QWidget* panel;
@@ -61,9 +58,9 @@ TEST_F(ComponentIndex, ListsTheFormsDescendantsWithoutRegardToCase) {
   EXPECT_EQ(Find("CAF\xc9"), nullptr);
   // On a UTF-8 page the same name is its UTF-8 bytes.
   const TComponentIndex utf8(&form, Platform::teUtf8);
-  ASSERT_EQ(utf8.Candidates("CAF\xc3\xa9").size(), 1u);
-  EXPECT_EQ(utf8.Candidates("CAF\xc3\xa9").front(), cafe);
-  EXPECT_TRUE(utf8.Candidates("CAF\xe9").empty());
+  ASSERT_EQ(utf8.Listed("CAF\xc3\xa9").size(), 1u);
+  EXPECT_EQ(utf8.First("CAF\xc3\xa9"), cafe);
+  EXPECT_EQ(utf8.First("CAF\xe9"), nullptr);
 }
 
 TEST_F(ComponentIndex, FollowsObjectsAddedRenamedAndDestroyed) {
@@ -148,7 +145,7 @@ TEST_F(ComponentIndex, ANewObjectAtADestroyedOnesAddressIsNotTakenForIt) {
 
 TEST_F(ComponentIndex, EqualNamesKeepTheFormsOrder) {
   auto* second = Named(new QLineEdit(&form), "edit1");
-  ASSERT_EQ(index->Candidates("EDIT1").size(), 2u);
+  ASSERT_EQ(index->Listed("EDIT1").size(), 2u);
   EXPECT_EQ(Find("EDIT1"), edit);
   delete edit;
   EXPECT_EQ(Find("EDIT1"), second);
@@ -160,7 +157,7 @@ TEST_F(ComponentIndex, OutlivesItsFormAndTheFormOutlivesIt) {
   auto index2 = std::make_unique<TComponentIndex>(form2.get(), Platform::teWindows1252);
   form2.reset();
   EXPECT_EQ(index2->Root(), nullptr);
-  EXPECT_TRUE(index2->Candidates("A").empty());
+  EXPECT_EQ(index2->First("A"), nullptr);
   index.reset();
   Named(new QWidget(&form), "Later");  // no index listens any more
 }
