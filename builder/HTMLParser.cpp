@@ -197,11 +197,24 @@ void THTMLParser::ProcessPending(bool asTag) {
   std::string text = std::move(Pending);
   Pending.clear();
   if (Parser::Trim(text).empty()) return;
-  std::unique_ptr<THTMLTag> item = asTag ? THTMLTag::CreateTag(text) : THTMLTag::Create(text);
+  std::unique_ptr<THTMLTag> item = asTag ? THTMLTag::CreateTag(text, Encoding) : THTMLTag::Create(text);
   ProcessTag(*item);
 }
 
 void THTMLParser::Write(std::string_view text, bool flush) {
+  std::string joined;
+  if (!Written) {
+    if (!MarkStart.empty()) {
+      joined = std::move(MarkStart) + std::string(text);
+      MarkStart.clear();
+      text = joined;
+    }
+    if (!flush && !text.empty() && text.size() < Platform::Utf8ByteOrderMark.size() &&
+        Platform::Utf8ByteOrderMark.starts_with(text)) {
+      MarkStart = std::string(text);
+      return;
+    }
+  }
   if (!Written && text.starts_with(Platform::Utf8ByteOrderMark) && States.size() == 1 &&
       TopState().Group->GetElementCount() == 0) {
     Encoding = Platform::teUtf8;

@@ -138,6 +138,9 @@ class THTMLParser {
   std::vector<std::unique_ptr<THTMLParserState>> States;
   bool InTag = false;
   bool Written = false;
+  // The first bytes while they are still the start of the byte order mark (a mark may arrive
+  // split across the first writes).
+  std::string MarkStart;
   Platform::TTextEncoding Encoding;
   std::string Pending;
   int32_t ItemsProcessed = 0;

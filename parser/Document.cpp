@@ -67,7 +67,7 @@ void TParsedHTML::AddTextView(std::string_view s) {
 THTMLTag* TParsedHTML::AddTag(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return nullptr;
-  const THTMLParams* params = Store->Tag(s, AttributeTexts);
+  const THTMLParams* params = Store->Tag(s, AttributeTexts, Encoding);
   THTMLTag& item = NewItem(false);
   item.SetTag(params);
   return &item;

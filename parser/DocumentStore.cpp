@@ -192,8 +192,9 @@ void TDocumentStore::Grow() {
   }
 }
 
-const THTMLParams* TDocumentStore::Tag(std::string_view s, std::vector<std::string_view>& attributeTexts) {
-  if (s.size() > TagShareLimit) return BuildTag(s, attributeTexts);
+const THTMLParams* TDocumentStore::Tag(std::string_view s, std::vector<std::string_view>& attributeTexts,
+                                       Platform::TTextEncoding encoding) {
+  if (s.size() > TagShareLimit) return BuildTag(s, attributeTexts, encoding);
   if (Tags.empty()) GrowTags();
   ++TagSharing.Lookups;
   const uint64_t hash = HashBytes(s);
@@ -204,7 +205,7 @@ const THTMLParams* TDocumentStore::Tag(std::string_view s, std::vector<std::stri
     if (slot.Hash == hash && std::string_view(slot.Text, slot.Size) == s) return slot.List;
   }
   ++TagSharing.Misses;
-  const THTMLParams* list = BuildTag(s, attributeTexts);
+  const THTMLParams* list = BuildTag(s, attributeTexts, encoding);
   if (!TagSharing.Admits(TagsFreely, TagsBound)) return list;
   if (2 * (TagSharing.Entries + 1) > Tags.size()) {
     GrowTags();
@@ -233,15 +234,15 @@ void TDocumentStore::GrowTags() {
 
 // The attributes are laid out in one run that the list refers to. Neither holds anything of
 // its own (an attribute of a document owns no strings), so the arena releases them unvisited.
-const THTMLParams* TDocumentStore::BuildTag(std::string_view s,
-                                            std::vector<std::string_view>& attributeTexts) {
-  const TTagParts parts = CutTag(s, attributeTexts);
+const THTMLParams* TDocumentStore::BuildTag(std::string_view s, std::vector<std::string_view>& attributeTexts,
+                                            Platform::TTextEncoding encoding) {
+  const TTagParts parts = CutTag(s, attributeTexts, encoding);
   const std::string* name = UpperString(parts.Name);
   const size_t count = attributeTexts.size();
   if (count == 0) return NewList(nullptr, 0, name, parts.Closing);
   THTMLParam* first = static_cast<THTMLParam*>(Lists.Allocate(sizeof(THTMLParam) * count));
   for (size_t k = 0; k < count; ++k) {
-    const TAttributeParts attribute = CutAttribute(attributeTexts[k]);
+    const TAttributeParts attribute = CutAttribute(attributeTexts[k], encoding);
     new (first + k) THTMLParam(UpperString(attribute.Key), String(attribute.Value));
   }
   return NewList(first, count, name, parts.Closing);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Encoding.h"
+
 #include "parser/Parser.h"
 
 namespace Parser::Internal {
@@ -18,7 +20,9 @@ struct TTagParts {
   std::string_view Name;
   bool Closing = false;
 };
-TTagParts CutTag(std::string_view s, std::vector<std::string_view>& attributeTexts);
+// Attribute texts and values are bounded in characters: a UTF-8 page's are cut between them.
+TTagParts CutTag(std::string_view s, std::vector<std::string_view>& attributeTexts,
+                 Platform::TTextEncoding encoding = Platform::teWindows1252);
 
 // The parts of one attribute text "KEY=value": the key (not yet upper-cased) and the value
 // without its quotes.
@@ -26,7 +30,10 @@ struct TAttributeParts {
   std::string_view Key;
   std::string_view Value;
 };
-TAttributeParts CutAttribute(std::string_view attributeText);
+TAttributeParts CutAttribute(std::string_view attributeText,
+                             Platform::TTextEncoding encoding = Platform::teWindows1252);
+// The first `count` characters of `s` in `encoding` (all of it when it holds fewer).
+std::string_view FirstCharacters(std::string_view s, size_t count, Platform::TTextEncoding encoding);
 
 // Raw memory handed out in order from large blocks and released all at once. What is built in
 // it must need no destruction.
@@ -55,7 +62,8 @@ class TDocumentStore {
   void DropTables();
   // The attribute list of the tag of text `s` (trimmed), which names the tag. Tags of the same
   // short text share one list; `attributeTexts` is room for cutting.
-  const THTMLParams* Tag(std::string_view s, std::vector<std::string_view>& attributeTexts);
+  const THTMLParams* Tag(std::string_view s, std::vector<std::string_view>& attributeTexts,
+                         Platform::TTextEncoding encoding);
 
  private:
   // Strings up to this length live inside their std::string, so sharing them saves a whole
@@ -100,7 +108,8 @@ class TDocumentStore {
   std::string* NewString();
   // The one string of this key, or a string of its own when the table takes no new entry.
   const std::string* Shared(uint64_t lo, uint64_t hi);
-  const THTMLParams* BuildTag(std::string_view s, std::vector<std::string_view>& attributeTexts);
+  const THTMLParams* BuildTag(std::string_view s, std::vector<std::string_view>& attributeTexts,
+                              Platform::TTextEncoding encoding);
   void GrowTags();
   const THTMLParams* NewList(const THTMLParam* first, size_t count, const std::string* name, bool closing);
   void Grow();

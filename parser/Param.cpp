@@ -34,10 +34,23 @@ constexpr std::array<TColorName, 4> ColorNames{{
 
 namespace Internal {
 
-TAttributeParts CutAttribute(std::string_view attributeText) {
+std::string_view FirstCharacters(std::string_view s, size_t count, Platform::TTextEncoding encoding) {
+  if (s.size() <= count) return s;
+  if (encoding != Platform::teUtf8) return s.substr(0, count);
+  // A character starts at every byte that does not continue a sequence; the cut falls before
+  // the start of character count + 1.
+  size_t seen = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80 && i > 0) continue;
+    if (seen++ == count) return s.substr(0, i);
+  }
+  return s;
+}
+
+TAttributeParts CutAttribute(std::string_view attributeText, Platform::TTextEncoding encoding) {
   const size_t eq = attributeText.find('=');
   if (eq == std::string_view::npos) return {attributeText, {}};
-  std::string_view value = Trim(attributeText.substr(eq + 1, MaxValueLength));
+  std::string_view value = Trim(FirstCharacters(attributeText.substr(eq + 1), MaxValueLength, encoding));
   if (!value.empty() && (value.front() == '\'' || value.front() == '"')) {
     const char quote = value.front();
     value.remove_prefix(1);
@@ -48,8 +61,8 @@ TAttributeParts CutAttribute(std::string_view attributeText) {
 
 }  // namespace Internal
 
-THTMLParam::THTMLParam(std::string_view attributeText) {
-  const Internal::TAttributeParts parts = Internal::CutAttribute(attributeText);
+THTMLParam::THTMLParam(std::string_view attributeText, Platform::TTextEncoding encoding) {
+  const Internal::TAttributeParts parts = Internal::CutAttribute(attributeText, encoding);
   Own(UpperCase(parts.Key), std::string(parts.Value));
 }
 
@@ -156,9 +169,9 @@ void THTMLParams::Reserve(size_t count) {
   FFirst = FOwned->data();
 }
 
-THTMLParam& THTMLParams::Add(std::string_view attributeText) {
+THTMLParam& THTMLParams::Add(std::string_view attributeText, Platform::TTextEncoding encoding) {
   if (!FOwned) FOwned = std::make_unique<std::vector<THTMLParam>>(begin(), end());
-  THTMLParam& param = FOwned->emplace_back(attributeText);
+  THTMLParam& param = FOwned->emplace_back(attributeText, encoding);
   FFirst = FOwned->data();
   FCount = uint32_t(FOwned->size());
   return param;

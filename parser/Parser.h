@@ -45,7 +45,9 @@ class TDocumentStore;
 // parsed document refers to strings the document holds, many tags sharing each.
 class THTMLParam {
  public:
-  explicit THTMLParam(std::string_view attributeText);  // Create(S)
+  // Create(S); the value bounded in characters of `encoding`.
+  explicit THTMLParam(std::string_view attributeText,
+                      Platform::TTextEncoding encoding = Platform::teWindows1252);
   THTMLParam(const THTMLParam& other);
   THTMLParam(THTMLParam&&) noexcept = default;
   THTMLParam& operator=(const THTMLParam& other);
@@ -82,7 +84,7 @@ class THTMLParams {
   THTMLParams& operator=(THTMLParams&&) noexcept = default;
   ~THTMLParams() = default;
 
-  THTMLParam& Add(std::string_view attributeText);
+  THTMLParam& Add(std::string_view attributeText, Platform::TTextEncoding encoding = Platform::teWindows1252);
   void Reserve(size_t count);
   int32_t GetCount() const { return int32_t(FCount); }
   const THTMLParam& GetItem(int32_t index) const;  // raises Platform::EListError outside the list
@@ -113,7 +115,9 @@ class THTMLTag {
   THTMLTag(const THTMLTag&) = delete;
   THTMLTag& operator=(const THTMLTag&) = delete;
   static std::unique_ptr<THTMLTag> Create(std::string_view s);     // text item
-  static std::unique_ptr<THTMLTag> CreateTag(std::string_view s);  // tag item
+  // A tag item; its attributes bounded in characters of `encoding`.
+  static std::unique_ptr<THTMLTag> CreateTag(std::string_view s,
+                                             Platform::TTextEncoding encoding = Platform::teWindows1252);
 
   std::string_view Tag() const;
   const THTMLParams* Params() const {

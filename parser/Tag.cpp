@@ -88,7 +88,8 @@ std::string_view THTMLTag::Tag() const {
 
 namespace Internal {
 
-TTagParts CutTag(std::string_view s, std::vector<std::string_view>& attributeTexts) {
+TTagParts CutTag(std::string_view s, std::vector<std::string_view>& attributeTexts,
+                 Platform::TTextEncoding encoding) {
   attributeTexts.clear();
   s = Trim(s);
   // Only a real space ends the name: "<B\tX>" is a tag named "B\tX".
@@ -99,7 +100,7 @@ TTagParts CutTag(std::string_view s, std::vector<std::string_view>& attributeTex
     parts.Name.remove_prefix(1);
   }
   if (space != std::string_view::npos)
-    CutAttributes(Trim(s.substr(space + 1, MaxAttributesLength)), attributeTexts);
+    CutAttributes(Trim(FirstCharacters(s.substr(space + 1), MaxAttributesLength, encoding)), attributeTexts);
   return parts;
 }
 
@@ -109,12 +110,12 @@ std::unique_ptr<THTMLTag> THTMLTag::Create(std::string_view s) {
   return std::make_unique<TCreatedTag>(std::string(Trim(s)));
 }
 
-std::unique_ptr<THTMLTag> THTMLTag::CreateTag(std::string_view s) {
+std::unique_ptr<THTMLTag> THTMLTag::CreateTag(std::string_view s, Platform::TTextEncoding encoding) {
   std::vector<std::string_view> texts;
-  const Internal::TTagParts parts = Internal::CutTag(s, texts);
+  const Internal::TTagParts parts = Internal::CutTag(s, texts, encoding);
   THTMLParams params;
   params.Reserve(texts.size());
-  for (const std::string_view text : texts) params.Add(text);
+  for (const std::string_view text : texts) params.Add(text, encoding);
   return std::make_unique<TCreatedTag>(UpperCase(parts.Name), parts.Closing, std::move(params));
 }
 

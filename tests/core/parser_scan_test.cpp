@@ -151,6 +151,24 @@ TEST(CreateTag, OnlyTheFirst32000CharactersOfAttributesCount) {
   EXPECT_EQ(tag->Params()->GetItem(1).Key(), "B");
 }
 
+// A UTF-8 page's bound is in characters too, and the cut falls between them: two-byte and
+// three-byte characters, in a parsed document and in a tag the builder makes.
+TEST(CreateTag, AUtf8PagesAttributesAreCutBetweenCharacters) {
+  for (const std::string ch : {"\xC3\xA9", "\xE2\x82\xAC"}) {
+    std::string value;
+    for (int i = 0; i < 40000; ++i) value += ch;
+    // "VALUE=" takes 6 of the 32000 characters.
+    std::string kept;
+    for (int i = 0; i < 31994; ++i) kept += ch;
+    const auto tag = THTMLTag::CreateTag("P VALUE=" + value, Platform::teUtf8);
+    EXPECT_EQ(tag->Params()->GetItem(0).lValue(), kept);
+    const auto doc = ParseHTMLText("<P VALUE=" + value + ">", Platform::teUtf8);
+    EXPECT_EQ(doc->GetItem(0).Params()->GetItem(0).lValue(), kept);
+    // The Windows page's characters are its bytes.
+    EXPECT_EQ(THTMLTag::CreateTag("P VALUE=" + value)->Params()->GetItem(0).lValue().size(), 31994u);
+  }
+}
+
 TEST(CreateTag, ManyAttributesKeepSourceOrderAndDuplicates) {
   std::string text = "P";
   for (int i = 0; i < 3000; ++i) text += " k" + std::to_string(i % 7) + "='v " + std::to_string(i) + "'";
