@@ -6,7 +6,8 @@
 // takes USEFONT (bit 7). The rest is "path=value" (or only a path), set by a PROP tag. The page
 // is loaded, formatted, its widgets placed and painted, loaded again and destroyed. A conversion
 // or a cast is "Parser Exception [TAG]"; any other exception, a crash, a hang, a blow-up or a
-// placed widget outside the page bounds is a find.
+// placed widget outside the page bounds is a find, and so is any file the page makes the process
+// open (OpenWatch.h): the form allows the page no folder.
 #include <QApplication>
 #include <QImage>
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "OpenWatch.h"
 #include "form/DemoForm.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
@@ -102,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   StartQt();
   const std::string page = PageOf(std::string_view(reinterpret_cast<const char*>(data), size));
+  WatchOpens(true);
   {
     VellumTool::TDemoForm form;
     form.setAttribute(Qt::WA_DontShowOnScreen);
@@ -118,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckPlaced(form);
     QCoreApplication::removePostedEvents(nullptr);
   }
+  WatchOpens(false);
   return 0;
 }
