@@ -15,8 +15,8 @@
 #include "platform/Font.h"
 #include "qt/QtCanvas.h"
 #include "qt/QtControls.h"
-#include "qt/QtTextMeasurer.h"
 #include "qt/QtTextInk.h"
+#include "qt/QtTextMeasurer.h"
 
 namespace {
 

@@ -23,7 +23,8 @@ std::string Sized(const char* control, const char* width, const char* height) {
 
 std::string Many(int n, const char* prefix) {
   std::string page;
-  for (int i = 0; i < n; ++i) page += std::string("<COMPONENT NAME=") + prefix + std::to_string(i) + "></COMPONENT>";
+  for (int i = 0; i < n; ++i)
+    page += std::string("<COMPONENT NAME=") + prefix + std::to_string(i) + "></COMPONENT>";
   return page;
 }
 
@@ -54,8 +55,9 @@ void BM_TallestButton(benchmark::State& state) {
   LoadAndPaint(state, Sized("BUTTON1", "75", "2147483647"));
 }
 void BM_StyleSheetMinimum(benchmark::State& state) {
-  LoadAndPaint(state, "<COMPONENT NAME=COMBO1><PROP NAME=styleSheet "
-                      "VALUE=\"QComboBox{min-width:30000px;min-height:30000px}\"></COMPONENT>");
+  LoadAndPaint(state,
+               "<COMPONENT NAME=COMBO1><PROP NAME=styleSheet "
+               "VALUE=\"QComboBox{min-width:30000px;min-height:30000px}\"></COMPONENT>");
 }
 void BM_ManyEdits(benchmark::State& state) {
   LoadAndPaint(state, Many(int(state.range(0)), "EDIT"));

@@ -59,9 +59,9 @@ std::string MakeLatinProse() {
 // About 1 MB of Chinese sentences: phrases of two to four characters joined without spaces,
 // commas and full stops between them, in paragraphs with bold runs.
 std::string MakeChineseProse() {
-  static const char* const phrases[] = {"我们", "今天", "学习", "中文", "这个", "城市", "非常", "美丽",
+  static const char* const phrases[] = {"我们", "今天", "学习", "中文", "这个", "城市",   "非常", "美丽",
                                         "朋友", "喜欢", "读书", "因为", "书里", "有很多", "知识", "时间",
-                                        "过得", "很快", "大家", "一起", "工作", "生活", "天气", "很好"};
+                                        "过得", "很快", "大家", "一起", "工作", "生活",   "天气", "很好"};
   std::string page;
   uint32_t seed = 2424;
   while (page.size() < (size_t(1) << 20)) {
@@ -116,7 +116,10 @@ void BM_LoadChineseUtf8(benchmark::State& state) {
 BENCHMARK(BM_LoadLatinWindows1252)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLatinUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadChineseUtf8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLatinWindows1252)->Name("FirstLoadLatinWindows1252")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLatinWindows1252)
+    ->Name("FirstLoadLatinWindows1252")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLatinUtf8)->Name("FirstLoadLatinUtf8")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadChineseUtf8)->Name("FirstLoadChineseUtf8")->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -83,9 +83,8 @@ THTMLParser::THTMLParser(THTMLViewHost& view, Platform::TTextEncoding encoding)
   bottom->OpenControl = nullptr;
   bottom->TableBase = 0;
   bottom->BorderColorGiven = false;
-  bottom->Font =
-      FontCache->GetFont(View.GetFontName(), View.GetFontSize(), Platform::TFontStyles{}, View.GetFontColor(),
-                         Encoding);
+  bottom->Font = FontCache->GetFont(View.GetFontName(), View.GetFontSize(), Platform::TFontStyles{},
+                                    View.GetFontColor(), Encoding);
   States.push_back(std::move(bottom));
   // The bottom state is never registered by name, so no closing tag can ever remove it.
   Impl->Extra.push_back(TImpl::TStateExtra{1, nullptr});

@@ -112,8 +112,8 @@ void THTMLParser::OpenBody(const THTMLTag& tag) {
 void THTMLParser::PlainTextOnOwnBackground() {
   const Platform::TFont* viewFont = States.front()->Font;
   if (viewFont == nullptr || viewFont->GetColor() == 0 || viewFont->GetColor() != View.GetFontColor()) return;
-  Platform::TFont* black = FontCache->GetFont(viewFont->GetName(), viewFont->GetSize(), viewFont->GetStyle(), 0,
-                                              Encoding);
+  Platform::TFont* black =
+      FontCache->GetFont(viewFont->GetName(), viewFont->GetSize(), viewFont->GetStyle(), 0, Encoding);
   for (auto& state : States)
     if (state->Font == viewFont) state->Font = black;
 }
@@ -265,7 +265,8 @@ void THTMLParser::OpenBold(const THTMLTag&) {
 
 void THTMLParser::OpenBreak(const THTMLTag&) {
   THTMLParserState& top = TopState();
-  const int32_t gap = top.Font != nullptr ? BreakGap(TextExtent(TElementArena::HostOf(top.Group), "QW", *top.Font).y) : 0;
+  const int32_t gap =
+      top.Font != nullptr ? BreakGap(TextExtent(TElementArena::HostOf(top.Group), "QW", *top.Font).y) : 0;
   top.ForceNewLine(gap, true);
 }
 

@@ -19,12 +19,12 @@
 #include "headless/HeadlessView.h"
 #include "headless/RasterCanvas.h"
 #include "layout/Group.h"
-#include "text/PageBreaks.h"
-#include "text/PageText.h"
 #include "layout/VCLControl.h"
 #include "platform/Classes.h"
 #include "platform/Exception.h"
 #include "platform/Strings.h"
+#include "text/PageBreaks.h"
+#include "text/PageText.h"
 
 namespace {
 
@@ -120,7 +120,8 @@ void Passes(Headless::THeadlessView& view, const Headless::TForm& form) {
     Quire::TTextPos start, end;
     if (text.Find(U"a b", text.Start(), 0, start, end)) Check(start < end);
     if (text.Find(U"E", text.End(), Quire::ffBackward | Quire::ffWholeWords, start, end)) Check(start < end);
-    for (Platform::TPoint at : {Platform::TPoint{5, 7}, Platform::TPoint{-1, 1 << 30}}) text.HitTest(at.x, at.y);
+    for (Platform::TPoint at : {Platform::TPoint{5, 7}, Platform::TPoint{-1, 1 << 30}})
+      text.HitTest(at.x, at.y);
     const std::vector<Quire::TPageSpan> pages = Quire::CutIntoPages(root, 1000);
     Check(!pages.empty() && pages.size() <= Quire::MaxPrintedPages);
     for (size_t i = 0; i < pages.size(); ++i) {

@@ -147,14 +147,16 @@ uint32_t TWordTable::Intern(std::string_view text, Platform::TFont* font, TEleme
     if (Slot(Slots[i], 0) != tag) continue;
     const uint32_t number = uint32_t(Slots[i]);
     const TWordRecord& r = Record(number);
-    if (r.Font == font && r.Size == text.size() && (text.empty() || std::memcmp(r.Text, text.data(), text.size()) == 0))
+    if (r.Font == font && r.Size == text.size() &&
+        (text.empty() || std::memcmp(r.Text, text.data(), text.size()) == 0))
       return number;
   }
   if (Used == UINT32_MAX) throw std::bad_alloc();
   const uint32_t n = Used;
   if ((n >> BlockBits) >= Blocks.size()) {
     Blocks.reserve(Blocks.size() + 1);
-    Blocks.push_back(static_cast<TWordRecord*>(arena.Allocate(sizeof(TWordRecord) * BlockSize, alignof(TWordRecord))));
+    Blocks.push_back(
+        static_cast<TWordRecord*>(arena.Allocate(sizeof(TWordRecord) * BlockSize, alignof(TWordRecord))));
   }
   const std::string_view copy = arena.CopyText(text);
   Record(n) = {font, copy.data(), uint32_t(copy.size()), 0, {0, 0}};

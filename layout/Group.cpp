@@ -47,8 +47,8 @@ struct TLineFlow {
   int64_t Width;
   const std::vector<TElementRef>& Children;
   int64_t X = 0, Y = 0, LineHeight = 0;
-  size_t LineFirst = 0;   // the line's first child
-  uint8_t LineBidi = 0;   // nonzero: a level above 0 on the line
+  size_t LineFirst = 0;  // the line's first child
+  uint8_t LineBidi = 0;  // nonzero: a level above 0 on the line
   std::vector<TVisualItem> Visual;
 
   void Place(THTMLElement& child, size_t index) {
@@ -269,15 +269,16 @@ void THTMLGroup::AdjustAlignment() {
   if (indexing) PaintIndex.End(*this);
 }
 
-void THTMLGroup::AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, TInnerGroups inner, bool indexing,
-                          TPaintIndex::TBuild& build) {
+void THTMLGroup::AlignRun(size_t first, size_t last, int64_t clientWidth, int64_t dy, TInnerGroups inner,
+                          bool indexing, TPaintIndex::TBuild& build) {
   int64_t lh = 0, left = 0, right = 0;
   for (size_t i = first; i < last; ++i) {
     THTMLElement& child = *Elements[i];
     if (!child.Visible) continue;
     // A child's own alignment moves only what lies inside it, never its box, so it may come
     // while this group places its children.
-    if (THTMLGroup* group = inner == TInnerGroups::Align ? ElementAs<THTMLGroup>(child) : nullptr) group->AdjustAlignment();
+    if (THTMLGroup* group = inner == TInnerGroups::Align ? ElementAs<THTMLGroup>(child) : nullptr)
+      group->AdjustAlignment();
     lh = std::max<int64_t>(lh, child.Extent.y);
     left = std::min<int64_t>(left, child.Left);
     right = std::max<int64_t>(right, int64_t(child.Left) + child.Extent.x - 1);

@@ -21,8 +21,8 @@ struct TBreakEntity {
   std::string_view Seen;
 };
 constexpr TBreakEntity BreakEntities[] = {
-    {"&gt;", ">"},    {"&lt;", "<"},           {"&nbsp;", "\xC2\xA0"},  {"&quot;", "\""},
-    {"&amp;", "&"},   {"&#8226;", "\xC2\xB7"}, {"&#183;", "\xC2\xB7"}, {"&#149;", "\xE2\x80\xA2"},
+    {"&gt;", ">"},  {"&lt;", "<"},           {"&nbsp;", "\xC2\xA0"}, {"&quot;", "\""},
+    {"&amp;", "&"}, {"&#8226;", "\xC2\xB7"}, {"&#183;", "\xC2\xB7"}, {"&#149;", "\xE2\x80\xA2"},
 };
 
 // What cutting a text needs, kept per thread and reused for every text: one break iterator, not
@@ -62,8 +62,8 @@ TCutter& Cutter() {
   return cutter;
 }
 
-THTMLLabel* AddWord(THTMLGroup& group, std::string_view word, Platform::TFont* font, Platform::TTextEncoding encoding,
-             int32_t spaceAfter) {
+THTMLLabel* AddWord(THTMLGroup& group, std::string_view word, Platform::TFont* font,
+                    Platform::TTextEncoding encoding, int32_t spaceAfter) {
   THTMLLabel* label = CreateElement<THTMLLabel>(group);
   if (word.find('&') == std::string_view::npos)
     label->SetWord(word, font);
@@ -97,7 +97,8 @@ void AddUtf8Text(THTMLGroup& group, std::string_view text, Platform::TFont* font
     while (end > begin && text[end - 1] == ' ') --end;
     if (begin == end) continue;
     const bool spaced = end < pieceEnd || at == seen.size();
-    AddWord(group, text.substr(begin, end - begin), font, Platform::teUtf8, spaced ? space : 0)->JoinsNext = !spaced;
+    AddWord(group, text.substr(begin, end - begin), font, Platform::teUtf8, spaced ? space : 0)->JoinsNext =
+        !spaced;
     any = true;
   }
   // A text of spaces only is one empty word, as the cut at spaces makes it.

@@ -19,7 +19,6 @@ static_assert(sizeof(THTMLScript) == sizeof(THTMLTag), "both kinds share the ite
 static_assert(alignof(std::string) > 3 && alignof(std::string_view) > 3 && alignof(THTMLParams) > 3,
               "an item tells its kind by the lowest two bits");
 
-
 // The attribute texts of the tag being added, kept between tags so that cutting allocates
 // only while tags grow.
 thread_local std::vector<std::string_view> AttributeTexts;

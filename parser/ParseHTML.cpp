@@ -141,7 +141,8 @@ class TScanner {
       return line.size();
     }
     Pending.append(line.substr(pos, close - pos));
-    Added(Document.GetCount(), [&] { Document.AddScript(Pending); }, "<SCRIPT>");
+    Added(
+        Document.GetCount(), [&] { Document.AddScript(Pending); }, "<SCRIPT>");
     Pending.clear();
     State = TState::Text;
     return close + ScriptClose.size();
@@ -159,14 +160,17 @@ class TScanner {
     if (Keeping == tkRefer && State == TState::Text) {
       const std::string_view text = Trim(TextSlice);
       if (text == Trim(Pending)) {
-        Added(Document.GetCount(), [&] { Document.AddTextView(text); }, "");
+        Added(
+            Document.GetCount(), [&] { Document.AddTextView(text); }, "");
         return;
       }
     }
-    Added(Document.GetCount(), [&] { Document.AddText(Pending); }, "");
+    Added(
+        Document.GetCount(), [&] { Document.AddText(Pending); }, "");
   }
   void AddTag() {
-    Added(Document.GetCount(), [&] { Document.AddTag(Pending); }, "<");
+    Added(
+        Document.GetCount(), [&] { Document.AddTag(Pending); }, "<");
   }
   // Runs `add`; when it made the item sought, keeps where that item started and its text.
   template <class F>
@@ -225,7 +229,8 @@ bool StartsMarked(std::string_view text) {
 }
 
 template <class TPage>
-std::unique_ptr<TParsedHTML> Parse(const TPage& page, Platform::TTextEncoding encoding, TTextKeeping keeping) {
+std::unique_ptr<TParsedHTML> Parse(const TPage& page, Platform::TTextEncoding encoding,
+                                   TTextKeeping keeping) {
   auto document = std::make_unique<TParsedHTML>();
   TScanner scanner(*document, keeping);
   size_t skip = 0;
@@ -263,8 +268,8 @@ bool Locate(const TPage& page, int32_t index, TItemSource& source) {
 
 }  // namespace
 
-std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines, Platform::TTextEncoding encoding,
-                                       TTextKeeping keeping) {
+std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
+                                       Platform::TTextEncoding encoding, TTextKeeping keeping) {
   return Parse(lines, encoding, keeping);
 }
 

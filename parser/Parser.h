@@ -114,7 +114,7 @@ class THTMLTag {
   virtual ~THTMLTag() = default;
   THTMLTag(const THTMLTag&) = delete;
   THTMLTag& operator=(const THTMLTag&) = delete;
-  static std::unique_ptr<THTMLTag> Create(std::string_view s);     // text item
+  static std::unique_ptr<THTMLTag> Create(std::string_view s);  // text item
   // A tag item; its attributes bounded in characters of `encoding`.
   static std::unique_ptr<THTMLTag> CreateTag(std::string_view s,
                                              Platform::TTextEncoding encoding = Platform::teWindows1252);

@@ -74,7 +74,9 @@ class VELLUM_EXPORT TStringList {
   void Add(std::string line);
 #if defined(__cpp_char8_t)
   // A UTF-8 literal (u8"...") as the bytes it holds.
-  void Add(const char8_t* line) { Add(std::string(reinterpret_cast<const char*>(line))); }
+  void Add(const char8_t* line) {
+    Add(std::string(reinterpret_cast<const char*>(line)));
+  }
 #endif
   void Clear();
   void Assign(const TStringList& source);

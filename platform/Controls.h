@@ -30,7 +30,9 @@ enum TControlStyleElem : uint8_t {
   csOpaque,
 };
 using TControlStyle = uint32_t;  // bit n = element n
-constexpr TControlStyle ControlStyleBit(TControlStyleElem e) { return TControlStyle(1) << e; }
+constexpr TControlStyle ControlStyleBit(TControlStyleElem e) {
+  return TControlStyle(1) << e;
+}
 
 class TControl : public TComponent {
  public:

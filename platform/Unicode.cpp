@@ -277,7 +277,8 @@ size_t ClusterPiece(std::string_view text, size_t from, size_t maxBytes) {
 }
 
 size_t TextPiece(std::string_view text, size_t from, size_t maxBytes, TTextEncoding encoding) {
-  return encoding == teUtf8 ? ClusterPiece(text, from, maxBytes) : CharacterPiece(text, from, maxBytes, encoding);
+  return encoding == teUtf8 ? ClusterPiece(text, from, maxBytes)
+                            : CharacterPiece(text, from, maxBytes, encoding);
 }
 
 struct TBidiResolver::TImpl {

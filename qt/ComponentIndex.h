@@ -96,7 +96,7 @@ class TComponentIndex final : public QObject {
   mutable std::unordered_map<const QObject*, TEntry> Entries;
   mutable std::unordered_map<std::string, TBucket> ByName;
   size_t NextSweep = 1024;  // the number of entries at which destroyed ones are swept out
-  bool LeftBehind = false;   // since the last sweep, a destroyed object may have left children
+  bool LeftBehind = false;  // since the last sweep, a destroyed object may have left children
 };
 
 }  // namespace QuireQt

@@ -5,10 +5,10 @@
 
 #include "platform/TextMeasure.h"
 #include "platform/Unicode.h"
-#include "qt/QtText.h"
 #include "qt/QtFontEntry.h"
-#include "qt/QtTextMeasurer.h"
+#include "qt/QtText.h"
 #include "qt/QtTextInk.h"
+#include "qt/QtTextMeasurer.h"
 
 namespace QuireQt {
 
@@ -86,9 +86,8 @@ void TTextHighlight::Sort() {
 
 const TTextHighlight::TEntry* TTextHighlight::Find(const char* text, int32_t x, int32_t y) const {
   const int64_t left = int64_t(x) - OffsetX, top = int64_t(y) - OffsetY;
-  auto it = std::lower_bound(Entries.begin(), Entries.end(), 0, [&](const TEntry& e, int) {
-    return EntryBefore(e, text, top, left);
-  });
+  auto it = std::lower_bound(Entries.begin(), Entries.end(), 0,
+                             [&](const TEntry& e, int) { return EntryBefore(e, text, top, left); });
   return it != Entries.end() && it->Text == text && it->Top == top && it->Left == left ? &*it : nullptr;
 }
 

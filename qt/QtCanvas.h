@@ -1,9 +1,9 @@
 // The engine's drawing surface over a QPainter (normally on the view's off-screen image).
 #pragma once
 
+#include <QColor>
 #include <QPainter>
 #include <QRect>
-#include <QColor>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -64,7 +64,8 @@ class TQtCanvas final : public Platform::TCanvas {
  private:
   void FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const QColor& color);
   void DrawText(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font);
-  void DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font, const QColor& color);
+  void DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font,
+                  const QColor& color);
   // The font's QFont at the printing scale, kept while words in a row share their font.
   const QFont& PrintFontOf(const Platform::TFont& font);
 

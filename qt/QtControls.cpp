@@ -144,7 +144,6 @@ class TQtControlAdapter final : public Platform::TPublishedBy<Platform::TWinCont
   TQtPublished Published;
 };
 
-
 }  // namespace
 
 // --- the adapters of one page ------------------------------------------------------------------
@@ -186,8 +185,8 @@ bool IsBelow(const QObject* object, const QObject* ancestor) {
 
 }  // namespace
 
-Platform::TComponent* TQtComponents::FindComponent(QWidget* form, const QWidget* view, const std::string& name,
-                                                   const QObject* first) {
+Platform::TComponent* TQtComponents::FindComponent(QWidget* form, const QWidget* view,
+                                                   const std::string& name, const QObject* first) {
   if (!form || name.empty()) return nullptr;
   if (!Index || Index->Root() != form || Index->Encoding() != Encoding)
     Index = std::make_unique<TComponentIndex>(form, Encoding);

@@ -38,8 +38,8 @@ void SetWidgetTag(QWidget* widget, int32_t tag);
 Platform::TControlStyle WidgetControlStyle(const QWidget* widget);
 void SetWidgetControlStyle(QWidget* widget, Platform::TControlStyle style);
 
-class TQtAdapter;       // the common base of the adapters (QtControls.cpp)
-class TComponentIndex;  // the form's objects by name (ComponentIndex.h)
+class TQtAdapter;          // the common base of the adapters (QtControls.cpp)
+class TComponentIndex;     // the form's objects by name (ComponentIndex.h)
 class TPageGeometryGuard;  // keeps what a page wrote within bounds (WidgetGeometry.h)
 class TPageResources;      // what a page may make Qt read (PageResources.h)
 

@@ -16,9 +16,7 @@ Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platfor
   // Glyphs are drawn with Qt's advances: under another measuring service the drawn text may be
   // wider than its box.
   TQtTextMeasurer& qt = QtTextMeasurer();
-  const int64_t drawn = text.empty()                       ? 0
-                        : &measuring == &qt ? box.x
-                                                           : qt.TextExtent(text, font).x;
+  const int64_t drawn = text.empty() ? 0 : &measuring == &qt ? box.x : qt.TextExtent(text, font).x;
   Platform::TInkOverhang o;
   o.Left = ink.Left;
   o.Top = std::max(0, -ink.Top);

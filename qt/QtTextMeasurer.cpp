@@ -207,8 +207,7 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   measures.Widths.Young.Add(text, hash, held);
   ++YoungWidths;
   int32_t above = 0, below = 0;
-  if (font.GetEncoding() == Platform::teUtf8 && HasNonAscii(text))
-    GrowRows(text, measures, above, below);
+  if (font.GetEncoding() == Platform::teUtf8 && HasNonAscii(text)) GrowRows(text, measures, above, below);
   const TPackedRows rows = above << 16 | below;
   if (rows != 0) measures.Rows.Young.Add(text, hash, rows);
   return {held, grown(rows)};

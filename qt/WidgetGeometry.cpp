@@ -26,7 +26,8 @@ TSizeLimit SizeLimitOf(const QMetaProperty& prop) {
 }
 
 bool IsMaximumSize(const QMetaProperty& prop) {
-  return prop.enclosingMetaObject() == &QWidget::staticMetaObject && std::strcmp(prop.name(), "maximumSize") == 0;
+  return prop.enclosingMetaObject() == &QWidget::staticMetaObject &&
+         std::strcmp(prop.name(), "maximumSize") == 0;
 }
 
 }  // namespace
@@ -54,8 +55,8 @@ QPoint BoundPoint(QPoint point) {
 QRect BoundRect(QRect rect) {
   // Read through 64 bits: a rectangle that reached Qt unbounded may already hold a wrapped edge.
   const int64_t w = int64_t(rect.right()) - rect.left() + 1, h = int64_t(rect.bottom()) - rect.top() + 1;
-  const QSize size = BoundSize(QSize(int(std::clamp<int64_t>(w, 0, MaxPageSide)),
-                                     int(std::clamp<int64_t>(h, 0, MaxPageSide))));
+  const QSize size = BoundSize(
+      QSize(int(std::clamp<int64_t>(w, 0, MaxPageSide)), int(std::clamp<int64_t>(h, 0, MaxPageSide))));
   return QRect(BoundPoint(rect.topLeft()), size);
 }
 

@@ -69,6 +69,8 @@ run_tests() {
   export QT_QPA_PLATFORM=offscreen
   stage "every package the build reads is in the bootstrap"
   scripts/check-packages.sh
+  stage "every C++ file in the project's format"
+  scripts/check-format.sh
   stage "main build (warnings are errors)"
   build_main
   stage "tests"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "layout/Label.h"
-#include "platform/Arithmetic.h"
 #include "layout/Table.h"
+#include "platform/Arithmetic.h"
 
 namespace Quire {
 
@@ -37,8 +37,8 @@ void Collect(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector<TPageS
       Add(lines, top, std::max(child.Extent.y, 8));  // the rule is drawn two rows below its box
     } else if (const THTMLGroup* g = ElementAs<THTMLGroup>(child)) {
       if (std::binary_search(wholeCells.begin(), wholeCells.end(), g)) Add(rows, top, child.Extent.y);
-      Collect(*g, ox + child.Left + g->Padding.x + g->Border.LeftWidth, top + g->Padding.y + g->Border.TopWidth,
-              lines, rows);
+      Collect(*g, ox + child.Left + g->Padding.x + g->Border.LeftWidth,
+              top + g->Padding.y + g->Border.TopWidth, lines, rows);
     } else {
       Add(lines, top, child.Extent.y);  // a word or a control
     }

@@ -126,7 +126,9 @@ bool TPageText::Find(std::u32string_view needle, TTextPos from, uint32_t flags, 
   auto place = [&](size_t c) -> size_t { return exact ? c : FoldedAt[std::min(c, FoldedAt.size() - 1)]; };
   // A folded match starts and ends where a character's folding does: "s" alone never finds
   // half of an "ß".
-  auto onEdge = [&](size_t i) { return exact || i == 0 || i >= text.size() || FoldedFrom[i] != FoldedFrom[i - 1]; };
+  auto onEdge = [&](size_t i) {
+    return exact || i == 0 || i >= text.size() || FoldedFrom[i] != FoldedFrom[i - 1];
+  };
   const size_t n = text.size(), m = needle.size();
   if (m > n) return false;
   auto matches = [&](size_t s) {

@@ -10,10 +10,10 @@
 
 namespace Quire {
 
-using Platform::ClampToInt32;
 using PageWalk::IsBlock;
 using PageWalk::TVisitor;
 using PageWalk::WalkPage;
+using Platform::ClampToInt32;
 
 namespace {
 
@@ -34,8 +34,8 @@ struct TGeometry : TVisitor {
   std::vector<TTextBox>& Boxes;
   explicit TGeometry(std::vector<TTextBox>& boxes) : Boxes(boxes) {}
   void Word(const THTMLLabel& label, const THTMLGroup&, int64_t ox, int64_t oy) {
-    Boxes.push_back({ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x,
-                     label.Extent.y});
+    Boxes.push_back(
+        {ClampToInt32(ox + label.Left), ClampToInt32(oy + label.Top), label.Extent.x, label.Extent.y});
   }
 };
 

@@ -72,7 +72,8 @@ void WalkTable(const THTMLTable& table, int64_t ox, int64_t oy, V& v) {
   for (const auto& child : table.GetElements()) {
     if (!child->Visible || ElementAs<THTMLGroup>(*child)) continue;  // hidden or unplaced cells stay out
     if (!std::binary_search(cellGroups.begin(), cellGroups.end(), child.get())) {
-      if (THTMLVCLControl* control = ElementAs<THTMLVCLControl>(const_cast<THTMLElement&>(*child))) v.Control(*control);
+      if (THTMLVCLControl* control = ElementAs<THTMLVCLControl>(const_cast<THTMLElement&>(*child)))
+        v.Control(*control);
     }
   }
 }

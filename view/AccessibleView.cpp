@@ -6,8 +6,8 @@
 #include "layout/VCLControl.h"
 #include "qt/QtControls.h"
 #include "view/HTMLScrollView.h"
-#include "view/Selection.h"
 #include "view/HTMLScrollView_p.h"
+#include "view/Selection.h"
 
 namespace Quire {
 

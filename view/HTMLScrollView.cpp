@@ -419,7 +419,8 @@ bool THTMLScrollViewPrivate::HasComponentNotFound() const {
          q_func()->isSignalConnected(QMetaMethod::fromSignal(&THTMLScrollView::componentNotFound));
 }
 
-void THTMLScrollViewPrivate::ComponentNotFound(const std::string& componentName, const std::string& writtenName,
+void THTMLScrollViewPrivate::ComponentNotFound(const std::string& componentName,
+                                               const std::string& writtenName,
                                                Platform::TControl*& component) {
   Q_Q(THTMLScrollView);
   QWidget* widget = nullptr;
@@ -451,10 +452,9 @@ void THTMLScrollViewPrivate::HideDroppedWidgets(const std::vector<QPointer<QWidg
 void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> stream) {
   // The stream stays whole for the load: the parser reads its lines where they lie.
   const Platform::TMemoryStream* source = stream.get();
-  const std::string_view text =
-      source && source->GetPosition() < source->GetSize()
-          ? std::string_view(source->Data()).substr(source->GetPosition())
-          : std::string_view();
+  const std::string_view text = source && source->GetPosition() < source->GetSize()
+                                    ? std::string_view(source->Data()).substr(source->GetPosition())
+                                    : std::string_view();
   Q_D(THTMLScrollView);
   d->LoadPage(THTMLScrollViewPrivate::TPageText{nullptr, text}, [&stream] { stream.reset(); });
 }
@@ -526,7 +526,8 @@ void THTMLScrollViewPrivate::BuildPage(const TPageText& page, F&& release) {
     // A handler's error leaves from here; the builder, the document and the text go with it.
     BuildDocument(*BuildHost, *document);
   } catch (EParserError& error) {
-    error.Place = page.Lines ? PlaceOfItem(*page.Lines, error.ItemIndex) : PlaceOfItemInText(page.Text, error.ItemIndex);
+    error.Place = page.Lines ? PlaceOfItem(*page.Lines, error.ItemIndex)
+                             : PlaceOfItemInText(page.Text, error.ItemIndex);
     throw;
   }
   // The tree holds what it needs of the page: the parsed document and the text go before the
@@ -700,7 +701,8 @@ bool THTMLScrollViewPrivate::PageCovers(QPoint client, QSize logical) const {
   const int64_t pageX = int64_t(client.x()) + scroller.HPos;
   const int64_t pageY = int64_t(scroller.VPos) * scroller.Step() + client.y();
   const THTMLGroup& root = *Root;
-  return pageX >= root.Left && pageY >= root.Top && pageX + logical.width() <= int64_t(root.Left) + root.Extent.x &&
+  return pageX >= root.Left && pageY >= root.Top &&
+         pageX + logical.width() <= int64_t(root.Left) + root.Extent.x &&
          pageY + logical.height() <= int64_t(root.Top) + root.Extent.y;
 }
 
@@ -719,7 +721,8 @@ void THTMLScrollViewPrivate::FillBeyondPage(QPainter& painter, QPoint origin, QS
   const auto fill = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
     l = std::clamp<int64_t>(l, 0, w), r = std::clamp<int64_t>(r, 0, w);
     t = std::clamp<int64_t>(t, 0, h), b = std::clamp<int64_t>(b, 0, h);
-    if (l < r && t < b) painter.fillRect(QRect(origin.x() + int(l), origin.y() + int(t), int(r - l), int(b - t)), color);
+    if (l < r && t < b)
+      painter.fillRect(QRect(origin.x() + int(l), origin.y() + int(t), int(r - l), int(b - t)), color);
   };
   if (!(root.BgColor & 0xFF000000u) || left >= right || top >= bottom) {
     fill(0, 0, w, h);

@@ -91,12 +91,12 @@ class TPaneScrollerPrivate {
   QWidgetList PageChildren() const;
   void ScrollClient(int32_t dx, int32_t dy);
   void Init();
+
  public:
   // Scrolls by a wheel's or a touchpad's movement; false when the bar it moves cannot scroll.
   bool Wheel(const QWheelEvent& event);
 
  private:
-
   TPaneScroller* const q_ptr;
   QScrollBar* VBar = nullptr;
   QScrollBar* HBar = nullptr;

@@ -226,7 +226,8 @@ bool TPageSelection::Find(const QString& needle, QTextDocument::FindFlags flags)
   if (flags & QTextDocument::FindWholeWords) f |= ffWholeWords;
   const bool backward = flags & QTextDocument::FindBackward;
   if (backward) f |= ffBackward;
-  TTextPos from = backward ? (Placed ? SelectionStart() : text.End()) : (Placed ? SelectionEnd() : text.Start());
+  TTextPos from =
+      backward ? (Placed ? SelectionStart() : text.End()) : (Placed ? SelectionEnd() : text.Start());
   TTextPos start, end;
   if (!text.Find(codes, from, f, start, end)) return false;
   Select(start, end);
@@ -318,11 +319,13 @@ void TPageSelection::AutoScrollStep() {
   if (Pointer.y() < 0)
     View.ScrollTo(int32_t(std::max<int64_t>(0, PageTop(View) - speed(-Pointer.y(), step))));
   else if (Pointer.y() >= client.height())
-    View.ScrollTo(int32_t(std::min<int64_t>(INT32_MAX, PageTop(View) + speed(Pointer.y() - client.height() + 1, step))));
+    View.ScrollTo(int32_t(
+        std::min<int64_t>(INT32_MAX, PageTop(View) + speed(Pointer.y() - client.height() + 1, step))));
   if (Pointer.x() < 0)
     View.SetHPos(int32_t(std::max<int64_t>(0, View.GetHPos() - speed(-Pointer.x(), 1))));
   else if (Pointer.x() >= client.width())
-    View.SetHPos(int32_t(std::min<int64_t>(INT32_MAX, View.GetHPos() + speed(Pointer.x() - client.width() + 1, 1))));
+    View.SetHPos(
+        int32_t(std::min<int64_t>(INT32_MAX, View.GetHPos() + speed(Pointer.x() - client.width() + 1, 1))));
   Select(Anchor, PosAtClient(Pointer));
 }
 
@@ -349,24 +352,25 @@ void TPageSelection::Highlight(QuireQt::TTextHighlight& highlight, int64_t top, 
   if (!HasSelection()) return;
   const TPageText& text = Text();
   const TTextPos a = SelectionStart(), b = SelectionEnd();
-  text.ForEachSelectedWord(a, b, ClampToInt32(top), ClampToInt32(bottom), [&](int32_t w, int32_t from, int32_t to) {
-    const TPageText::TWord& word = text.Word(w);
-    const bool toEnd = uint32_t(to) >= word.Chars;
-    int32_t gap = 0;
-    // The space to the next word of the same line is selected too.
-    if (toEnd && (w + 1 < b.Word || (w + 1 == b.Word && b.Char > 0))) {
-      const TTextBox &box = text.Box(w), &next = text.Box(w + 1);
-      const int64_t right = int64_t(box.Left) + box.Width;
-      if (next.Top == box.Top && next.Left > right && text.NextInSameGroup(w))
-        gap = ClampToInt32(next.Left - right);
-    }
-    // A right-to-left word's selected characters run leftwards from its right edge.
-    int32_t left = text.CharX(w, from), right = text.CharX(w, to);
-    if (left > right) std::swap(left, right);
-    const TTextBox& box = text.Box(w);
-    highlight.Entries.push_back({word.Label->Caption().data(), box.Left, box.Top, left,
-                                 right >= word.Label->Extent.x ? -1 : right, gap});
-  });
+  text.ForEachSelectedWord(
+      a, b, ClampToInt32(top), ClampToInt32(bottom), [&](int32_t w, int32_t from, int32_t to) {
+        const TPageText::TWord& word = text.Word(w);
+        const bool toEnd = uint32_t(to) >= word.Chars;
+        int32_t gap = 0;
+        // The space to the next word of the same line is selected too.
+        if (toEnd && (w + 1 < b.Word || (w + 1 == b.Word && b.Char > 0))) {
+          const TTextBox &box = text.Box(w), &next = text.Box(w + 1);
+          const int64_t right = int64_t(box.Left) + box.Width;
+          if (next.Top == box.Top && next.Left > right && text.NextInSameGroup(w))
+            gap = ClampToInt32(next.Left - right);
+        }
+        // A right-to-left word's selected characters run leftwards from its right edge.
+        int32_t left = text.CharX(w, from), right = text.CharX(w, to);
+        if (left > right) std::swap(left, right);
+        const TTextBox& box = text.Box(w);
+        highlight.Entries.push_back({word.Label->Caption().data(), box.Left, box.Top, left,
+                                     right >= word.Label->Extent.x ? -1 : right, gap});
+      });
   highlight.Sort();
   const QPalette::ColorGroup group = View.hasFocus() ? QPalette::Active : QPalette::Inactive;
   highlight.Background = View.palette().color(group, QPalette::Highlight);

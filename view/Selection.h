@@ -102,8 +102,8 @@ class TPageSelection {
   TTextPos Anchor, Focus;
   bool Placed = false;  // a click or a selection has set the caret on this page
   bool Drag = false;
-  QPoint Pointer;        // the last drag position, client coordinates
-  QTimer* AutoScroll;    // owned by the view
+  QPoint Pointer;      // the last drag position, client coordinates
+  QTimer* AutoScroll;  // owned by the view
   // What the clipboard holds of this page, while its mark-up is still to be made; the clipboard
   // owns it.
   const TSelectionMime* PendingMime = nullptr;

@@ -83,7 +83,8 @@ void TVellum::SetHTML(const QStringList& value) {
   Q_D(TVellum);
   // Lines that start with the byte order mark are UTF-8 whatever the setting: so are their bytes.
   const bool marked = !value.isEmpty() && value.front().startsWith(QChar(0xFEFF));
-  const Platform::TTextEncoding encoding = marked ? Platform::teUtf8 : THTMLScrollViewPrivate::Get(this)->GetTextEncoding();
+  const Platform::TTextEncoding encoding =
+      marked ? Platform::teUtf8 : THTMLScrollViewPrivate::Get(this)->GetTextEncoding();
   std::vector<std::string> copy;
   copy.reserve(size_t(value.size()));
   for (const QString& line : value) copy.push_back(QuireQt::ToPage(line, encoding));
@@ -151,7 +152,8 @@ QStringList TVellum::GetHTMLLines() const {
   if (d->LinesFromText) return d->TextLines;
   const std::vector<std::string>& lines = d->Lines.Strings();
   const bool marked = !lines.empty() && lines.front().starts_with(Platform::Utf8ByteOrderMark);
-  const Platform::TTextEncoding encoding = marked ? Platform::teUtf8 : THTMLScrollViewPrivate::Get(this)->GetTextEncoding();
+  const Platform::TTextEncoding encoding =
+      marked ? Platform::teUtf8 : THTMLScrollViewPrivate::Get(this)->GetTextEncoding();
   QStringList result;
   result.reserve(d->Lines.Count());
   for (const std::string& line : lines) result.push_back(QuireQt::FromPage(line, encoding));

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
   }
   const std::string first = argv[1];
   if (first == "--list") {
-    for (const PageGen::TPageRecipe& recipe : PageGen::StandardPages()) std::printf("%s\n", recipe.Name.c_str());
+    for (const PageGen::TPageRecipe& recipe : PageGen::StandardPages())
+      std::printf("%s\n", recipe.Name.c_str());
     return 0;
   }
   std::vector<const PageGen::TPageRecipe*> recipes;

@@ -81,7 +81,8 @@ inline int GroupDepth(const THTMLGroup& root) {
     stack.pop_back();
     if (depth > deepest) deepest = depth;
     for (const auto& child : group->GetElements()) {
-      if (const THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) stack.push_back({sub, depth + 1});
+      if (const THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child))
+        stack.push_back({sub, depth + 1});
     }
   }
   return deepest;

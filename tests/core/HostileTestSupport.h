@@ -68,7 +68,8 @@ inline int GroupDepth(const Quire::THTMLGroup& root) {
     stack.pop_back();
     deepest = std::max(deepest, depth);
     for (const auto& child : group->GetElements())
-      if (const Quire::THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child)) stack.push_back({sub, depth + 1});
+      if (const Quire::THTMLGroup* sub = Quire::ElementAs<Quire::THTMLGroup>(*child))
+        stack.push_back({sub, depth + 1});
   }
   return deepest;
 }

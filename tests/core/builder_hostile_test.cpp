@@ -89,7 +89,8 @@ TEST_F(PageTest, PastTheBoundContentFlowsIntoTheDeepestGroup) {
   THTMLGroup& root = Load(Repeat("<P>", 600) + "a<CENTER>b<TABLE BORDER=1><TD>c</TABLE>d<H1>e");
   EXPECT_EQ(GroupDepth(root), MaxGroupDepth);
   const THTMLGroup* deepest = &root;
-  while (deepest->GetElementCount() > 0 && Quire::ElementAs<Quire::THTMLGroup>(deepest->GetElement(0)) != nullptr) {
+  while (deepest->GetElementCount() > 0 &&
+         Quire::ElementAs<Quire::THTMLGroup>(deepest->GetElement(0)) != nullptr) {
     deepest = Quire::ElementAs<Quire::THTMLGroup>(deepest->GetElement(0));
   }
   // No table was made down there: its cell is ignored and its text joins the others.

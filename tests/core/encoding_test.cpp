@@ -8,11 +8,11 @@
 
 #include "builder/HTMLParser.h"
 #include "core/BuilderTestSupport.h"
+#include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "parser/Parser.h"
 #include "platform/Encoding.h"
 #include "platform/TextMeasure.h"
-#include "headless/RasterCanvas.h"
 
 namespace {
 

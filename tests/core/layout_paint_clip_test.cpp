@@ -132,8 +132,8 @@ TEST(PaintClip, OnePassFormatIsTheLayoutAndThenTheAlignment) {
   auto pages = Pages();
   pages.push_back({"aligned", "<CENTER>" + Words(70) + "<BR><FONT SIZE=7>big</FONT> " + Words(9) +
                                   "</CENTER><P ALIGN=RIGHT>" + Words(50) + "<BR><BR><BR>" + Words(3) +
-                                  "</P><TABLE BORDER=1 WIDTH=100%><TR><TD VALIGN=TOP ALIGN=CENTER>" + Words(30) +
-                                  "</TD><TD VALIGN=BOTTOM>" + Words(4) + "</TD><TD>" + Words(2) +
+                                  "</P><TABLE BORDER=1 WIDTH=100%><TR><TD VALIGN=TOP ALIGN=CENTER>" +
+                                  Words(30) + "</TD><TD VALIGN=BOTTOM>" + Words(4) + "</TD><TD>" + Words(2) +
                                   "</TD></TR></TABLE><P ALIGN=CENTER><FONT SIZE=1>" + Words(20) +
                                   "</FONT><FONT SIZE=6>" + Words(5) + "</FONT></P>"});
   for (const auto& [name, page] : pages) {

@@ -109,8 +109,8 @@ TEST(AddPlainText, WithoutFontMakesMarkersWithoutGap) {
 TEST(PageWords, OneRecordPerWordAndFontHoldingAnyText) {
   Platform::TFont* plain = Quire::FontCache->GetFont("Arial", 10, {}, 0);
   Platform::TFont* bold = Quire::FontCache->GetFont("Arial", 10, {Platform::fsBold}, 0);
-  const std::string texts[] = {"", "a", "12345678", std::string("n\0l", 3), std::string(40000, 'x'),
-                               std::string(40000, 'x') + "y"};
+  const std::string texts[] = {
+      "", "a", "12345678", std::string("n\0l", 3), std::string(40000, 'x'), std::string(40000, 'x') + "y"};
   auto root = CreateRootElement<THTMLGroup>();
   std::vector<THTMLLabel*> first;
   for (const std::string& text : texts) {

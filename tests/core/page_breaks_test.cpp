@@ -25,7 +25,8 @@ class PageBreaksTest : public PageTest {
       for (const TPageSpan& p : pages) {
         const bool whole = p.Top <= b.Top && b.Top + b.Height <= p.Bottom;
         const bool touches = b.Top < p.Bottom && p.Top < b.Top + b.Height;
-        EXPECT_EQ(whole, touches) << "word " << w << " at " << b.Top << " cut by page " << p.Top << ".." << p.Bottom;
+        EXPECT_EQ(whole, touches) << "word " << w << " at " << b.Top << " cut by page " << p.Top << ".."
+                                  << p.Bottom;
         on += whole;
       }
       EXPECT_EQ(on, 1) << "word " << w;
@@ -70,9 +71,9 @@ TEST_F(PageBreaksTest, TablesAreCutBetweenRowsOnly) {
   // Every cut lies on a row edge: 4 + 40 k.
   for (size_t i = 1; i < pages.size(); ++i) EXPECT_EQ((pages[i].Top - 4) % 40, 0) << pages[i].Top;
   // A row spanning cell is cut only between its lines.
-  const THTMLGroup& spanned =
-      Load("<TABLE><TR><TD ROWSPAN=3>x<BR>y<BR>z<BR>w<BR>v</TD><TD>1</TD></TR><TR><TD>2</TD></TR>"
-           "<TR><TD>3</TD></TR></TABLE>");
+  const THTMLGroup& spanned = Load(
+      "<TABLE><TR><TD ROWSPAN=3>x<BR>y<BR>z<BR>w<BR>v</TD><TD>1</TD></TR><TR><TD>2</TD></TR>"
+      "<TR><TD>3</TD></TR></TABLE>");
   const std::vector<TPageSpan> cut = CutIntoPages(spanned, 50);
   ExpectContiguous(cut, 50);
   ExpectNoWordCut(spanned, cut);

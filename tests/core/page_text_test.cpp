@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "BuilderTestSupport.h"
-#include "text/PageText.h"
 #include "headless/Controls.h"
 #include "support/CaseName.h"
+#include "text/PageText.h"
 
 namespace {
 
@@ -89,15 +89,14 @@ TEST_F(PageTextPositions, HitTestFindsTheNearestCharacterBoundary) {
     TTextPos Pos;
   };
   const std::vector<Hit> hits{
-      {4 + 22, 10, {0, 2}},  // 22 px: nearer to 20 (after "He") than to 30
-      {4 + 26, 10, {0, 3}},
-      {0, 10, {0, 0}},        // left of the line
-      {57, 10, {0, 5}},       // in the gap, nearer to "Hello"
-      {62, 10, {1, 0}},       // nearer to "world"
-      {600, 10, {1, 5}},      // right of the line: its end
-      {20, 30, {2, 2}},       // second line
-      {20, 400, {2, 2}},      // below the page: the last line
-      {80, -50, {1, 2}},      // above the page: the first line
+      {4 + 22, 10, {0, 2}},                   // 22 px: nearer to 20 (after "He") than to 30
+      {4 + 26, 10, {0, 3}}, {0, 10, {0, 0}},  // left of the line
+      {57, 10, {0, 5}},                       // in the gap, nearer to "Hello"
+      {62, 10, {1, 0}},                       // nearer to "world"
+      {600, 10, {1, 5}},                      // right of the line: its end
+      {20, 30, {2, 2}},                       // second line
+      {20, 400, {2, 2}},                      // below the page: the last line
+      {80, -50, {1, 2}},                      // above the page: the first line
   };
   for (const Hit& h : hits) EXPECT_EQ(text.HitTest(h.X, h.Y), h.Pos) << h.X << "," << h.Y;
 }
@@ -149,11 +148,12 @@ TEST_F(PageTextPositions, SelectedWordsOfARowBandOnly) {
   // Line i lies at 4 + 20 i .. 24 + 20 i (the break gap of a 10-point font is 0).
   ASSERT_EQ(text.Box(100).Top, 4 + 20 * 100);
   std::vector<int32_t> seen;
-  text.ForEachSelectedWord({50, 1}, {150, 1}, 4 + 20 * 120, 4 + 20 * 123, [&](int32_t w, int32_t from, int32_t to) {
-    seen.push_back(w);
-    EXPECT_EQ(from, 0);
-    EXPECT_EQ(to, int32_t(text.Word(w).Chars));
-  });
+  text.ForEachSelectedWord({50, 1}, {150, 1}, 4 + 20 * 120, 4 + 20 * 123,
+                           [&](int32_t w, int32_t from, int32_t to) {
+                             seen.push_back(w);
+                             EXPECT_EQ(from, 0);
+                             EXPECT_EQ(to, int32_t(text.Word(w).Chars));
+                           });
   EXPECT_EQ(seen, (std::vector<int32_t>{120, 121, 122}));
   seen.clear();
   text.ForEachSelectedWord({150, 1}, {50, 2}, 0, 1 << 30, [&](int32_t w, int32_t from, int32_t to) {
@@ -195,21 +195,21 @@ TEST_P(PageTextFind, Matches) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageTextFind,
-    ::testing::Values(FindCase{"Forward", U"cat", {0, 0}, 0, true, {1, 0}, {1, 3}},
-                      FindCase{"ForwardFromAfterAMatch", U"cat", {1, 3}, 0, true, {2, 3}, {2, 6}},
-                      FindCase{"IgnoresCase", U"CONCAT", {0, 0}, 0, true, {2, 0}, {2, 6}},
-                      FindCase{"CaseSensitive", U"concat", {0, 0}, ffCaseSensitive, false, {}, {}},
-                      FindCase{"WholeWords", U"cat", {1, 3}, ffWholeWords, true, {3, 0}, {3, 3}},
-                      FindCase{"Backward", U"cat", {3, 4}, ffBackward, true, {3, 0}, {3, 3}},
-                      FindCase{"BackwardBeforeAMatch", U"cat", {3, 0}, ffBackward, true, {2, 3}, {2, 6}},
-                      FindCase{"BackwardWholeWords", U"cat", {3, 0}, ffBackward | ffWholeWords, true, {1, 0},
-                               {1, 3}},
-                      FindCase{"AcrossALineEnd", U"cat con", {0, 0}, 0, true, {1, 0}, {2, 3}},
-                      FindCase{"AcrossASpace", U"he c", {0, 0}, 0, true, {0, 1}, {1, 1}},
-                      FindCase{"AtTheEnd", U"cat", {3, 3}, 0, false, {}, {}},
-                      FindCase{"BackwardAtTheStart", U"the", {0, 2}, ffBackward, false, {}, {}},
-                      FindCase{"Nothing", U"dog", {0, 0}, 0, false, {}, {}},
-                      FindCase{"Empty", U"", {0, 0}, 0, false, {}, {}}),
+    ::testing::Values(
+        FindCase{"Forward", U"cat", {0, 0}, 0, true, {1, 0}, {1, 3}},
+        FindCase{"ForwardFromAfterAMatch", U"cat", {1, 3}, 0, true, {2, 3}, {2, 6}},
+        FindCase{"IgnoresCase", U"CONCAT", {0, 0}, 0, true, {2, 0}, {2, 6}},
+        FindCase{"CaseSensitive", U"concat", {0, 0}, ffCaseSensitive, false, {}, {}},
+        FindCase{"WholeWords", U"cat", {1, 3}, ffWholeWords, true, {3, 0}, {3, 3}},
+        FindCase{"Backward", U"cat", {3, 4}, ffBackward, true, {3, 0}, {3, 3}},
+        FindCase{"BackwardBeforeAMatch", U"cat", {3, 0}, ffBackward, true, {2, 3}, {2, 6}},
+        FindCase{"BackwardWholeWords", U"cat", {3, 0}, ffBackward | ffWholeWords, true, {1, 0}, {1, 3}},
+        FindCase{"AcrossALineEnd", U"cat con", {0, 0}, 0, true, {1, 0}, {2, 3}},
+        FindCase{"AcrossASpace", U"he c", {0, 0}, 0, true, {0, 1}, {1, 1}},
+        FindCase{"AtTheEnd", U"cat", {3, 3}, 0, false, {}, {}},
+        FindCase{"BackwardAtTheStart", U"the", {0, 2}, ffBackward, false, {}, {}},
+        FindCase{"Nothing", U"dog", {0, 0}, 0, false, {}, {}},
+        FindCase{"Empty", U"", {0, 0}, 0, false, {}, {}}),
     VellumTest::CaseName);
 
 TEST_F(PageTextPositions, FindFoldsWindows1252Letters) {
@@ -319,21 +319,34 @@ TEST_P(PageTextHtml, MarkupOfTheSelection) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageTextHtml,
     ::testing::Values(
-        HtmlCase{"Paragraphs", "<P>one two</P><P ALIGN=RIGHT>three</P>", {}, {-1, -1},
+        HtmlCase{"Paragraphs",
+                 "<P>one two</P><P ALIGN=RIGHT>three</P>",
+                 {},
+                 {-1, -1},
                  "<P>one two</P><P ALIGN=RIGHT>three</P>"},
         HtmlCase{"BreaksAndEntities", "a&lt;b<BR>c&amp;d", {}, {-1, -1}, "a&lt;b<BR>c&amp;d"},
-        HtmlCase{"Fonts", "x <B>bold</B> <FONT FACE=Courier SIZE=4 COLOR=#FF0000>red</FONT>", {}, {-1, -1},
+        HtmlCase{"Fonts",
+                 "x <B>bold</B> <FONT FACE=Courier SIZE=4 COLOR=#FF0000>red</FONT>",
+                 {},
+                 {-1, -1},
                  "x <B>bold</B> <FONT FACE=\"COURIER\" SIZE=4 COLOR=#FF0000>red</FONT>"},
-        HtmlCase{"Headings", "<H1>Big</H1><H5>Small</H5>text", {}, {-1, -1}, "<H1>Big</H1><H5>Small</H5>text"},
-        HtmlCase{"Table",
-                 "<TABLE BORDER=1><TR><TD COLSPAN=2>a</TD></TR><TR><TD>b</TD><TD ALIGN=CENTER>c</TD></TR></TABLE>",
-                 {}, {-1, -1},
-                 "<TABLE BORDER=1><TR><TD COLSPAN=2>a</TD></TR><TR><TD>b</TD><TD ALIGN=CENTER>c</TD></TR></TABLE>"},
+        HtmlCase{
+            "Headings", "<H1>Big</H1><H5>Small</H5>text", {}, {-1, -1}, "<H1>Big</H1><H5>Small</H5>text"},
+        HtmlCase{
+            "Table",
+            "<TABLE BORDER=1><TR><TD COLSPAN=2>a</TD></TR><TR><TD>b</TD><TD ALIGN=CENTER>c</TD></TR></TABLE>",
+            {},
+            {-1, -1},
+            "<TABLE BORDER=1><TR><TD COLSPAN=2>a</TD></TR><TR><TD>b</TD><TD "
+            "ALIGN=CENTER>c</TD></TR></TABLE>"},
         HtmlCase{"RuleBetween", "a<HR>b", {}, {-1, -1}, "a<HR>b"},
         // Only the structure around the selection, and only the selected characters.
         HtmlCase{"Part", "<P>one</P><P>two three</P><P>four</P>", {1, 1}, {2, 2}, "<P>wo th</P>"},
-        HtmlCase{"PartOfATable", "<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>", {1, 0},
-                 {2, 1}, "<TABLE><TR><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>"},
+        HtmlCase{"PartOfATable",
+                 "<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>",
+                 {1, 0},
+                 {2, 1},
+                 "<TABLE><TR><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>"},
         HtmlCase{"RuleAfterTheEndIsLeftOut", "a<HR>b", {0, 0}, {0, 1}, "a"},
         HtmlCase{"Nothing", "a b", {1, 0}, {1, 0}, ""}),
     VellumTest::CaseName);

@@ -27,7 +27,8 @@ std::vector<std::string> SeenLines(const THTMLGroup& root) {
     const int32_t ox = origin.first + group->Left + group->Padding.x;
     const int32_t oy = origin.second + group->Top + group->Padding.y;
     for (const auto& child : group->GetElements()) {
-      if (const THTMLGroup* inner = Quire::ElementAs<Quire::THTMLGroup>(*child)) stack.push_back({inner, {ox, oy}});
+      if (const THTMLGroup* inner = Quire::ElementAs<Quire::THTMLGroup>(*child))
+        stack.push_back({inner, {ox, oy}});
       if (const auto* label = ElementAs<THTMLLabel>(*child); label && !label->Caption().empty())
         rows[oy + label->Top].emplace_back(ox + label->Left, std::string(label->Caption()));
     }
@@ -63,9 +64,14 @@ TEST_F(Scripts, LinesAtTwoWidths) {
     TLines Expected;
   } cases[] = {
       // Between any two ideographs, never before "，" or "。": 6 characters fit in 60 pixels.
-      {"chinese narrow", "我们都喜欢读书，因为书里有很多知识。", 68,
+      {"chinese narrow",
+       "我们都喜欢读书，因为书里有很多知识。",
+       68,
        {"我|们|都|喜|欢|读", "书，|因|为|书|里", "有|很|多|知|识。"}},
-      {"chinese wide", "我们都喜欢读书，因为书里有很多知识。", 128, {"我|们|都|喜|欢|读|书，|因|为|书|里", "有|很|多|知|识。"}},
+      {"chinese wide",
+       "我们都喜欢读书，因为书里有很多知识。",
+       128,
+       {"我|们|都|喜|欢|读|书，|因|为|书|里", "有|很|多|知|识。"}},
       // The long vowel mark and "。" stay with the kana before them.
       {"japanese narrow", "コーヒーを飲みます。", 48, {"コー|ヒー", "を|飲|み|ま", "す。"}},
       {"japanese wide", "コーヒーを飲みます。", 88, {"コー|ヒー|を|飲|み|ま", "す。"}},
@@ -78,9 +84,13 @@ TEST_F(Scripts, LinesAtTwoWidths) {
       {"hebrew wide", "שלום עולם יפה", 300, {"יפה|עולם|שלום"}},
       {"hebrew narrow", "שלום עולם יפה", 108, {"עולם|שלום", "יפה"}},
       // A Latin sentence: the Arabic phrase reads right to left inside it, the digits left to right.
-      {"latin with arabic wide", "The words كتاب جديد mean 2 new books.", 400,
+      {"latin with arabic wide",
+       "The words كتاب جديد mean 2 new books.",
+       400,
        {"The|words|جديد|كتاب|mean|2|new|books."}},
-      {"latin with arabic narrow", "The words كتاب جديد mean 2 new books.", 158,
+      {"latin with arabic narrow",
+       "The words كتاب جديد mean 2 new books.",
+       158,
        {"The|words|كتاب", "جديد|mean|2|new", "books."}},
       // Digits in an Arabic sentence stay left to right and in their place.
       {"arabic with digits", "في عام 2024 فقط", 300, {"فقط|2024|عام|في"}},

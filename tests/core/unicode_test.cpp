@@ -45,7 +45,9 @@ TEST(LineBreaks, OpportunitiesOfEachScript) {
       {"latin", "Hello, big world.", {"Hello, ", "big ", "world."}},
       {"after a hyphen", "well-known fact", {"well-", "known ", "fact"}},
       {"chinese: never before ，。", "我们，你们。好", {"我", "们，", "你", "们。", "好"}},
-      {"japanese: small kana stay", "ひらがなとカタカナ", {"ひ", "ら", "が", "な", "と", "カ", "タ", "カ", "ナ"}},
+      {"japanese: small kana stay",
+       "ひらがなとカタカナ",
+       {"ひ", "ら", "が", "な", "と", "カ", "タ", "カ", "ナ"}},
       {"thai: between dictionary words", "ภาษาไทยง่ายนิดเดียว", {"ภาษา", "ไทย", "ง่าย", "นิด", "เดียว"}},
       {"ideographic space", "中\u3000文", {"中\u3000", "文"}},
       {"zero width space", "ab\u200Bcd", {"ab\u200B", "cd"}},
@@ -65,8 +67,9 @@ TEST(LineBreaks, KhmerBreaksBetweenWordsWithoutSpaces) {
 // takes (and a few it must hand on), compared with the iterator run on the same text with
 // something appended that the shortcut never takes.
 TEST(LineBreaks, ProseShortcutAgreesWithTheIterator) {
-  const char* const alphabet[] = {"a", "Z", "é", "ß", "Ω", "ж", "א", "ب", "1", "9", ",", ".", ":",  ";", "!",
-                                  "?", "'", "\"", ")", "]", "(", "-", "/", "\u00A0", "\u0301", "·", " ", "  ", "%", "$"};
+  const char* const alphabet[] = {"a", "Z", "é", "ß",      "Ω",      "ж", "א", "ب",  "1", "9",
+                                  ",", ".", ":", ";",      "!",      "?", "'", "\"", ")", "]",
+                                  "(", "-", "/", "\u00A0", "\u0301", "·", " ", "  ", "%", "$"};
   TTextBoundaries line(TTextUnit::Line), reference(TTextUnit::Line);
   uint32_t seed = 7;
   for (int round = 0; round < 4000; ++round) {
@@ -109,10 +112,8 @@ TEST(Graphemes, ClustersStayWhole) {
     std::string Text;
     std::vector<size_t> Expected;
   } cases[] = {
-      {"devanagari conjunct", "क्षa", {9, 10}},
-      {"skin tone", "👍🏽!", {8, 9}},
-      {"family", "👨‍👩‍👧", {18}},
-      {"flag", "🇫🇷🇩🇪", {8, 16}},
+      {"devanagari conjunct", "क्षa", {9, 10}}, {"skin tone", "👍🏽!", {8, 9}},
+      {"family", "👨‍👩‍👧", {18}},  {"flag", "🇫🇷🇩🇪", {8, 16}},
       {"khmer vowel sign", "កែក", {6, 9}},
   };
   for (const auto& c : cases) EXPECT_EQ(All(g, c.Text), c.Expected) << c.Name;

@@ -43,7 +43,8 @@ class UiFormTest : public ::testing::Test {
     const QWidget* expected[] = {Name, Mail, Send};
     for (size_t i = 0; i < placed.size(); ++i) {
       ASSERT_EQ(placed[i].Widget, expected[i]) << when << ": element " << i;
-      const QPoint onScreen = placed[i].PagePos - QPoint(Vellum->GetHPos(), Vellum->GetVPos() * Vellum->GetVStep());
+      const QPoint onScreen =
+          placed[i].PagePos - QPoint(Vellum->GetHPos(), Vellum->GetVPos() * Vellum->GetVStep());
       EXPECT_EQ(placed[i].Widget->pos(), onScreen)
           << when << ": " << placed[i].Widget->objectName().toStdString();
       EXPECT_TRUE(placed[i].Widget->isVisible()) << when;

@@ -10,8 +10,8 @@
 #include "headless/RasterCanvas.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtCanvas.h"
-#include "qt/QtText.h"
 #include "qt/QtFontEntry.h"
+#include "qt/QtText.h"
 #include "qt/QtTextMeasurer.h"
 
 namespace {

@@ -74,9 +74,8 @@ TEST_F(QtEmbedTest, PropAndUseFontReachTheWidget) {
 
 TEST_F(QtEmbedTest, TheViewAndItsHoldersAreNeverEmbedded) {
   std::vector<std::string> notFound;
-  view->SetOnComponentNotFound([&](Quire::THTMLScrollView*, const std::string& name, QWidget*&) {
-    notFound.push_back(name);
-  });
+  view->SetOnComponentNotFound(
+      [&](Quire::THTMLScrollView*, const std::string& name, QWidget*&) { notFound.push_back(name); });
   Load(
       "<COMPONENT NAME=page></COMPONENT><COMPONENT NAME=PANEL></COMPONENT><COMPONENT NAME=form></COMPONENT>"
       "<COMPONENT NAME=Edit1></COMPONENT>");

@@ -56,12 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
         TGeometryCase{"TallestInt", {{"Height", "2147483647"}}, QRect(0, 0, 75, 10000)},
         TGeometryCase{"NegativeSize", {{"Width", "-5"}, {"Height", "-2147483648"}}, QRect(0, 0, 0, 0)},
         TGeometryCase{"PlainSizeKept", {{"Width", "640"}, {"Height", "480"}}, QRect(0, 0, 640, 480)},
-        TGeometryCase{"FarPosition", {{"Left", "2147483647"}, {"Top", "2147483647"}}, QRect(10000, 10000, 75, 25)},
-        TGeometryCase{"FarNegative", {{"Left", "-2147483648"}, {"top", "-99999"}}, QRect(-10000, -10000, 75, 25)},
+        TGeometryCase{
+            "FarPosition", {{"Left", "2147483647"}, {"Top", "2147483647"}}, QRect(10000, 10000, 75, 25)},
+        TGeometryCase{
+            "FarNegative", {{"Left", "-2147483648"}, {"top", "-99999"}}, QRect(-10000, -10000, 75, 25)},
         // Qt grows a widget to its minimum: the minimum is a size too.
-        TGeometryCase{"Minimums", {{"minimumWidth", "30000"}, {"minimumHeight", "30000"}}, QRect(0, 0, 10000, 1677)},
+        TGeometryCase{
+            "Minimums", {{"minimumWidth", "30000"}, {"minimumHeight", "30000"}}, QRect(0, 0, 10000, 1677)},
         TGeometryCase{"SmallMaximumShrinks", {{"maximumWidth", "5"}}, QRect(0, 0, 5, 25)},
-        TGeometryCase{"HugeMaximumIsNoCost", {{"maximumWidth", "30000"}, {"Width", "400"}}, QRect(0, 0, 400, 25)}),
+        TGeometryCase{
+            "HugeMaximumIsNoCost", {{"maximumWidth", "30000"}, {"Width", "400"}}, QRect(0, 0, 400, 25)}),
     VellumTest::CaseName);
 
 TEST(PageGeometry, MaximumsAndOtherIntsReadBack) {

@@ -111,9 +111,7 @@ class TRecycledEdit final : public QLineEdit {
     if (void* spare = std::exchange(Spare, nullptr)) return spare;
     return ::operator new(size);
   }
-  static void operator delete(void* p) noexcept {
-    ::operator delete(std::exchange(Spare, p));
-  }
+  static void operator delete(void* p) noexcept { ::operator delete(std::exchange(Spare, p)); }
   static void FreeSpare() { ::operator delete(std::exchange(Spare, nullptr)); }
 
  private:

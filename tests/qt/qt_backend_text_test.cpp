@@ -14,8 +14,8 @@
 
 #include "platform/Font.h"
 #include "platform/TextMeasure.h"
-#include "qt/QtText.h"
 #include "qt/QtFontEntry.h"
+#include "qt/QtText.h"
 #include "qt/QtTextInk.h"
 #include "qt/QtTextMeasurer.h"
 #include "support/SourceDir.h"
@@ -212,8 +212,8 @@ TEST(QtTextMeasurer, KeptWidthsAreTheFontMetricsOfEachWordAlone) {
   check("kept");
   // Words as a page without repeated words writes them: a counter in syllables, some capitalised,
   // some ending in punctuation (kerning pairs such as "Te", "r." and "y,").
-  static const char* const syllables[] = {"an", "ver", "lum", "qui", "re", "fo", "li", "o",
-                                          "scri", "be", "co", "dex", "ga", "ther", "ka", "mar"};
+  static const char* const syllables[] = {"an",   "ver", "lum", "qui", "re", "fo",   "li", "o",
+                                          "scri", "be",  "co",  "dex", "ga", "ther", "ka", "mar"};
   Platform::TFont filler;
   const QFontMetrics& metrics = QuireQt::QFontMetricsOf(filler);
   std::string word;
@@ -236,7 +236,8 @@ TEST(QtTextInk, TheFacesBoundCoversEveryWordOfTheFont) {
   QuireQt::TQtTextInk& ink = QuireQt::QtTextInk();
   Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
   Platform::TFont font;
-  for (auto [size, style] : {std::pair{10, Platform::TFontStyles{}}, {24, Platform::TFontStyles{Platform::fsItalic}},
+  for (auto [size, style] : {std::pair{10, Platform::TFontStyles{}},
+                             {24, Platform::TFontStyles{Platform::fsItalic}},
                              {36, Platform::TFontStyles{Platform::fsBold, Platform::fsItalic}}}) {
     font.SetSize(size);
     font.SetStyle(style);
@@ -248,7 +249,8 @@ TEST(QtTextInk, TheFacesBoundCoversEveryWordOfTheFont) {
     }
     for (const char* word : {"ff", "jff", "WWWW", "f", "\xE9t\xE9", ""}) {
       const Platform::TPoint box = measurer.TextExtent(word, font);
-      for (const Platform::TPoint b : {box, Platform::TPoint{0, height}, Platform::TPoint{box.x + 6, height}}) {
+      for (const Platform::TPoint b :
+           {box, Platform::TPoint{0, height}, Platform::TPoint{box.x + 6, height}}) {
         const Platform::TInkOverhang own = ink.Overhang(word, font, b, measurer);
         EXPECT_LE(own.Left, bound.Left) << size << " " << word;
         EXPECT_LE(own.Top, bound.Top) << size << " " << word;

@@ -12,8 +12,8 @@
 #include "platform/Font.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtCanvas.h"
-#include "qt/QtText.h"
 #include "qt/QtFontEntry.h"
+#include "qt/QtText.h"
 #include "qt/QtTextMeasurer.h"
 
 namespace {

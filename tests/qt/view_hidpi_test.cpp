@@ -13,8 +13,8 @@
 #include "platform/TextMeasure.h"
 #include "qt/QtTextMeasurer.h"
 #include "support/qt/FormFixture.h"
-#include "view/Vellum.h"
 #include "view/HTMLScrollView_p.h"
+#include "view/Vellum.h"
 
 namespace {
 

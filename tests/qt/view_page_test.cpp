@@ -70,9 +70,7 @@ class PageViewTest : public ::testing::Test {
   void TearDown() override { form.reset(); }
   void SetClientSize(int w, int h) { VellumTest::SetClientSize(*view, w, h); }
   void Load(const std::string& text) { view->LoadFromStream(StreamOf(text)); }
-  void Show() {
-    VellumTest::ShowSettled(*form);
-  }
+  void Show() { VellumTest::ShowSettled(*form); }
   QImage Grab() { return view->grab(view->ClientRect()).toImage().convertToFormat(QImage::Format_RGB32); }
 
   Platform::TFixedMetrics fixed;
@@ -279,7 +277,8 @@ TEST_F(PageViewTest, ComponentNotFoundSuppliesAWidget) {
   const QRect geometry = view->geometry();
   Load("<COMPONENT NAME=Self></COMPONENT><COMPONENT NAME=Form></COMPONENT>");
   EXPECT_EQ(view->geometry(), geometry);
-  EXPECT_EQ(Quire::ElementAs<Quire::THTMLVCLControl>(Quire::PageRootOf(*view)->GetElement(0))->Control, nullptr);
+  EXPECT_EQ(Quire::ElementAs<Quire::THTMLVCLControl>(Quire::PageRootOf(*view)->GetElement(0))->Control,
+            nullptr);
   // A destroyed widget is left alone by the next layout.
   delete made;
   SetClientSize(280, 200);

@@ -24,7 +24,8 @@ const bool Scaled = ChildScale && (setenv("QT_SCALE_FACTOR", ChildScale, 1), tru
 // What the screen shows of `widget`'s window, from the backing store.
 QImage OnScreen(QWidget& window, const QRect& logical) {
   QApplication::processEvents();
-  const QImage shot = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage shot =
+      window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   const qreal dpr = shot.devicePixelRatio();
   // Whole device pixels inside the logical area only: the edge pixels belong to the bars too.
   const QRect device(qCeil(logical.left() * dpr), qCeil(logical.top() * dpr),
@@ -70,7 +71,7 @@ TEST(ScaledScrolling, ScrollingPaintsWhatAFullRepaintPaints) {
     int To;
   };
   // Steps of one, several and back; pixel steps to the side, odd and even.
-  const TStep steps[] = {{true, 1}, {true, 2}, {true, 5}, {true, 4}, {false, 1},
+  const TStep steps[] = {{true, 1},  {true, 2},  {true, 5},  {true, 4},   {false, 1},
                          {false, 4}, {false, 3}, {true, 13}, {false, 40}, {true, 12}};
   for (const TStep& step : steps) {
     if (step.Vertical)

@@ -250,13 +250,15 @@ TEST_F(DumpTool, FailedLoadIsStatusOne) {
   };
   for (const TCase& c :
        {TCase{"x<COMPONENT NAME=Timer1></COMPONENT>", "Parser Exception [COMPONENT]",
-              "  line 1, column 2: <COMPONENT NAME=Timer1>\n  widget: Timer1\n  cause: Invalid class typecast\n"},
+              "  line 1, column 2: <COMPONENT NAME=Timer1>\n  widget: Timer1\n  cause: Invalid class "
+              "typecast\n"},
         TCase{"<COMPONENT NAME=Edit1><PROP NAME=maxLength VALUE=abc></COMPONENT>", "Parser Exception [PROP]",
               "  line 1, column 23: <PROP NAME=maxLength VALUE=abc>\n  widget: EDIT1\n  property: maxLength\n"
               "  value: abc\n  cause: "}}) {
     const auto r = Run(c.Page);
     EXPECT_EQ(r.Status, 1) << c.Page;
-    EXPECT_EQ(r.Err.rfind(std::string(c.Message) + "\n", 0), 0u) << "the first line is the message\n" << r.Err;
+    EXPECT_EQ(r.Err.rfind(std::string(c.Message) + "\n", 0), 0u) << "the first line is the message\n"
+                                                                 << r.Err;
     EXPECT_NE(r.Err.find(std::string(c.Message) + "\n" + c.Detail), std::string::npos) << r.Err;
     EXPECT_EQ(r.Out, "") << c.Page;
   }

@@ -94,20 +94,23 @@ INSTANTIATE_TEST_SUITE_P(
         THostileCase{"HugeCombo", [] { return Sized("COMBO1", "30000", "30000"); }, RenderPage, 0, ""},
         THostileCase{"HugeMinimum",
                      [] {
-                       return std::string("<COMPONENT NAME=MEMO1><PROP NAME=minimumWidth VALUE=30000>"
-                                          "<PROP NAME=minimumHeight VALUE=30000></COMPONENT>");
+                       return std::string(
+                           "<COMPONENT NAME=MEMO1><PROP NAME=minimumWidth VALUE=30000>"
+                           "<PROP NAME=minimumHeight VALUE=30000></COMPONENT>");
                      },
                      RenderPage, 0, ""},
         THostileCase{"StyleSheetMinimum",
                      [] {
-                       return std::string("<COMPONENT NAME=COMBO1><PROP NAME=styleSheet "
-                                          "VALUE=\"QComboBox{min-width:30000px;min-height:30000px}\"></COMPONENT>");
+                       return std::string(
+                           "<COMPONENT NAME=COMBO1><PROP NAME=styleSheet "
+                           "VALUE=\"QComboBox{min-width:30000px;min-height:30000px}\"></COMPONENT>");
                      },
                      RenderPage, 0, ""},
         THostileCase{"FarestPosition",
                      [] {
-                       return std::string("<COMPONENT NAME=BUTTON1><PROP NAME=Left VALUE=2147483647>"
-                                          "<PROP NAME=Top VALUE=2147483647></COMPONENT>x");
+                       return std::string(
+                           "<COMPONENT NAME=BUTTON1><PROP NAME=Left VALUE=2147483647>"
+                           "<PROP NAME=Top VALUE=2147483647></COMPONENT>x");
                      },
                      Render, 0, ""},
         THostileCase{"ManyNames",
@@ -150,9 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"render", "{page}", "-o", "/dev/full"},
                      1,
                      "cannot write '/dev/full'"},
-        THostileCase{"BadByteCount", [] { return std::string("x"); }, {"parse", "{page}", "--max-bytes", "0"}, 2,
+        THostileCase{"BadByteCount",
+                     [] { return std::string("x"); },
+                     {"parse", "{page}", "--max-bytes", "0"},
+                     2,
                      "--max-bytes"},
-        THostileCase{"LowerCaseUnits", nullptr, {"parse", "/dev/zero", "--max-bytes", "1m"}, 1,
+        THostileCase{"LowerCaseUnits",
+                     nullptr,
+                     {"parse", "/dev/zero", "--max-bytes", "1m"},
+                     1,
                      "holds more than 1048576 bytes"},
         THostileCase{"NameWithALineEnd", nullptr, {"parse", "no\nsuch"}, 1, "cannot open 'no\\x0asuch'"}),
     VellumTest::CaseName);
@@ -166,7 +175,8 @@ TEST(HostileMemory, EndlessInputUnderAMemoryLimit) {
   std::filesystem::remove_all(dir);
   EXPECT_EQ(r.Signal, 0);
   EXPECT_EQ(r.Status, 1);
-  EXPECT_TRUE(r.Err.find("out of memory") != std::string::npos || r.Err.find("holds more than") != std::string::npos)
+  EXPECT_TRUE(r.Err.find("out of memory") != std::string::npos ||
+              r.Err.find("holds more than") != std::string::npos)
       << r.Err;
 }
 
@@ -303,7 +313,7 @@ TEST_F(OutputFiles, ThePageItselfIsNeverTheOutput) {
   std::filesystem::create_symlink(Page(), Dir / "link.png");
   std::filesystem::create_hard_link(Page(), Dir / "hard.png");
   for (const std::string& out : {Page().string(), (Dir / "link.png").string(), (Dir / "hard.png").string(),
-                                (Dir / "." / "page.html").string()}) {
+                                 (Dir / "." / "page.html").string()}) {
     const TToolResult r = Render(out);
     EXPECT_EQ(r.Status, 2) << out;
     EXPECT_NE(r.Err.find("is the page file"), std::string::npos) << r.Err;
@@ -350,7 +360,8 @@ TEST_F(OutputFiles, NamesAreTheBytesGiven) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(ReadBytes(name).substr(1, 3), "PNG");
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(Dir)) files += entry.path().extension() == ".png";
+  for (const auto& entry : std::filesystem::directory_iterator(Dir))
+    files += entry.path().extension() == ".png";
   EXPECT_EQ(files, 1);
 }
 

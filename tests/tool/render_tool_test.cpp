@@ -120,7 +120,8 @@ TEST_F(RenderTool, PdfOnA4OrLetter) {
     const std::string command = "pdfinfo '" + pdf + "' > '" + (Dir / "info.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string text = ReadBytes(Dir / "info.txt");
-    EXPECT_NE(text.find(std::string("(") + (std::string(paper) == "A4" ? "A4" : "letter") + ")"), std::string::npos)
+    EXPECT_NE(text.find(std::string("(") + (std::string(paper) == "A4" ? "A4" : "letter") + ")"),
+              std::string::npos)
         << text;
     // 300 lines of about 16 pixels do not fit on one page.
     const size_t at = text.find("Pages:");

@@ -149,8 +149,8 @@ bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes
     error = message;
     return false;
   };
-  const std::string tooLarge = Quoted(path) + " holds more than " + std::to_string(maxBytes) +
-                               " bytes (--max-bytes raises the bound)";
+  const std::string tooLarge =
+      Quoted(path) + " holds more than " + std::to_string(maxBytes) + " bytes (--max-bytes raises the bound)";
   struct stat st;
   if (::fstat(fd, &st) != 0) return fail("cannot read " + Quoted(path) + ": " + Cause(errno));
   if (S_ISDIR(st.st_mode)) return fail("cannot read " + Quoted(path) + ": " + Cause(EISDIR));

@@ -182,7 +182,8 @@ int RunParse(int argc, char** argv) {
   std::string bytes;
   if (!VellumTool::ReadPage(file, maxBytes, bytes)) return 1;
   const auto document = Parser::ParseHTMLText(bytes, encoding);
-  std::string().swap(bytes);  // freed: the document holds what is needed (assigning an empty string keeps the buffer)
+  std::string().swap(
+      bytes);  // freed: the document holds what is needed (assigning an empty string keeps the buffer)
 
   Json::TWriter writer(stdout);
   // Strings as the characters they hold in the page's encoding (the byte order mark's included).

@@ -14,8 +14,8 @@
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
 #include "platform/TextMeasure.h"
-#include "qt/QtTextMeasurer.h"
 #include "qt/QtTextInk.h"
+#include "qt/QtTextMeasurer.h"
 
 namespace VellumTool {
 

@@ -119,8 +119,9 @@ QWidget* TDemoForm::CreateControl(const std::string& name) {
     throw Platform::EInvalidCast("Invalid class typecast");
   }
   // Reused while it still has its name (a page may have renamed it since).
-  if (const auto it = Made.find(upper); it != Made.end() && it->second &&
-                                        Parser::UpperCase(QuireQt::ToCp1252(it->second->objectName())) == upper)
+  if (const auto it = Made.find(upper);
+      it != Made.end() && it->second &&
+      Parser::UpperCase(QuireQt::ToCp1252(it->second->objectName())) == upper)
     return it->second.data();
   for (const TDemoControl& kind : DemoControls) {
     if (!upper.starts_with(kind.Prefix)) continue;

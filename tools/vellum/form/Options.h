@@ -19,8 +19,8 @@ struct TPageOptions {
   bool FixedMetrics = false;  // the verb's default is set before parsing
   std::string FontFace = "Arial";
   int32_t FontSize = 10;
-  uint32_t Color = 0xFFFFFF;  // 0xRRGGBB as written
-  bool Utf8 = false;          // --encoding utf-8 (a page with the byte order mark is UTF-8 anyway)
+  uint32_t Color = 0xFFFFFF;            // 0xRRGGBB as written
+  bool Utf8 = false;                    // --encoding utf-8 (a page with the byte order mark is UTF-8 anyway)
   uint64_t MaxBytes = DefaultMaxBytes;  // the most bytes the page file may hold
   // --allow-files DIR, repeatable: the folders whose files the page may make Qt read
   std::vector<std::string> AllowFiles;

@@ -54,8 +54,9 @@ int RenderPdf(Quire::TVellum& view, const TPageOptions& options) {
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setPageLayout(QPageLayout(QPageSize(options.Paper == TPaper::Letter ? QPageSize::Letter : QPageSize::A4),
-                                     QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(options.Paper == TPaper::Letter ? QPageSize::Letter : QPageSize::A4),
+                    QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     writer.setCreator(QStringLiteral("vellum"));
     writer.setTitle(QString::fromLocal8Bit(options.File.c_str()));
     if (view.print(&writer) == 0) {

@@ -41,7 +41,8 @@ QString CellOf(const Quire::THTMLGroup& root, const Quire::THTMLElement& e) {
     QString found;
     table->Grid.ForEachStored([&](int32_t row, int32_t col, Quire::TGridItem* item) {
       const auto* cell = dynamic_cast<const Quire::THTMLTableCell*>(item);
-      if (found.isEmpty() && cell && cell->Group == inner) found = QStringLiteral(" in cell %1,%2").arg(row).arg(col);
+      if (found.isEmpty() && cell && cell->Group == inner)
+        found = QStringLiteral(" in cell %1,%2").arg(row).arg(col);
     });
     if (!found.isEmpty()) return found;
   }
