@@ -37,16 +37,21 @@ struct TQtTextMeasurer::TFontMeasures {
   explicit TFontMeasures(const TQtFontEntry& entry)
       : Entry(entry.shared_from_this()), Height(entry.Metrics.height()), Own(entry.Font) {}
 
-  // Made on the first word: a font asked only for its height reads no tables.
-  TPairWidths& Table(Platform::TTextEncoding encoding,
+  // Made once the font has shaped a few new words: setting a table up costs about a millisecond,
+  // which a page naming thousands of fonts for a word each must not pay per font. The table's
+  // widths equal shaping's, so words measured before it keep their widths.
+  TPairWidths* Table(Platform::TTextEncoding encoding,
                      std::unordered_map<std::string, std::shared_ptr<const TPairwiseFace>>& proofs) {
-    if (Pairs) return *Pairs;
+    if (Pairs) return Pairs.get();
+    if (Shaped < kWordsBeforeTable) return nullptr;
     const QRawFont& raw = Entry->Raw();
     std::shared_ptr<const TPairwiseFace>& proof = proofs[TPairwiseFace::KeyOf(raw)];
     if (!proof) proof = std::make_shared<const TPairwiseFace>(raw);
     Pairs = std::make_unique<TPairWidths>(Entry->Font, raw, proof, encoding);
-    return *Pairs;
+    return Pairs.get();
   }
+  static constexpr uint32_t kWordsBeforeTable = 16;
+  uint32_t Shaped = 0;  // new words measured through shaping before the table was made
 
   std::shared_ptr<const TQtFontEntry> Entry;
   int32_t Height;
@@ -177,11 +182,11 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   const int32_t height = measures.Height;
   if (text.empty()) return {0, height};
   const Platform::TTextEncoding encoding = font.GetEncoding();
-  TPairWidths& table = measures.Table(encoding, Proofs);
+  TPairWidths* table = measures.Table(encoding, Proofs);
   const bool onePiece = text.size() <= TextPieceBytes;
   // The pair table answers faster than a kept width is found; it holds only characters of the
   // face itself, which add no rows.
-  if (int32_t width; onePiece && table.Width(text, width)) return {std::max(width, 0), height};
+  if (int32_t width; onePiece && table && table->Width(text, width)) return {std::max(width, 0), height};
   const bool cacheable = text.size() <= kMaxCachedWordLength;
   const uint64_t hash = cacheable ? WordHash(text) : 0;
   auto grown = [&](int32_t rows) {
@@ -199,8 +204,9 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
     piece = Platform::TextPiece(text, pos, TextPieceBytes, encoding);
     const std::string_view part = text.substr(pos, piece);
     int32_t tabled;
-    width += !onePiece && table.Width(part, tabled) ? tabled : PieceAdvance(part, font);
+    width += !onePiece && table && table->Width(part, tabled) ? tabled : PieceAdvance(part, font);
   }
+  if (!measures.Pairs) ++measures.Shaped;
   const int32_t held = int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
   if (!cacheable) return {held, grown(RowsOf(text, font, measures, hash))};
   MakeRoomForWidth();
