@@ -18,8 +18,12 @@ namespace VellumTool {
 
 namespace {
 
+// Built by appends: GCC 12 at -O3 warns falsely on "'" + a temporary string.
 std::string Quoted(const std::string& path) {
-  return "'" + EscapedName(path) + "'";
+  std::string quoted = "'";
+  quoted += EscapedName(path);
+  quoted += '\'';
+  return quoted;
 }
 
 std::string Cause(int error) {
