@@ -110,12 +110,15 @@ void THTMLParser::OpenBody(const THTMLTag& tag) {
 // view's background. A page that gives its own background was written for the plain default
 // text colour, black: light text of a dark palette would not show on it.
 void THTMLParser::PlainTextOnOwnBackground() {
-  const Platform::TFont* viewFont = States.front()->Font;
-  if (viewFont == nullptr || viewFont->GetColor() == 0 || viewFont->GetColor() != View.GetFontColor()) return;
-  Platform::TFont* black =
-      FontCache->GetFont(viewFont->GetName(), viewFont->GetSize(), viewFont->GetStyle(), 0, Encoding);
+  if (PlainTextColor == 0) return;
+  PlainTextColor = 0;
   for (auto& state : States)
-    if (state->Font == viewFont) state->Font = black;
+    if (state->PlainColor && state->Font != nullptr) state->Font = InPlainColor(*state->Font);
+}
+
+Platform::TFont* THTMLParser::InPlainColor(const Platform::TFont& font) {
+  return FontCache->GetFont(font.GetName(), font.GetSize(), font.GetStyle(), PlainTextColor,
+                            font.GetEncoding());
 }
 
 void THTMLParser::OpenTable(const THTMLTag& tag) {
@@ -273,7 +276,12 @@ void THTMLParser::OpenBreak(const THTMLTag&) {
 void THTMLParser::OpenFont(const THTMLTag& tag) {
   PushState("FONT");
   THTMLParserState& top = TopState();
-  top.Font = FontCache->FontByParams(*top.Font, ParamsOf(tag));
+  const THTMLParams& params = ParamsOf(tag);
+  top.Font = FontCache->FontByParams(*top.Font, params);
+  // The last COLOR counts; one that names no colour leaves the text plain.
+  for (const THTMLParam& p : params)
+    if (p.Key() == "COLOR") top.PlainColor = p.ColorValue() == 0;
+  if (top.PlainColor && top.Font->GetColor() != PlainTextColor) top.Font = InPlainColor(*top.Font);
 }
 
 void THTMLParser::OpenHeading(const THTMLTag& tag) {
@@ -282,7 +290,9 @@ void THTMLParser::OpenHeading(const THTMLTag& tag) {
   THTMLParserState& top = TopState();
   int n = tag.Tag().size() > 1 ? tag.Tag()[1] - '0' : 0;
   n = std::clamp(n, 0, 5);
-  top.Font = FontCache->GetFont("Arial", FontSizes[size_t(5 - n)], Platform::TFontStyles{}, 0, Encoding);
+  top.Font = FontCache->GetFont("Arial", FontSizes[size_t(5 - n)], Platform::TFontStyles{}, PlainTextColor,
+                                Encoding);
+  top.PlainColor = true;
   if (TopDepth() + 1 > MaxGroupDepth) return;
   THTMLGroup* group = CreateElement<THTMLGroup>(*top.Group);
   group->LineBreak = 8;
@@ -351,7 +361,9 @@ void THTMLParser::OpenComponent(const THTMLTag& tag) {
       if (p.Key() != "USEFONT") continue;
       Platform::TFont& font = *top.Font;
       SetPropertyPath(control, "font.name", Platform::Variant::FromText(font.GetName()));
-      SetPropertyPath(control, "font.color", Platform::Variant::FromInteger(int64_t(font.GetColor())));
+      // A widget paints its own ground from the palette, whatever background the page gives.
+      const Platform::TColor color = top.PlainColor ? View.GetFontColor() : font.GetColor();
+      SetPropertyPath(control, "font.color", Platform::Variant::FromInteger(int64_t(color)));
       SetPropertyPath(control, "font.style", Platform::Variant::FromText(GetPropertyText(&font, "style")));
       break;
     }

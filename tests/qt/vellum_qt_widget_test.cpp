@@ -9,9 +9,11 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "layout/Group.h"
 #include "layout/Label.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
@@ -238,6 +240,57 @@ TEST_F(VellumWidgetTest, UnsetColoursFollowThePaletteAndPagesKeepTheirOwn) {
     for (int x = 4; x < 54 && !light; ++x) light = qGray(shot.pixel(x, y)) > 0x80;
   EXPECT_TRUE(light);
   EXPECT_EQ(shot.pixelColor(250, 150), QColor(0x20, 0x20, 0x20));
+}
+
+// Colour 0 wherever it stands (a heading, a colour that names none, a widget's USEFONT) is the
+// palette's text colour on the palette's ground; a widget keeps it on a page's own background.
+TEST_F(VellumWidgetTest, DarkPalettesTextIsReadableInHeadingsAndWidgets) {
+  auto* edit = new QLineEdit(form.get());
+  edit->setObjectName("edit1");
+  QPalette dark = vellum->palette();
+  dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+  dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+  vellum->setPalette(dark);
+  edit->setPalette(dark);
+  const auto colorOf = [this](std::string_view caption) {
+    std::function<const THTMLLabel*(const THTMLGroup&)> find = [&](const THTMLGroup& g) -> const THTMLLabel* {
+      for (int32_t i = 0; i < g.GetElementCount(); ++i) {
+        const THTMLElement& e = g.GetElement(i);
+        if (const auto* label = dynamic_cast<const THTMLLabel*>(&e); label && label->Caption() == caption)
+          return label;
+        if (const auto* group = dynamic_cast<const THTMLGroup*>(&e))
+          if (const THTMLLabel* found = find(*group)) return found;
+      }
+      return nullptr;
+    };
+    const THTMLLabel* label = find(*Quire::PageRootOf(*vellum));
+    return label ? label->Font()->GetColor() : 0xDEADu;
+  };
+  const QString body =
+      "<H1>Title</H1><FONT COLOR=nonsense>odd</FONT> <FONT COLOR=#000000>black</FONT>"
+      "<H2><COMPONENT NAME=edit1 USEFONT></COMPONENT></H2>";
+  vellum->setHtml(body);
+  EXPECT_EQ(colorOf("Title"), 0xEEEEEEu);
+  EXPECT_EQ(colorOf("odd"), 0xEEEEEEu);
+  EXPECT_EQ(colorOf("black"), 0x000000u) << "black the page asks for stays";
+  EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(0xEE, 0xEE, 0xEE));
+  Show();
+  const QImage shot = vellum->grab(vellum->ClientRect()).toImage();
+  int light = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 80; ++x) light += qGray(shot.pixel(x, y)) > 0x80;
+  EXPECT_GT(light, 20) << "the heading shows on the dark ground";
+
+  // On a background of its own the page's plain text is black, but the widget's ground is still dark.
+  QPalette red = dark;
+  red.setColor(QPalette::Text, Qt::red);
+  edit->setPalette(red);
+  vellum->setHtml("<BODY BGCOLOR=#FFFFF0><H1>Title</H1><COMPONENT NAME=edit1 USEFONT></COMPONENT>");
+  EXPECT_EQ(colorOf("Title"), 0x000000u);
+  EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(0xEE, 0xEE, 0xEE));
+  // A heading open when the background comes turns black with the rest.
+  vellum->setHtml("<H1>Title <BODY BGCOLOR=#FFFFF0>again</H1>");
+  EXPECT_EQ(colorOf("again"), 0x000000u);
 }
 
 TEST_F(VellumWidgetTest, SignalsTellLoadsScrollsAndPageSizes) {
