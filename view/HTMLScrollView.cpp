@@ -583,7 +583,10 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
       emit pageSizeChanged(pageSize);
     }
     if (d->PageScrolls) {
-      UpdateScrollBars(d->Root->Extent.x, d->Root->Extent.y / step - 1);
+      // The last step is the one holding the page's last pixel row, so that the range reaches
+      // the bottom of a page whose height is no whole number of steps.
+      const int64_t height = std::max(d->Root->Extent.y, 0);
+      UpdateScrollBars(d->Root->Extent.x, ClampToInt32((height + step - 1) / step - 1));
       if (keepPosition) {
         ScrollTo(y);
         SetHPos(x);

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -101,11 +102,31 @@ TEST_F(PageViewTest, ATallPageShowsItsTopAndScrollsToItsEnd) {
   ASSERT_NE(root, nullptr);
   EXPECT_GE(root->Extent.y, 600);
   EXPECT_EQ(view->GetVPos(), 0);
-  EXPECT_EQ(view->GetLastVStep(), root->Extent.y / 10 - 1);
+  EXPECT_EQ(view->GetLastVStep(), (root->Extent.y + 9) / 10 - 1);  // the step holding the last row
   EXPECT_EQ(view->VertInfo().Page, 20);
   EXPECT_EQ(view->GetVScrollMax(), view->GetLastVStep() - 20 + 1);
   EXPECT_TRUE(view->VertInfo().CanScroll());
   EXPECT_EQ(view->GetPageWidth(), 300);
+}
+
+// A page whose height is no whole number of steps: scrolled to the end, its last line shows whole.
+TEST_F(PageViewTest, TheLastLineScrollsIntoView) {
+  Show();
+  Load(Lines(30, "word<BR>") + "last");
+  THTMLGroup* root = Quire::PageRootOf(*view);
+  ASSERT_NE(root, nullptr);
+  ASSERT_GT(root->Extent.y % 10, root->Padding.y) << "the case needs a part step of text at the bottom";
+  const THTMLElement& last = root->GetElement(root->GetElementCount() - 1);
+  view->SetVPos(1000);
+  const int bottom = root->Top + root->Padding.y + last.Top + last.Extent.y - view->GetVPos() * 10;
+  EXPECT_LE(bottom, view->ClientHeight());
+  EXPECT_GE(bottom, view->ClientHeight() - 10) << "no more than a part step past the page";
+  // And on the screen: the word's ink within the client.
+  const QImage shot = Grab();
+  int ink = 0;
+  for (int y = bottom - last.Extent.y; y < std::min(bottom, shot.height()); ++y)
+    for (int x = 0; x < 60; ++x) ink += qGray(shot.pixel(x, y)) < 0x80;
+  EXPECT_GT(ink, 0);
 }
 
 TEST_F(PageViewTest, AResizeKeepsThePositionWhereTheRangeAllows) {
