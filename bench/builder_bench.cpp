@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "builder/PagePipeline.h"
+#include "builder/Page.h"
 #include "headless/HeadlessView.h"
 #include "layout/Group.h"
 #include "layout/VCLControl.h"
@@ -97,8 +97,8 @@ int64_t CountLabels(const Quire::THTMLGroup& group) {
 }
 
 void Build(TFixture& f) {
-  f.View.Root = Quire::NewPageRoot(f.View.Color);
-  Quire::BuildDocument(f.View, *f.Document);
+  f.View.Page.Start(f.View.Color);
+  f.View.Page.Build(f.View, *f.Document);
 }
 
 void Run(benchmark::State& state, bool extremes) {
@@ -106,11 +106,11 @@ void Run(benchmark::State& state, bool extremes) {
   int64_t words = 0;
   for (auto _ : state) {
     Build(f);
-    if (extremes) f.View.Root->CalcExtremes(true);
-    benchmark::DoNotOptimize(f.View.Root.get());
+    if (extremes) f.View.Page.Measure();
+    benchmark::DoNotOptimize(f.View.Page.Root());
     state.PauseTiming();
-    if (words == 0) words = CountLabels(*f.View.Root);
-    f.View.Root.reset();
+    if (words == 0) words = CountLabels(*f.View.Page.Root());
+    f.View.Page.Clear();
     state.ResumeTiming();
   }
   state.counters["words"] = benchmark::Counter(double(words));

@@ -19,7 +19,7 @@ void Load(benchmark::State& state, Platform::TTextEncoding encoding) {
   view.Encoding = encoding;
   for (auto _ : state) {
     view.LoadText(page);
-    benchmark::DoNotOptimize(view.Root->Extent);
+    benchmark::DoNotOptimize(view.Page.Root()->Extent);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
 }

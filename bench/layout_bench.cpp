@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "builder/PagePipeline.h"
+#include "builder/Page.h"
 #include "headless/RasterCanvas.h"
 #include "layout/FontCache.h"
 #include "layout/Label.h"
@@ -25,23 +25,23 @@ constexpr const char* Words[] = {"the", "quick", "brown", "fox", "jumps", "over"
 constexpr int WordsPerParagraph = 100;
 constexpr int ParagraphsPerSection = 10;
 
-struct TPage {
-  std::unique_ptr<THTMLGroup> Root;
+struct TLaidPage {
+  Quire::TPage Page;
   int64_t Labels = 0;
   int64_t RequestedPerLabel = 0;  // heap bytes asked for while building, per label
   int64_t HeapPerLabel = 0;       // what the allocator holds for them, per label
 };
 
 // root > sections > paragraphs > word labels, the last word of a paragraph ending its line.
-std::unique_ptr<THTMLGroup> Build(int64_t labels) {
+void Build(Quire::TPage& page, int64_t labels) {
   Platform::TFont* font = Quire::FontCache->GetFont("Arial", 10, {}, 0);
   Platform::TFont* bold = Quire::FontCache->GetFont("Arial", 10, {Platform::fsBold}, 0);
   std::string paragraph;
   for (int i = 0; i < WordsPerParagraph; ++i) (paragraph += Words[i % std::size(Words)]) += ' ';
-  auto root = Quire::NewPageRoot(0xFFFFFF);
+  THTMLGroup& root = page.Start(0xFFFFFF);
   int64_t made = 0;
   while (made < labels) {
-    auto* section = CreateElement<THTMLGroup>(*root);
+    auto* section = CreateElement<THTMLGroup>(root);
     section->LineBreak = 8;
     for (int p = 0; p < ParagraphsPerSection && made < labels; ++p) {
       auto* para = CreateElement<THTMLGroup>(*section);
@@ -51,25 +51,24 @@ std::unique_ptr<THTMLGroup> Build(int64_t labels) {
       made += WordsPerParagraph;
     }
   }
-  return root;
 }
 
-TPage& Page(int64_t labels) {
-  static std::map<int64_t, TPage> pages;
-  TPage& page = pages[labels];
-  if (!page.Root) {
+TLaidPage& Page(int64_t labels) {
+  static std::map<int64_t, TLaidPage> pages;
+  TLaidPage& page = pages[labels];
+  if (!page.Page) {
     const int64_t before = RequestedBytes;
     const int64_t chunksBefore = ChunkBytes;
-    page.Root = Build(labels);
+    Build(page.Page, labels);
     page.Labels = labels;
     page.RequestedPerLabel = (RequestedBytes - before) / labels;
     page.HeapPerLabel = (ChunkBytes - chunksBefore) / labels;
-    page.Root->CalcExtremes(true);
+    page.Page.Measure();
   }
   return page;
 }
 
-void Report(benchmark::State& state, const TPage& page) {
+void Report(benchmark::State& state, const TLaidPage& page) {
   state.SetItemsProcessed(state.iterations() * page.Labels);
   state.counters["labels"] = double(page.Labels);
   state.counters["bytes/label"] = double(page.RequestedPerLabel);
@@ -77,17 +76,17 @@ void Report(benchmark::State& state, const TPage& page) {
 }
 
 void BM_CalcExtremes(benchmark::State& state) {
-  TPage& page = Page(state.range(0));
-  for (auto _ : state) page.Root->CalcExtremes(true);
+  TLaidPage& page = Page(state.range(0));
+  for (auto _ : state) page.Page.Measure();
   Report(state, page);
 }
 
 void BM_LayoutAndAlignment(benchmark::State& state) {
-  TPage& page = Page(state.range(0));
+  TLaidPage& page = Page(state.range(0));
   int32_t width = 640;
   for (auto _ : state) {
-    page.Root->DoLayout({width, 480}, true);
-    page.Root->AdjustAlignment();
+    page.Page.Root()->DoLayout({width, 480}, true);
+    page.Page.Root()->AdjustAlignment();
     width = width == 640 ? 800 : 640;  // a resize each time
   }
   Report(state, page);
@@ -95,30 +94,31 @@ void BM_LayoutAndAlignment(benchmark::State& state) {
 
 // The same in the one pass the page view formats with.
 void BM_Format(benchmark::State& state) {
-  TPage& page = Page(state.range(0));
+  TLaidPage& page = Page(state.range(0));
   int32_t width = 640;
   for (auto _ : state) {
-    page.Root->Format({width, 480}, true);
+    page.Page.Format({width, 480}, false);
     width = width == 640 ? 800 : 640;
   }
   Report(state, page);
 }
 
 void BM_PaintTo(benchmark::State& state) {
-  TPage& page = Page(state.range(0));
-  page.Root->DoLayout({640, 480}, true);
-  page.Root->AdjustAlignment();
+  TLaidPage& page = Page(state.range(0));
+  page.Page.Root()->DoLayout({640, 480}, true);
+  page.Page.Root()->AdjustAlignment();
   Headless::TRasterCanvas canvas(640, 480);
-  for (auto _ : state) page.Root->PaintTo(canvas, 0, 0);
+  for (auto _ : state) page.Page.Paint(canvas, {0, 0});
   Report(state, page);
 }
 
 void BM_Build(benchmark::State& state) {
+  Quire::TPage page;
   for (auto _ : state) {
-    auto root = Build(state.range(0));
-    benchmark::DoNotOptimize(root.get());
+    Build(page, state.range(0));
+    benchmark::DoNotOptimize(page.Root());
     state.PauseTiming();
-    root.reset();
+    page.Clear();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -99,7 +99,7 @@ void Load(benchmark::State& state, int which) {
   view.Encoding = which == 0 ? Platform::teWindows1252 : Platform::teUtf8;
   for (auto _ : state) {
     view.LoadText(page);
-    benchmark::DoNotOptimize(view.Root->Extent);
+    benchmark::DoNotOptimize(view.Page.Root()->Extent);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
 }

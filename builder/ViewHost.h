@@ -7,6 +7,7 @@
 
 #include "layout/Group.h"
 #include "platform/Controls.h"
+#include "platform/Encoding.h"
 
 namespace Quire {
 
@@ -16,6 +17,8 @@ class THTMLViewHost {
 
   // The root group of the page being built (already created by the view).
   virtual THTMLGroup* GetRoot() = 0;
+  // The encoding the page about to be built was read in, told before its first tag.
+  virtual void BeginPage(Platform::TTextEncoding encoding) { (void)encoding; }
   // Face name and size in points of the view's font.
   virtual std::string GetFontName() const = 0;
   virtual int32_t GetFontSize() const = 0;

@@ -87,9 +87,9 @@ void CheckControlsPlaced(Quire::THTMLGroup& root, const Headless::TForm& form) {
 }
 
 void Passes(Headless::THeadlessView& view, const Headless::TForm& form) {
-  Quire::THTMLGroup& root = *view.Root;
+  Quire::THTMLGroup& root = *view.Page.Root();
   root.CalcExtremes(false);
-  root.CalcExtremes(true);
+  view.Page.Measure();
   // No sign is promised for the extremes or the extent: a negative margin or padding makes
   // them negative ("<BODY LEFTMARGIN=-1>"), and layout takes such sizes as they come.
 
@@ -104,10 +104,11 @@ void Passes(Headless::THeadlessView& view, const Headless::TForm& form) {
       const int32_t y = int32_t(std::max<int64_t>(scroll[1], 0));
       root.AdjustWindowedElements(-x, -y);
       CheckControlsPlaced(root, form);
-      root.PaintTo(canvas, -x, -y);
+      view.Page.Paint(canvas, {-x, -y});
       for (Platform::TPoint at : {Platform::TPoint{0, 0}, Platform::TPoint{5, 7}, Platform::TPoint{63, 63},
                                   Platform::TPoint{-1, 30}})
-        root.ItemAtPos(-x, -y, at.x, at.y);
+        view.Page.HitTest(
+            {Platform::ClampToInt32(int64_t(at.x) + x), Platform::ClampToInt32(int64_t(at.y) + y)});
     }
   }
   // Reading the page: its text, the mark-up of all of it, a search, hit-tests and printed pages.
@@ -132,7 +133,7 @@ void Passes(Headless::THeadlessView& view, const Headless::TForm& form) {
   // The view's own path once more, as a resize would run it.
   view.AutoFit = true;
   view.FormatPage();
-  root.PaintTo(canvas, 0, 0);
+  view.Page.Paint(canvas, {0, 0});
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(message.rfind("Parser Exception [", 0) == 0 && message.back() == ']');
     failed = true;
   }
-  Check(view.Root != nullptr);
+  Check(view.Page.Root() != nullptr);
   Passes(view, form);
   if (!failed) {
     // A second load replaces the first page entirely.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "builder/HTMLParser.h"
-#include "builder/PagePipeline.h"
+#include "builder/Page.h"
 #include "headless/Controls.h"
 #include "headless/HeadlessView.h"
 #include "layout/Group.h"
@@ -33,7 +33,7 @@ struct TPage {
 
   TPage() {
     View.Parent = &Sample.Form;
-    View.Root = Quire::NewPageRoot(View.Color);
+    View.Page.Start(View.Color);
   }
   ~TPage() { View.Reset(); }
 };
@@ -72,10 +72,12 @@ std::string Fingerprint(Quire::THTMLGroup& root) {
   return out;
 }
 
-void LayOut(Quire::THTMLGroup& root) {
-  root.CalcExtremes(true);
-  Quire::FormatPage(root, Platform::TPoint{640, 480}, true, Platform::TPoint{0, 0});
-  Quire::FormatPage(root, Platform::TPoint{640, 480}, false, Platform::TPoint{0, 0});
+void LayOut(Quire::TPage& page) {
+  page.Measure();
+  for (bool autoFit : {true, false}) {
+    page.Format(Platform::TPoint{640, 480}, autoFit);
+    page.PlaceControls(Platform::TPoint{0, 0});
+  }
 }
 
 void Build(TPage& page, std::string_view text, const uint8_t* lengths, size_t count, bool separateFlush) {
@@ -118,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(sliced.Error == whole.Error);
   if (!whole.Error.empty()) Check(whole.Error.rfind("Parser Exception [", 0) == 0);
 
-  LayOut(*sliced.View.Root);
-  LayOut(*whole.View.Root);
-  Check(Fingerprint(*sliced.View.Root) == Fingerprint(*whole.View.Root));
+  LayOut(sliced.View.Page);
+  LayOut(whole.View.Page);
+  Check(Fingerprint(*sliced.View.Page.Root()) == Fingerprint(*whole.View.Page.Root()));
   return 0;
 }

@@ -1,6 +1,5 @@
 #include "headless/HeadlessView.h"
 
-#include "builder/PagePipeline.h"
 #include "headless/Controls.h"
 #include "layout/Unit.h"
 #include "platform/Classes.h"
@@ -28,7 +27,7 @@ void THeadlessView::ComponentNotFound(const std::string& componentName, const st
 void THeadlessView::LoadPage(const std::vector<std::string>& lines) {
   BuildPage(lines);
   try {
-    Root->CalcExtremes(true);
+    Page.Measure();
   } catch (...) {
     // The page stays as far as it got, like the real view's.
   }
@@ -36,9 +35,7 @@ void THeadlessView::LoadPage(const std::vector<std::string>& lines) {
 }
 
 void THeadlessView::BuildPage(const std::vector<std::string>& lines) {
-  Root.reset();
-  Root = Quire::NewPageRoot(Color, Services);
-  Quire::BuildPage(*this, lines, Encoding);
+  Page.Load(*this, Quire::TPageSource{&lines, {}}, Color, Encoding);
 }
 
 void THeadlessView::LoadText(std::string_view text) {
@@ -46,9 +43,9 @@ void THeadlessView::LoadText(std::string_view text) {
 }
 
 void THeadlessView::FormatPage() {
-  if (!Root) return;
   try {
-    Quire::FormatPage(*Root, Platform::TPoint{ClientWidth, ClientHeight}, AutoFit, Platform::TPoint{0, 0});
+    Page.Format(Platform::TPoint{ClientWidth, ClientHeight}, AutoFit);
+    Page.PlaceControls(Platform::TPoint{0, 0});
   } catch (...) {
     // Formatting never raises to the caller.
   }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "builder/PagePipeline.h"
+#include "builder/Page.h"
 #include "builder/ViewHost.h"
 #include "layout/Group.h"
 #include "platform/Controls.h"
@@ -31,7 +31,7 @@ class THeadlessView : public Quire::THTMLViewHost {
   THeadlessView& operator=(const THeadlessView&) = delete;
 
   // Replaces the page by the one in `lines`, as the page view's LoadFromStream does. A tag
-  // handler's "Parser Exception [...]" leaves here; the partial tree then stays in Root,
+  // handler's "Parser Exception [...]" leaves here; the partial tree then stays in Page,
   // neither measured nor laid out. Errors while measuring and formatting are swallowed.
   void LoadPage(const std::vector<std::string>& lines);
   // Only the first steps of LoadPage: a new root, the parse and the build; nothing is measured
@@ -43,9 +43,9 @@ class THeadlessView : public Quire::THTMLViewHost {
   // embedded controls. Never raises.
   void FormatPage();
   // Frees the page.
-  void Reset() { Root.reset(); }
+  void Reset() { Page.Clear(); }
 
-  Quire::THTMLGroup* GetRoot() override { return Root.get(); }
+  Quire::THTMLGroup* GetRoot() override { return Page.Root(); }
   std::string GetFontName() const override { return FontName; }
   int32_t GetFontSize() const override { return FontSize; }
   Platform::TComponent* FindComponent(const std::string& name) override;
@@ -55,7 +55,8 @@ class THeadlessView : public Quire::THTMLViewHost {
   void ComponentNotFound(const std::string& componentName, const std::string& writtenName,
                          Platform::TControl*& component) override;
 
-  std::unique_ptr<Quire::THTMLGroup> Root;
+  // The page, with the services it measures and paints with (SetServices).
+  Quire::TPage Page;
   std::string FontName = "Arial";
   int32_t FontSize = 10;
   Platform::TColor Color = 0xFFFFFF;  // the page background, as the view's colour
@@ -67,8 +68,6 @@ class THeadlessView : public Quire::THTMLViewHost {
   int32_t ClientWidth = 640;
   int32_t ClientHeight = 480;
   TComponentNotFound OnComponentNotFound;
-  // What the view's pages measure and paint with (taken when a page is made).
-  Quire::TPageServices Services;
 };
 
 }  // namespace Headless

@@ -18,7 +18,7 @@
 #include <unordered_set>
 
 #include "builder/HTMLParser.h"
-#include "builder/PagePipeline.h"
+#include "builder/Page.h"
 #include "builder/ViewHost.h"
 #include "layout/Unit.h"
 #include "platform/Arithmetic.h"
@@ -67,7 +67,12 @@ class THTMLScrollViewPrivate::TBuildHost final : public THTMLViewHost {
  public:
   explicit TBuildHost(THTMLScrollViewPrivate& view) : View(view) {}
 
-  THTMLGroup* GetRoot() override { return View.Root.get(); }
+  THTMLGroup* GetRoot() override { return View.Page.Root(); }
+  void BeginPage(Platform::TTextEncoding encoding) override {
+    // The adapters of the page's widgets pass its texts in the encoding the page was read in.
+    View.LoadedEncoding = encoding;
+    View.Components->SetEncoding(encoding);
+  }
   std::string GetFontName() const override { return View.GetFontName(); }
   int32_t GetFontSize() const override { return View.GetFontSize(); }
   Platform::TColor GetFontColor() const override { return View.GetFontColor(); }
@@ -250,11 +255,11 @@ void THTMLScrollViewPrivate::ScheduleReflow() {
 void THTMLScrollViewPrivate::Reflow() {
   Q_Q(THTMLScrollView);
   ReflowPending = false;
-  if (!Root) return;
+  if (!Page) return;
   {
     TPlacing placing(*this);
     try {
-      Root->CalcExtremes(true);
+      Page.Measure();
     } catch (...) {
       // As after a load: the page keeps the sizes it reached.
     }
@@ -300,7 +305,7 @@ THTMLScrollView::~THTMLScrollView() {
   scroller.ViewportLayoutRequest = nullptr;
   d->GiveBackTakenWidgets();
   d->SelectionState.reset();
-  d->Root.reset();
+  d->Page.Clear();
   d->Components.reset();
 }
 
@@ -326,7 +331,7 @@ void THTMLScrollViewPrivate::GiveBackTakenWidgets() {
 void THTMLScrollView::Reset() {
   Q_D(THTMLScrollView);
   d->SelectionState->PageChanged();
-  d->Root.reset();
+  d->Page.Clear();
   d->Components = std::make_unique<QuireQt::TQtComponents>(d->ResourceFolders);
 }
 
@@ -370,9 +375,10 @@ QSize THTMLScrollView::minimumSizeHint() const {
 QSize THTMLScrollView::sizeHint() const {
   Q_D(const THTMLScrollView);
   const QSize bars = d->BarsSize();
-  if (!d->Root) return QSize(256, 192) + bars;
+  const THTMLGroup* root = d->Page.Root();
+  if (!root) return QSize(256, 192) + bars;
   const int line = fontMetrics().height();
-  const QSize natural(std::max(d->Root->MaxExtent.x, 0), std::max(d->Root->Extent.y, 0));
+  const QSize natural(std::max(root->MaxExtent.x, 0), std::max(root->Extent.y, 0));
   return (natural.boundedTo(QSize(36 * line, 24 * line)) + bars).expandedTo(minimumSizeHint());
 }
 
@@ -456,16 +462,16 @@ void THTMLScrollView::LoadFromStream(std::unique_ptr<Platform::TMemoryStream> st
                                     ? std::string_view(source->Data()).substr(source->GetPosition())
                                     : std::string_view();
   Q_D(THTMLScrollView);
-  d->LoadPage(THTMLScrollViewPrivate::TPageText{nullptr, text}, [&stream] { stream.reset(); });
+  d->LoadPage(TPageSource{nullptr, text}, [&stream] { stream.reset(); });
 }
 
 void THTMLScrollView::LoadFromLines(const std::vector<std::string>& lines) {
   Q_D(THTMLScrollView);
-  d->LoadPage(THTMLScrollViewPrivate::TPageText{&lines, {}}, [] {});
+  d->LoadPage(TPageSource{&lines, {}}, [] {});
 }
 
 template <class F>
-void THTMLScrollViewPrivate::LoadPage(const TPageText& page, F&& release) {
+void THTMLScrollViewPrivate::LoadPage(const TPageSource& page, F&& release) {
   Q_Q(THTMLScrollView);
   std::vector<QPointer<QWidget>> previous = std::move(PageWidgets);
   PageWidgets.clear();
@@ -478,12 +484,12 @@ void THTMLScrollViewPrivate::LoadPage(const TPageText& page, F&& release) {
     HideDroppedWidgets(previous);
     // What was built before the bad tag is measured and laid out as a page of just that part would
     // be, its widgets placed, so that no unlaid tree shows; the repaint waits for the event loop.
-    if (Root) {
+    if (Page) {
       FollowSizeHints();
       ScrollerOf(q).VPos = 0;
       ScrollerOf(q).HPos = 0;
       try {
-        Root->CalcExtremes(true);
+        Page.Measure();
       } catch (...) {
         // The page keeps the sizes it reached.
       }
@@ -510,29 +516,20 @@ void THTMLScrollViewPrivate::ReportFailure(const std::exception_ptr& error) {
 }
 
 template <class F>
-void THTMLScrollViewPrivate::BuildPage(const TPageText& page, F&& release) {
+void THTMLScrollViewPrivate::BuildPage(const TPageSource& page, F&& release) {
   Q_Q(THTMLScrollView);
   // Adapters go with the page whose elements refer to them.
   q->Reset();
-  Root = NewPageRoot(QuireQt::TColorOf(q->Color()), ScreenServices());
-  // The document refers to the page's texts, which outlive it (see `release`).
-  std::unique_ptr<Parser::TParsedHTML> document =
-      page.Lines ? Parser::ParseHTML(*page.Lines, TextEncoding, Parser::tkRefer)
-                 : Parser::ParseHTMLText(page.Text, TextEncoding, Parser::tkRefer);
-  // The adapters of the page's widgets pass its texts in the encoding the page was read in.
-  LoadedEncoding = document->GetEncoding();
-  Components->SetEncoding(LoadedEncoding);
+  Page.SetServices(ScreenServices());
   try {
-    // A handler's error leaves from here; the builder, the document and the text go with it.
-    BuildDocument(*BuildHost, *document);
+    // A handler's error leaves from here; the builder and the parsed document go with it.
+    Page.Load(*BuildHost, page, QuireQt::TColorOf(q->Color()), TextEncoding);
   } catch (EParserError& error) {
     error.Place = page.Lines ? PlaceOfItem(*page.Lines, error.ItemIndex)
                              : PlaceOfItemInText(page.Text, error.ItemIndex);
     throw;
   }
-  // The tree holds what it needs of the page: the parsed document and the text go before the
-  // measuring, as in the shared page pipeline.
-  document.reset();
+  // The tree holds what it needs of the page: the text goes before the measuring.
   release();
   // A PROP may have changed a widget's hint (a check box's text); before the window is shown no
   // layout request tells of it.
@@ -540,7 +537,7 @@ void THTMLScrollViewPrivate::BuildPage(const TPageText& page, F&& release) {
   ScrollerOf(q).VPos = 0;
   ScrollerOf(q).HPos = 0;
   try {
-    Root->CalcExtremes(true);
+    Page.Measure();
     q->FormatPage(false);
   } catch (...) {
     // The page stays as far as it got.
@@ -558,7 +555,8 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
   try {
     // The window's steps must be in force before the ranges are computed from them.
     HandleNeeded();
-    if (!d->Root) {
+    const THTMLGroup* root = d->Page.Root();
+    if (!root) {
       UpdateScrollBars(0, 0);
       return;
     }
@@ -567,8 +565,8 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
     const int32_t x = GetHPos();
     {
       THTMLScrollViewPrivate::TPlacing placing(*d);
-      Quire::FormatPage(*d->Root, {ClientWidth(), ClientHeight()}, d->AutoFit,
-                        {ClampToInt32(-int64_t(GetHPos())), ClampToInt32(-int64_t(GetVPos()) * step)});
+      d->Page.Format({ClientWidth(), ClientHeight()}, d->AutoFit);
+      d->Page.PlaceControls({ClampToInt32(-int64_t(GetHPos())), ClampToInt32(-int64_t(GetVPos()) * step)});
       d->RehideAppHidden();
     }
     if (d->Designing) {
@@ -576,7 +574,7 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
       HorzBar()->raise();
     }
     d->SelectionState->LayoutChanged();
-    const QSize pageSize(d->Root->Extent.x, d->Root->Extent.y);
+    const QSize pageSize(root->Extent.x, root->Extent.y);
     if (pageSize != d->LastPageSize) {
       d->LastPageSize = pageSize;
       updateGeometry();  // the natural size may have changed with it
@@ -585,8 +583,8 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
     if (d->PageScrolls) {
       // The last step is the one holding the page's last pixel row, so that the range reaches
       // the bottom of a page whose height is no whole number of steps.
-      const int64_t height = std::max(d->Root->Extent.y, 0);
-      UpdateScrollBars(d->Root->Extent.x, ClampToInt32((height + step - 1) / step - 1));
+      const int64_t height = std::max(root->Extent.y, 0);
+      UpdateScrollBars(root->Extent.x, ClampToInt32((height + step - 1) / step - 1));
       if (keepPosition) {
         ScrollTo(y);
         SetHPos(x);
@@ -600,7 +598,7 @@ void THTMLScrollView::FormatPage(bool keepPosition) {
 }
 
 void THTMLScrollViewPrivate::WMEraseBkgnd(QPainter& painter, const QRect& clip) {
-  if (!Root) painter.fillRect(clip, q_func()->Color());
+  if (!Page) painter.fillRect(clip, q_func()->Color());
 }
 
 namespace {
@@ -643,7 +641,7 @@ void THTMLScrollView::Paint(QPainter& painter, const QRect& r) {
     painter.restore();
     return;
   }
-  if (!d->Root || d->Painting) return;
+  if (!d->Page || d->Painting) return;
   d->Painting = true;
   const qreal dpr = devicePixelRatioF();
   const int32_t width = r.width() + 1;
@@ -703,7 +701,7 @@ bool THTMLScrollViewPrivate::PageCovers(QPoint client, QSize logical) const {
   const TPaneScrollerPrivate& scroller = *TPaneScrollerPrivate::Get(q_func());
   const int64_t pageX = int64_t(client.x()) + scroller.HPos;
   const int64_t pageY = int64_t(scroller.VPos) * scroller.Step() + client.y();
-  const THTMLGroup& root = *Root;
+  const THTMLGroup& root = *Page.Root();
   return pageX >= root.Left && pageY >= root.Top &&
          pageX + logical.width() <= int64_t(root.Left) + root.Extent.x &&
          pageY + logical.height() <= int64_t(root.Top) + root.Extent.y;
@@ -717,7 +715,7 @@ void THTMLScrollViewPrivate::FillBeyondPage(QPainter& painter, QPoint origin, QS
   const TPaneScrollerPrivate& scroller = *TPaneScrollerPrivate::Get(q_func());
   const int64_t pageX = int64_t(client.x()) + scroller.HPos;
   const int64_t pageY = int64_t(scroller.VPos) * scroller.Step() + client.y();
-  const THTMLGroup& root = *Root;
+  const THTMLGroup& root = *Page.Root();
   const int64_t w = logical.width(), h = logical.height();
   const int64_t left = root.Left - pageX, top = root.Top - pageY;  // the root's box in the area
   const int64_t right = left + root.Extent.x, bottom = top + root.Extent.y;
@@ -753,7 +751,7 @@ void THTMLScrollViewPrivate::PaintArea(QPainter& painter, QPoint origin, QSize l
     if (!highlight.Entries.empty()) canvas.SetHighlight(&highlight);
   }
   try {
-    Root->PaintTo(canvas, ClampToInt32(origin.x() - pageX), ClampToInt32(origin.y() - pageY));
+    Page.Paint(canvas, {ClampToInt32(origin.x() - pageX), ClampToInt32(origin.y() - pageY)});
   } catch (...) {
     // A paint handler cannot report; what was drawn stays.
   }

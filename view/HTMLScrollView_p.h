@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/Page.h"
 #include "layout/Group.h"
 #include "platform/Controls.h"
 #include "platform/Encoding.h"
@@ -66,11 +67,6 @@ class THTMLScrollViewPrivate {
   class TBuildHost;
   // Until it goes, changes of the page's widgets are the page's own doing.
   class TPlacing;
-  // A page's mark-up: its lines, or one text when there are none.
-  struct TPageText {
-    const std::vector<std::string>* Lines;
-    std::string_view Text;
-  };
 
   Platform::TComponent* FindComponent(const std::string& name);
   bool HasComponentNotFound() const;
@@ -88,9 +84,9 @@ class THTMLScrollViewPrivate {
   QSize BarsSize() const;
   // `release` frees the caller's text once nothing needs it any more.
   template <class F>
-  void LoadPage(const TPageText& page, F&& release);
+  void LoadPage(const TPageSource& page, F&& release);
   template <class F>
-  void BuildPage(const TPageText& page, F&& release);
+  void BuildPage(const TPageSource& page, F&& release);
   void HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous);
   void GiveBackTakenWidgets();
   // Takes a found or supplied widget into the viewport when it may be taken (a warning when not).
@@ -102,7 +98,8 @@ class THTMLScrollViewPrivate {
   void FillBeyondPage(QPainter& painter, QPoint origin, QSize logical, QPoint client, const QColor& color);
 
   THTMLScrollView* const q_ptr;
-  std::unique_ptr<THTMLGroup> Root;
+  // Measured with the screen's metrics unless the program gives the view another service.
+  TPage Page;
   bool Painting = false;
   bool PageScrolls = true;
   bool AutoFit = false;
@@ -110,7 +107,7 @@ class THTMLScrollViewPrivate {
   Platform::TTextEncoding TextEncoding = Platform::teWindows1252;
   Platform::TTextEncoding LoadedEncoding = Platform::teWindows1252;
   std::unique_ptr<TBuildHost> BuildHost;
-  // Freed after Root (see the destructor): the elements refer to these adapters.
+  // Freed after the page (see the destructor): the elements refer to these adapters.
   std::unique_ptr<QuireQt::TQtComponents> Components;
   QStringList ResourceFolders;  // given to each page's adapters
   // The widgets the current page took, in the order it named them.
@@ -129,7 +126,11 @@ class THTMLScrollViewPrivate {
 
 // The page's root group, or null without a page.
 inline THTMLGroup* PageRootOf(const THTMLScrollView& view) {
-  return THTMLScrollViewPrivate::Get(&view)->Root.get();
+  return THTMLScrollViewPrivate::Get(&view)->Page.Root();
+}
+
+inline TPage& PageOf(THTMLScrollView& view) {
+  return THTMLScrollViewPrivate::Get(&view)->Page;
 }
 
 inline TPageSelection& SelectionOf(THTMLScrollView& view) {

@@ -39,7 +39,8 @@ void CollectWidgets(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector
 }  // namespace
 
 std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& device) {
-  THTMLGroup* root = Quire::PageRootOf(view);
+  TPage& laid = PageOf(view);
+  THTMLGroup* root = laid.Root();
   if (!root) return {};
   QPainter painter;
   if (!painter.begin(&device)) return {};
@@ -50,7 +51,8 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
   std::vector<TPageSpan> pages;
   bool failed = false;
   try {
-    root->Format(view.GetAutoFit() ? TPoint{0, 0} : TPoint{width, height}, true);
+    // The widgets stay where the screen has them: each is drawn at its page place below.
+    laid.Format(TPoint{width, height}, view.GetAutoFit());
     pages = CutIntoPages(*root, height);
     std::vector<TPlacedWidget> widgets;
     CollectWidgets(*root, int64_t(root->Left) + root->Padding.x + root->Border.LeftWidth,
@@ -75,7 +77,7 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
       {
         QuireQt::TQtCanvas canvas(painter, area);
         canvas.SetPrinting(1 / scale);
-        root->PaintTo(canvas, 0, 0);
+        laid.Paint(canvas, {0, 0});
       }
       auto w = std::lower_bound(widgets.begin(), widgets.end(), int64_t(page.Top) - tallest,
                                 [](const TPlacedWidget& a, int64_t top) { return a.Top < top; });

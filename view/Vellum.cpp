@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "builder/PagePipeline.h"
+#include "builder/Page.h"
 #include "layout/Group.h"
 #include "qt/QtText.h"
 #include "view/HTMLScrollView_p.h"
@@ -202,7 +202,7 @@ void TVellum::RefreshPage() {
     root->BgColor = PageBackground(QuireQt::TColorOf(Color()));
     scroller.VPos = 0;
     scroller.HPos = 0;
-    root->CalcExtremes(true);
+    PageOf(*this).Measure();
   }
   FormatPage(false);
   if (scroller.HPos != oldH || scroller.VPos != oldV) scroller.NotifyScrolled();

@@ -104,12 +104,12 @@ class PageTest : public ::testing::Test {
   // The whole pipeline: build, measure, lay out.
   THTMLGroup& Load(std::string_view page) {
     View.LoadText(page);
-    return *View.Root;
+    return *View.Page.Root();
   }
   // The tree as the builder leaves it, before layout adjusts alignments and sizes.
   THTMLGroup& Build(std::string_view page) {
     View.BuildPage(Platform::SplitLines(page));
-    return *View.Root;
+    return *View.Page.Root();
   }
   Headless::THeadlessView View;
 };

@@ -118,8 +118,8 @@ struct THostilePage {
  private:
   void RunHere(std::string_view text, const std::function<void(Quire::THTMLGroup&)>& inspect) {
     ASSERT_NO_THROW(View.LoadText(text));
-    ASSERT_NE(View.Root, nullptr);
-    Quire::THTMLGroup& root = *View.Root;
+    ASSERT_NE(View.Page.Root(), nullptr);
+    Quire::THTMLGroup& root = *View.Page.Root();
     Headless::TRasterCanvas canvas(64, 64);
     for (int32_t width : {0, 30000, 640}) {
       View.ClientWidth = width;

@@ -21,13 +21,13 @@ long long AllocationsFor(const std::string& word, int words) {
   for (int i = 0; i < words; ++i) text += word + std::to_string(i % 10) + ' ';
   std::unique_ptr<Parser::THTMLTag> item = Parser::THTMLTag::Create(text);
   Headless::THeadlessView view;
-  view.Root = CreateRootElement<THTMLGroup>();
+  view.Page.Adopt(CreateRootElement<THTMLGroup>());
   THTMLParser parser(view);
   parser.ProcessTag(*item);
   const long long before = HeapCount::Allocations;
   parser.ProcessTag(*item);
   const long long used = HeapCount::Allocations - before;
-  EXPECT_EQ(view.Root->GetElementCount(), 2 * words);
+  EXPECT_EQ(view.Page.Root()->GetElementCount(), 2 * words);
   return used;
 }
 

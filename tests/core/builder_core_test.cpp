@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StackTest : public ::testing::Test {
  protected:
-  void SetUp() override { View.Root = CreateRootElement<THTMLGroup>(); }
+  void SetUp() override { View.Page.Adopt(CreateRootElement<THTMLGroup>()); }
   Headless::THeadlessView View;
 };
 
@@ -128,7 +128,7 @@ TEST_F(StackTest, PushCopiesTheTopAndPopRemovesTheNearestMatchWithAllAboveIt) {
   parser.PushState("P");
   EXPECT_EQ(parser.TopState().TagName, "P");
   EXPECT_FALSE(parser.TopState().AcceptText);  // inherited
-  EXPECT_EQ(parser.TopState().Group, View.Root.get());
+  EXPECT_EQ(parser.TopState().Group, View.Page.Root());
   parser.PopState("/B");  // the upper B and the P above it
   EXPECT_EQ(parser.StateCount(), 3);
   EXPECT_EQ(parser.TopState().TagName, "FONT");
@@ -181,31 +181,31 @@ TEST_F(PageTest, CellsAndRowsOutsideTablesAreIgnored) {
 
 TEST_F(StackTest, ForceNewLineEndsAWordsLineFirstAndAddsToABlockAtOnce) {
   THTMLParserState state;
-  state.Group = View.Root.get();
+  state.Group = View.Page.Root();
   state.ForceNewLine(8, false);  // empty group, not forced: nothing
-  EXPECT_EQ(View.Root->GetElementCount(), 0);
+  EXPECT_EQ(View.Page.Root()->GetElementCount(), 0);
 
   state.ForceNewLine(7, true);  // empty group, forced: an empty run carries the gap
-  ASSERT_EQ(View.Root->GetElementCount(), 1);
-  auto& run = Child<THTMLLabel>(*View.Root, 0);
+  ASSERT_EQ(View.Page.Root()->GetElementCount(), 1);
+  auto& run = Child<THTMLLabel>(*View.Page.Root(), 0);
   EXPECT_EQ(run.Font(), nullptr);
   EXPECT_EQ(run.Caption(), "");
   EXPECT_EQ(run.LineBreak, 7);
   state.ForceNewLine(2, true);  // a run that already ends its line takes the gap
   EXPECT_EQ(run.LineBreak, 9);
 
-  auto* word = CreateElement<THTMLLabel>(*View.Root);
+  auto* word = CreateElement<THTMLLabel>(*View.Page.Root());
   state.ForceNewLine(8, false);
   EXPECT_EQ(word->LineBreak, 0);  // only ends the line
   state.ForceNewLine(8, false);
   EXPECT_EQ(word->LineBreak, 8);
 
-  auto* block = CreateElement<THTMLGroup>(*View.Root);
+  auto* block = CreateElement<THTMLGroup>(*View.Page.Root());
   state.ForceNewLine(8, false);
   EXPECT_EQ(block->LineBreak, 8);  // a block takes the gap at once
   state.ForceNewLine(4, true);
   EXPECT_EQ(block->LineBreak, 12);
-  EXPECT_EQ(View.Root->GetElementCount(), 3);
+  EXPECT_EQ(View.Page.Root()->GetElementCount(), 3);
 }
 
 struct BreakCase {
@@ -222,7 +222,7 @@ TEST_P(BreakGap, SecondBreakAddsTheGapOfAnEmptyLine) {
   Headless::THeadlessView view;
   view.FontSize = GetParam().ViewFontSize;
   view.LoadText("word<BR>next<BR><BR>last");
-  const THTMLGroup& root = *view.Root;
+  const THTMLGroup& root = *view.Page.Root();
   EXPECT_EQ(Word(root, "word").LineBreak, 0);
   EXPECT_EQ(Word(root, "next").LineBreak, GetParam().Gap);
   EXPECT_EQ(Word(root, "last").LineBreak, -1);
@@ -270,9 +270,9 @@ TEST_F(PageTest, HandlerErrorBecomesParserExceptionWithTheCauseNested) {
     EXPECT_THROW(nested->rethrow_nested(), Platform::Exception);
   }
   // The tree built up to the failing item stays, the element of the failing tag included.
-  ASSERT_NE(View.Root, nullptr);
-  EXPECT_EQ(View.Root->GetElementCount(), 2);
-  EXPECT_EQ(Captions(*View.Root), "a");
+  ASSERT_NE(View.Page.Root(), nullptr);
+  EXPECT_EQ(View.Page.Root()->GetElementCount(), 2);
+  EXPECT_EQ(Captions(*View.Page.Root()), "a");
 }
 
 // --- the streaming entry ------------------------------------------------------------------
@@ -282,17 +282,17 @@ class WriteTest : public StackTest {};
 TEST_F(WriteTest, PendingTextAndTagsRunAcrossCalls) {
   THTMLParser parser(View);
   parser.Write("a<B>b", false);
-  EXPECT_EQ(Captions(*View.Root), "a");
+  EXPECT_EQ(Captions(*View.Page.Root()), "a");
   EXPECT_EQ(parser.StateCount(), 2);
   parser.Write("c</", false);
   parser.Write("B>d > e", false);
   EXPECT_EQ(parser.StateCount(), 1);
-  EXPECT_EQ(Captions(*View.Root), "a bc");
-  EXPECT_TRUE(Word(*View.Root, "bc").Font()->GetStyle().Contains(fsBold));
+  EXPECT_EQ(Captions(*View.Page.Root()), "a bc");
+  EXPECT_TRUE(Word(*View.Page.Root(), "bc").Font()->GetStyle().Contains(fsBold));
   parser.Write("", true);  // the flush: text outside a tag is a text item
-  EXPECT_EQ(Captions(*View.Root), "a bc d > e");
+  EXPECT_EQ(Captions(*View.Page.Root()), "a bc d > e");
   parser.Write("", true);  // nothing left
-  EXPECT_EQ(View.Root->GetElementCount(), 5);
+  EXPECT_EQ(View.Page.Root()->GetElementCount(), 5);
 }
 
 TEST_F(WriteTest, FlushInsideATagProcessesTheTagOnce) {
@@ -301,15 +301,15 @@ TEST_F(WriteTest, FlushInsideATagProcessesTheTagOnce) {
   EXPECT_EQ(parser.StateCount(), 2);
   EXPECT_EQ(parser.TopState().Font->GetSize(), 24);
   parser.Write("y", true);  // the tag was closed by the flush: y is text again
-  EXPECT_EQ(Captions(*View.Root), "x y");
-  EXPECT_EQ(Word(*View.Root, "y").Font()->GetSize(), 24);
+  EXPECT_EQ(Captions(*View.Page.Root()), "x y");
+  EXPECT_EQ(Word(*View.Page.Root(), "y").Font()->GetSize(), 24);
   EXPECT_EQ(parser.StateCount(), 2);
 }
 
 TEST_F(WriteTest, BlankPiecesMakeNoItems) {
   THTMLParser parser(View);
   parser.Write("  <  >\r\n<B>", true);
-  EXPECT_EQ(View.Root->GetElementCount(), 0);
+  EXPECT_EQ(View.Page.Root()->GetElementCount(), 0);
   EXPECT_EQ(parser.StateCount(), 2);
 }
 

@@ -386,8 +386,8 @@ TEST_F(PageTest, BodySetsTheRootAndTheView) {
   // The view keeps its flags for the next page.
   Build("<BODY LEFTMARGIN=99999999 TOPMARGIN=-99999999>");
   EXPECT_FALSE(View.PageScrolls);
-  EXPECT_EQ(View.Root->BgColor, 0xFF123456u);  // the view's colour, marked as given
-  EXPECT_EQ(View.Root->Padding, (TPoint{1000000, -1000000}));
+  EXPECT_EQ(View.Page.Root()->BgColor, 0xFF123456u);  // the view's colour, marked as given
+  EXPECT_EQ(View.Page.Root()->Padding, (TPoint{1000000, -1000000}));
 }
 
 TEST_F(PageTest, BodyWithUnreadableColourGivesNone) {
@@ -432,7 +432,7 @@ TEST_F(ComponentTest, WithoutUseFontTheControlsFontStays) {
   EXPECT_EQ(Sample.Button.Font.GetStyle(), Platform::TFontStyles{});
   EXPECT_TRUE(Sample.Button.DoubleBuffered);
   EXPECT_FALSE(Sample.Edit.DoubleBuffered);
-  auto& label = Child<THTMLVCLControl>(*View.Root, 1);
+  auto& label = Child<THTMLVCLControl>(*View.Page.Root(), 1);
   EXPECT_EQ(label.Control, &Sample.Label);  // a control without a window of its own
 }
 
@@ -471,8 +471,8 @@ TEST_F(ComponentTest, MissingControlRaisesTheEventWhichMaySupplyOne) {
 TEST_F(ComponentTest, PropOutsideAComponentOrOnAMissingControlDoesNothing) {
   Build("<PROP NAME=Text VALUE=a><COMPONENT NAME=Nobody><PROP NAME=Text VALUE=b></COMPONENT>");
   EXPECT_EQ(Sample.Edit.Text, "");
-  ASSERT_EQ(View.Root->GetElementCount(), 1);
-  EXPECT_EQ(View.Root->GetElement(0).Extent, (TPoint{0, 0}));
+  ASSERT_EQ(View.Page.Root()->GetElementCount(), 1);
+  EXPECT_EQ(View.Page.Root()->GetElement(0).Extent, (TPoint{0, 0}));
 }
 
 struct FailureCase {
@@ -506,8 +506,8 @@ TEST_P(ComponentFailures, LoadFailsWithTheTagNameAndKeepsTheCause) {
     }
   }
   // Built up to the failing tag, neither measured nor laid out.
-  ASSERT_NE(View.Root, nullptr);
-  EXPECT_EQ(Captions(*View.Root), "before");
+  ASSERT_NE(View.Page.Root(), nullptr);
+  EXPECT_EQ(Captions(*View.Page.Root()), "before");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -282,13 +282,13 @@ TEST_F(PageTest, WindowsCodePageStaysByteForByte) {
 }
 
 TEST_F(PageTest, StreamedPageStartingWithTheMarkIsUtf8) {
-  View.Root = CreateRootElement<THTMLGroup>();
+  View.Page.Adopt(CreateRootElement<THTMLGroup>());
   THTMLParser parser(View);
   parser.Write("\xEF\xBB\xBF\xCE\xB1&#183; <B>", false);
   parser.Write("\xEF\xBB\xBF", true);  // a mark later on is text
   EXPECT_EQ(parser.GetEncoding(), teUtf8);
-  EXPECT_EQ(Captions(*View.Root), "\xCE\xB1\xC2\xB7 \xEF\xBB\xBF");
-  for (const THTMLLabel* label : Labels(*View.Root)) EXPECT_EQ(label->Font()->GetEncoding(), teUtf8);
+  EXPECT_EQ(Captions(*View.Page.Root()), "\xCE\xB1\xC2\xB7 \xEF\xBB\xBF");
+  for (const THTMLLabel* label : Labels(*View.Page.Root())) EXPECT_EQ(label->Font()->GetEncoding(), teUtf8);
 }
 
 // The mark split across the first writes, in every way it can be; and bytes that only start
@@ -297,19 +297,19 @@ TEST_F(PageTest, StreamedMarkSplitAcrossTheFirstWrites) {
   const std::vector<std::vector<std::string>> splits = {
       {"\xEF", "\xBB\xBF\xCE\xB1"}, {"\xEF\xBB", "\xBF\xCE\xB1"}, {"\xEF", "\xBB", "\xBF", "\xCE\xB1"}};
   for (const auto& writes : splits) {
-    View.Root = CreateRootElement<THTMLGroup>();
+    View.Page.Adopt(CreateRootElement<THTMLGroup>());
     THTMLParser parser(View);
     for (size_t i = 0; i < writes.size(); ++i) parser.Write(writes[i], i + 1 == writes.size());
     EXPECT_EQ(parser.GetEncoding(), teUtf8) << writes.size();
-    EXPECT_EQ(Captions(*View.Root), "\xCE\xB1") << writes.size();
+    EXPECT_EQ(Captions(*View.Page.Root()), "\xCE\xB1") << writes.size();
   }
   for (const auto& writes : std::vector<std::vector<std::string>>{{"\xEF", "x"}, {"\xEF\xBB", ""}}) {
-    View.Root = CreateRootElement<THTMLGroup>();
+    View.Page.Adopt(CreateRootElement<THTMLGroup>());
     THTMLParser parser(View);
     parser.Write(writes[0], false);
     parser.Write(writes[1], true);
     EXPECT_EQ(parser.GetEncoding(), teWindows1252);
-    EXPECT_EQ(Captions(*View.Root), writes[0] + writes[1]);
+    EXPECT_EQ(Captions(*View.Page.Root()), writes[0] + writes[1]);
   }
 }
 

@@ -39,20 +39,20 @@ TEST(ControlPlacement, NestedControlFollowsEveryRelayout) {
           "<COMPONENT NAME=Edit1></COMPONENT></TD></TR></TABLE></TD></TR></TABLE>";
   for (int i = 0; i < 30; ++i) page += "<CENTER>" + Words(20) + "</CENTER>";
   view.LoadText(page);
-  const Quire::THTMLVCLControl* element = FindControl(*view.Root);
+  const Quire::THTMLVCLControl* element = FindControl(*view.Page.Root());
   ASSERT_NE(element, nullptr);
   for (int32_t width : {640, 300, 900, 640}) {
     SCOPED_TRACE(width);
     view.ClientWidth = width;
     view.FormatPage();
-    const Platform::TPoint at = PagePos(*view.Root, *element);
+    const Platform::TPoint at = PagePos(*view.Page.Root(), *element);
     EXPECT_EQ(sample.Edit.Left, at.x);
     EXPECT_EQ(sample.Edit.Top, at.y);
   }
   // A layout not followed by the alignment pass: the placement walks the whole page.
-  view.Root->DoLayout({200, 480}, true);
-  view.Root->AdjustWindowedElements(0, 0);
-  const Platform::TPoint at = PagePos(*view.Root, *element);
+  view.Page.Root()->DoLayout({200, 480}, true);
+  view.Page.Root()->AdjustWindowedElements(0, 0);
+  const Platform::TPoint at = PagePos(*view.Page.Root(), *element);
   EXPECT_EQ(sample.Edit.Left, at.x);
   EXPECT_EQ(sample.Edit.Top, at.y);
 }

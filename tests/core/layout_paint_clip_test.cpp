@@ -84,7 +84,7 @@ TEST(PaintClip, EveryClipPaintsThePixelsOfTheWholePage) {
     SCOPED_TRACE(name);
     Headless::THeadlessView view;
     view.LoadText(page);
-    ExpectEveryClipSameAsWhole(*view.Root);
+    ExpectEveryClipSameAsWhole(*view.Page.Root());
   }
 }
 
@@ -95,18 +95,18 @@ TEST(PaintClip, LayoutWithoutAlignmentOrNewChildrenIsPaintedWhole) {
     view.LoadText(page);
     // A layout at another width that is not followed by the alignment pass: what was known of
     // the old places must not be trusted.
-    view.Root->DoLayout({300, 200}, true);
-    ExpectEveryClipSameAsWhole(*view.Root);
+    view.Page.Root()->DoLayout({300, 200}, true);
+    ExpectEveryClipSameAsWhole(*view.Page.Root());
     // A word added at the end after the last layout.
     view.FormatPage();
-    auto* late = Quire::CreateElement<Quire::THTMLLabel>(*view.Root);
+    auto* late = Quire::CreateElement<Quire::THTMLLabel>(*view.Page.Root());
     late->SetCaption("late");
-    for (const auto& e : view.Root->GetElements())
+    for (const auto& e : view.Page.Root()->GetElements())
       if (auto* label = dynamic_cast<Quire::THTMLLabel*>(e.get()); label && label->Font())
         late->SetFont(label->Font());
     late->Extent = {40, 20};
     late->Top = 5;
-    ExpectEveryClipSameAsWhole(*view.Root);
+    ExpectEveryClipSameAsWhole(*view.Page.Root());
   }
 }
 
@@ -145,17 +145,17 @@ TEST(PaintClip, OnePassFormatIsTheLayoutAndThenTheAlignment) {
         view->LoadText(page);
         // Every seventh element hidden, keeping its place from the first layout.
         size_t n = 0;
-        HideEvery(*view->Root, 7, n);
+        HideEvery(*view->Page.Root(), 7, n);
       }
       const Platform::TPoint available = autoFit ? Platform::TPoint{0, 0} : Platform::TPoint{410, 300};
-      twoPass.Root->DoLayout(available, true);
-      twoPass.Root->AdjustAlignment();
-      onePass.Root->Format(available, true);
+      twoPass.Page.Root()->DoLayout(available, true);
+      twoPass.Page.Root()->AdjustAlignment();
+      onePass.Page.Root()->Format(available, true);
       std::vector<int32_t> expected, got;
-      Boxes(*twoPass.Root, expected);
-      Boxes(*onePass.Root, got);
+      Boxes(*twoPass.Page.Root(), expected);
+      Boxes(*onePass.Page.Root(), got);
       EXPECT_EQ(got, expected);
-      ExpectEveryClipSameAsWhole(*onePass.Root);
+      ExpectEveryClipSameAsWhole(*onePass.Page.Root());
     }
   }
 }
@@ -163,18 +163,18 @@ TEST(PaintClip, OnePassFormatIsTheLayoutAndThenTheAlignment) {
 TEST(PaintClip, InvisibleChildShownAgainIsPainted) {
   Headless::THeadlessView view;
   view.LoadText("<TABLE BORDER=1><TR><TD>" + Words(40) + "</TD></TR></TABLE>" + Words(100));
-  Quire::THTMLElement& table = view.Root->GetElement(0);
+  Quire::THTMLElement& table = view.Page.Root()->GetElement(0);
   table.Visible = false;
   view.FormatPage();
   table.Visible = true;  // shown at its last place, without a layout
-  ExpectEveryClipSameAsWhole(*view.Root);
+  ExpectEveryClipSameAsWhole(*view.Page.Root());
 }
 
 TEST(PaintClip, SmallAreaOfALongPageMeasuresOnlyWhatItShows) {
   LayoutTest::TCountingMeasurer counter;
   Headless::THeadlessView view;
   view.LoadText("<P>" + Words(20000) + "</P>");
-  THTMLGroup& root = *view.Root;
+  THTMLGroup& root = *view.Page.Root();
   ASSERT_GT(root.Extent.y, 20000);
   TRasterCanvas part(640, 40);
   counter.Calls = 0;

@@ -31,7 +31,7 @@ class TWideMetrics final : public Platform::TTextMeasurer {
   Platform::TFixedMetrics Fixed;
 };
 
-const std::vector<std::string> Page{"<P>alpha beta gamma</P><P>delta</P>"};
+const std::vector<std::string> Markup{"<P>alpha beta gamma</P><P>delta</P>"};
 
 std::vector<const THTMLLabel*> Labels(const THTMLGroup& group) {
   std::vector<const THTMLLabel*> labels;
@@ -55,12 +55,12 @@ int32_t InkedColumns(const Headless::TRasterCanvas& canvas, int32_t row) {
 TEST(PageHost, TwoViewsMeasureAndPaintEachWithItsOwnService) {
   TWideMetrics narrow(1), wide(3);
   Headless::THeadlessView a, b;
-  a.Services.Measurer = &narrow;
-  b.Services.Measurer = &wide;
-  a.LoadPage(Page);
-  b.LoadPage(Page);
-  a.LoadPage(Page);  // a later page of one view does not change the other's
-  const auto la = Labels(*a.Root), lb = Labels(*b.Root);
+  a.Page.SetServices({&narrow, nullptr});
+  b.Page.SetServices({&wide, nullptr});
+  a.LoadPage(Markup);
+  b.LoadPage(Markup);
+  a.LoadPage(Markup);  // a later page of one view does not change the other's
+  const auto la = Labels(*a.Page.Root()), lb = Labels(*b.Page.Root());
   ASSERT_EQ(la.size(), 4u);
   ASSERT_EQ(lb.size(), la.size());
   for (size_t i = 0; i < la.size(); ++i) {
@@ -72,11 +72,11 @@ TEST(PageHost, TwoViewsMeasureAndPaintEachWithItsOwnService) {
   // Formatting again, in either order, keeps each page to its own widths.
   b.FormatPage();
   a.FormatPage();
-  EXPECT_EQ(Labels(*b.Root)[0]->Extent.x, 3 * Labels(*a.Root)[0]->Extent.x);
+  EXPECT_EQ(Labels(*b.Page.Root())[0]->Extent.x, 3 * Labels(*a.Page.Root())[0]->Extent.x);
   // The canvas draws each page's words in the widths that page measured: wider ink for b.
   Headless::TRasterCanvas ca(640, 40), cb(640, 40);
-  a.Root->PaintTo(ca, 0, 0);
-  b.Root->PaintTo(cb, 0, 0);
+  a.Page.Paint(ca, {0, 0});
+  b.Page.Paint(cb, {0, 0});
   const int32_t row = la[0]->Top + 4 + la[0]->Extent.y / 2;
   EXPECT_GT(InkedColumns(cb, row), 2 * InkedColumns(ca, row));
 }
@@ -84,37 +84,37 @@ TEST(PageHost, TwoViewsMeasureAndPaintEachWithItsOwnService) {
 TEST(PageHost, APageWithoutAServiceFollowsTheDefaultAndOthersKeepTheirs) {
   TWideMetrics own(2), chosen(5);
   Headless::THeadlessView mine, following;
-  mine.Services.Measurer = &own;
-  mine.LoadPage(Page);
-  following.LoadPage(Page);
-  const int32_t fixedWidth = Labels(*following.Root)[0]->Extent.x;
+  mine.Page.SetServices({&own, nullptr});
+  mine.LoadPage(Markup);
+  following.LoadPage(Markup);
+  const int32_t fixedWidth = Labels(*following.Page.Root())[0]->Extent.x;
   {
     const Platform::TTextMeasurerScope scope(&chosen);
-    mine.LoadPage(Page);
-    following.LoadPage(Page);
-    EXPECT_EQ(Labels(*mine.Root)[0]->Extent.x, 2 * fixedWidth);
-    EXPECT_EQ(Labels(*following.Root)[0]->Extent.x, 5 * fixedWidth);
+    mine.LoadPage(Markup);
+    following.LoadPage(Markup);
+    EXPECT_EQ(Labels(*mine.Page.Root())[0]->Extent.x, 2 * fixedWidth);
+    EXPECT_EQ(Labels(*following.Page.Root())[0]->Extent.x, 5 * fixedWidth);
   }
   // What a page measured under a default that has gone is measured again, not taken from memo.
-  following.Root->CalcExtremes(true);
+  following.Page.Measure();
   following.FormatPage();
-  EXPECT_EQ(Labels(*following.Root)[0]->Extent.x, fixedWidth);
+  EXPECT_EQ(Labels(*following.Page.Root())[0]->Extent.x, fixedWidth);
 }
 
 TEST(PageHost, AnotherPagesNewServiceLeavesThisPageCurrent) {
   TWideMetrics first(1), second(2);
   Headless::THeadlessView a, b;
-  a.Services.Measurer = &first;
-  b.Services.Measurer = &first;
-  a.LoadPage(Page);
-  b.LoadPage(Page);
-  ASSERT_TRUE(a.Root->KnownWithoutControls());
+  a.Page.SetServices({&first, nullptr});
+  b.Page.SetServices({&first, nullptr});
+  a.LoadPage(Markup);
+  b.LoadPage(Markup);
+  ASSERT_TRUE(a.Page.Root()->KnownWithoutControls());
   // A new service for b's page, and a layout of it: a's index and memo are a's own.
-  Quire::TElementArena::HostOf(b.Root.get()).SetMeasurer(&second);
-  b.Root->CalcExtremes(true);
+  b.Page.SetServices({&second, nullptr});
+  b.Page.Measure();
   b.FormatPage();
-  EXPECT_TRUE(a.Root->KnownWithoutControls());
-  EXPECT_EQ(Labels(*b.Root)[0]->Extent.x, 2 * Labels(*a.Root)[0]->Extent.x);
+  EXPECT_TRUE(a.Page.Root()->KnownWithoutControls());
+  EXPECT_EQ(Labels(*b.Page.Root())[0]->Extent.x, 2 * Labels(*a.Page.Root())[0]->Extent.x);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class Scripts : public testing::Test {
     View.Encoding = Platform::teUtf8;
     View.ClientWidth = width;
     View.LoadPage({page});
-    return SeenLines(*View.Root);
+    return SeenLines(*View.Page.Root());
   }
   Headless::THeadlessView View;
 };
@@ -104,7 +104,7 @@ TEST_F(Scripts, MixedLineInVisualOrderKeepsItsSpan) {
   // The, words: 0-30, 40-90; the Arabic phrase swaps its two words; the gaps stay at the meeting
   // points: كتاب (40 px) and جديد (40 px) fill 100-140 and 150-190 in reverse.
   Lines("The words كتاب جديد mean", 400);
-  const THTMLGroup& root = *View.Root;
+  const THTMLGroup& root = *View.Page.Root();
   auto left = [&](const char* w) { return Word(root, w).Left; };
   EXPECT_EQ(left("The"), 0);
   EXPECT_EQ(left("words"), 40);
@@ -112,7 +112,7 @@ TEST_F(Scripts, MixedLineInVisualOrderKeepsItsSpan) {
   EXPECT_EQ(left("كتاب"), 150);
   EXPECT_EQ(left("mean"), 200);
   // The page's text, and so copy and find, stays in the order it was written.
-  TPageText text(View.Root.get());
+  TPageText text(View.Page.Root());
   EXPECT_EQ(text.Text(), "The words كتاب جديد mean");
 }
 
@@ -123,16 +123,16 @@ TEST_F(Scripts, RightToLeftParagraphsFollowTheirOwnFirstStrongCharacter) {
             (TLines{"שתיים|אחד", "one|two", "أربعة|ثلاثة"}));
   // The run of 110 pixels right-aligned in 392 (one pixel past the edge, as every such line):
   // moved by 283, the first word at the right end.
-  EXPECT_EQ(Word(*View.Root, "أربعة").Left, 283);
-  EXPECT_EQ(Word(*View.Root, "ثلاثة").Left, 343);
+  EXPECT_EQ(Word(*View.Page.Root(), "أربعة").Left, 283);
+  EXPECT_EQ(Word(*View.Page.Root(), "ثلاثة").Left, 343);
 }
 
 TEST_F(Scripts, WordsWithoutSpacesJoinInThePageText) {
   Lines("中文<B>粗体</B>字 ภาษาไทย well-known", 400);
-  TPageText text(View.Root.get());
+  TPageText text(View.Page.Root());
   // Within a text the pieces join; a tag between two texts counts as a space, as it always has.
   EXPECT_EQ(text.Text(), "中文 粗体 字 ภาษาไทย well-known");
-  const auto words = Labels(*View.Root);
+  const auto words = Labels(*View.Page.Root());
   ASSERT_GE(words.size(), 2u);
   EXPECT_EQ(words[0]->Caption(), "中");
   EXPECT_EQ(words[0]->SpaceAfter, 0);
@@ -143,7 +143,7 @@ TEST_F(Scripts, EntitiesAndSpacesCutAsOnACodePage) {
   // A no-break space keeps its words together (its caption holds a plain space, as in
   // Windows-1252); entities are decoded after the cut.
   Lines("中&nbsp;文 a&amp;b<B> </B>x", 400);
-  const auto words = Labels(*View.Root);
+  const auto words = Labels(*View.Page.Root());
   std::vector<std::string> captions;
   for (const THTMLLabel* w : words) captions.emplace_back(w->Caption());
   EXPECT_EQ(captions, (std::vector<std::string>{"中 文", "a&b", "x"}));

@@ -26,7 +26,7 @@ TEST(PageSpanBudget, ManyTablesWithHugeSpansShareOneBudget) {
   view.LoadText(page);
 
   std::vector<const THTMLTable*> tables;
-  CollectTables(*view.Root, tables);
+  CollectTables(*view.Page.Root(), tables);
   ASSERT_EQ(tables.size(), 1000u);
   int64_t extraRows = 0;
   for (const THTMLTable* table : tables) extraRows += table->LastRow;
@@ -35,13 +35,13 @@ TEST(PageSpanBudget, ManyTablesWithHugeSpansShareOneBudget) {
   EXPECT_EQ(tables.front()->LastRow, MaxRowSpan - 1);
   EXPECT_EQ(tables.back()->LastRow, 0);
   // Every cell still shows its word.
-  EXPECT_EQ(Labels(*view.Root).size(), 1000u);
+  EXPECT_EQ(Labels(*view.Page.Root()).size(), 1000u);
 }
 
 TEST(PageSpanBudget, OrdinarySpansAreKept) {
   Headless::THeadlessView view;
   view.LoadText("<TABLE><TR><TD ROWSPAN=3 COLSPAN=2>a<TD>b<TR><TD>c<TR><TD>d</TABLE>");
-  const THTMLTable* table = FindTable(*view.Root);
+  const THTMLTable* table = FindTable(*view.Page.Root());
   ASSERT_NE(table, nullptr);
   ASSERT_NE(table->GetCell(0, 0), nullptr);
   EXPECT_EQ(table->GetCell(0, 0)->RowSpan, 3);

@@ -1,0 +1,80 @@
+#include "builder/Page.h"
+
+#include "builder/HTMLParser.h"
+
+namespace Quire {
+
+namespace {
+
+void GiveServices(THTMLGroup& root, const TPageServices& services) {
+  TPageHost& host = TElementArena::HostOf(&root);
+  host.SetMeasurer(services.Measurer);
+  host.SetInk(services.Ink);
+}
+
+}  // namespace
+
+void TPage::SetServices(TPageServices services) {
+  Given = services;
+  if (Tree) GiveServices(*Tree, Given);
+}
+
+THTMLGroup& TPage::Start(Platform::TColor viewColor) {
+  Tree.reset();  // the old page's memory goes back before the new one takes any
+  std::unique_ptr<THTMLGroup> root = CreateRootElement<THTMLGroup>();
+  root->Padding = Platform::TPoint{4, 4};
+  root->WidthInfo = Parser::SizeInfo(100, Parser::stPercent);
+  root->HeightInfo = Parser::SizeInfo(100, Parser::stPercent);
+  root->BgColor = PageBackground(viewColor);
+  Adopt(std::move(root));
+  return *Tree;
+}
+
+void TPage::Adopt(std::unique_ptr<THTMLGroup> root) {
+  Tree = std::move(root);
+  if (Tree) GiveServices(*Tree, Given);
+}
+
+void TPage::Load(THTMLViewHost& host, const TPageSource& source, Platform::TColor viewColor,
+                 Platform::TTextEncoding encoding) {
+  Start(viewColor);
+  const std::unique_ptr<Parser::TParsedHTML> document =
+      source.Lines ? Parser::ParseHTML(*source.Lines, encoding, Parser::tkRefer)
+                   : Parser::ParseHTMLText(source.Text, encoding, Parser::tkRefer);
+  host.BeginPage(document->GetEncoding());
+  Build(host, *document);
+}
+
+void TPage::Build(THTMLViewHost& host, const Parser::TParsedHTML& document) {
+  THTMLParser builder(host, document.GetEncoding());
+  const int32_t count = document.GetCount();
+  try {
+    for (int32_t i = 0; i < count; ++i) builder.ProcessTag(document.GetItem(i));
+  } catch (...) {
+    builder.FinishPage();  // what was built is shown, in its order
+    throw;
+  }
+  builder.FinishPage();
+}
+
+void TPage::Measure() {
+  if (Tree) Tree->CalcExtremes(true);
+}
+
+void TPage::Format(Platform::TPoint clientSize, bool autoFit) {
+  if (Tree) Tree->Format(autoFit ? Platform::TPoint{0, 0} : clientSize, true);
+}
+
+void TPage::PlaceControls(Platform::TPoint origin) {
+  if (Tree) Tree->AdjustWindowedElements(origin.x, origin.y);
+}
+
+void TPage::Paint(Platform::TCanvas& canvas, Platform::TPoint origin) const {
+  if (Tree) Tree->PaintTo(canvas, origin.x, origin.y);
+}
+
+const THTMLElement* TPage::HitTest(Platform::TPoint at) const {
+  return Tree ? Tree->ItemAtPos(0, 0, at.x, at.y) : nullptr;
+}
+
+}  // namespace Quire
