@@ -3,15 +3,19 @@
 #include "view/HTMLScrollView_p.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QStyleHints>
 #include <QtMath>
 #include <algorithm>
 #include <exception>
@@ -274,6 +278,18 @@ void THTMLScrollViewPrivate::RehideAppHidden() {
     if (widget && widget->property(kHiddenByApp).toBool()) widget->hide();
 }
 
+// Tab goes through the page's widgets in the order the page places them, as a form's tab order
+// follows its layout; widgets the page does not place keep their places in the chain.
+void THTMLScrollViewPrivate::OrderTabsAsThePage() {
+  QWidget* previous = nullptr;
+  std::unordered_set<const QWidget*> seen;
+  for (const QPointer<QWidget>& widget : PageWidgets) {
+    if (!widget || !seen.insert(widget.data()).second) continue;
+    if (previous) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
+}
+
 void THTMLScrollViewPrivate::FocusChanged(QWidget* focused) {
   Q_Q(THTMLScrollView);
   if (!focused || focused == q || !q->isAncestorOf(focused)) return;
@@ -497,10 +513,12 @@ void THTMLScrollViewPrivate::LoadPage(const TPageSource& page, F&& release) {
       q->Viewport()->update();
       if (q->GetHPos() != oldH || q->GetVPos() != oldV) ScrollerOf(q).NotifyScrolled();
     }
+    OrderTabsAsThePage();
     ReportFailure(std::current_exception());
     throw;
   }
   HideDroppedWidgets(previous);
+  OrderTabsAsThePage();
   LastErrorText.clear();
   LastErrorDetailText.clear();
   // The new page shows from its top-left corner.
@@ -840,21 +858,62 @@ void THTMLScrollView::mouseDoubleClickEvent(QMouseEvent* event) {
 namespace {
 
 bool IsSelectionKey(const QKeyEvent& event) {
-  return event.matches(QKeySequence::Copy) || event.matches(QKeySequence::SelectAll);
+  return event.matches(QKeySequence::Copy) || event.matches(QKeySequence::SelectAll) ||
+         TPageSelection::IsExtendKey(event);
+}
+
+// As Qt's text widgets write a shortcut into a context menu's entry.
+QString WithShortcut(const QString& text, QKeySequence::StandardKey key) {
+  if (!QGuiApplication::styleHints()->showShortcutsInContextMenus()) return text;
+  return text + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
 }
 
 }  // namespace
 
 void THTMLScrollView::keyPressEvent(QKeyEvent* event) {
-  if (d_func()->TextSelection && IsSelectionKey(*event)) {
+  Q_D(THTMLScrollView);
+  if (d->TextSelection && IsSelectionKey(*event)) {
     if (event->matches(QKeySequence::Copy))
       copy();
-    else
+    else if (event->matches(QKeySequence::SelectAll))
       selectAll();
+    else
+      d->SelectionState->ExtendByKey(*event);
     event->accept();
     return;
   }
   TPaneScroller::keyPressEvent(event);
+}
+
+QMenu* THTMLScrollView::createStandardContextMenu() {
+  Q_D(THTMLScrollView);
+  // A form editor's own menu serves the view it edits.
+  if (!d->TextSelection || d->Designing) return nullptr;
+  auto* menu = new QMenu(this);
+  // Qt's own texts, so that its translations serve them.
+  QAction* copyAction = menu->addAction(
+      WithShortcut(QCoreApplication::translate("QWidgetTextControl", "&Copy"), QKeySequence::Copy), this,
+      &THTMLScrollView::copy);
+  copyAction->setObjectName(QStringLiteral("edit-copy"));
+  copyAction->setEnabled(hasSelectedText());
+  menu->addSeparator();
+  QAction* all = menu->addAction(
+      WithShortcut(QCoreApplication::translate("QWidgetTextControl", "Select All"), QKeySequence::SelectAll),
+      this, &THTMLScrollView::selectAll);
+  all->setObjectName(QStringLiteral("select-all"));
+  all->setEnabled(d->SelectionState->Words().WordCount() > 0);
+  return menu;
+}
+
+void THTMLScrollView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  if (!menu) {
+    TPaneScroller::contextMenuEvent(event);
+    return;
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+  event->accept();
 }
 
 bool THTMLScrollView::event(QEvent* event) {

@@ -18,6 +18,7 @@
 #include "platform/Export.h"
 #include "view/PaneScroller.h"
 
+class QMenu;
 class QPagedPaintDevice;
 
 namespace Quire {
@@ -85,6 +86,9 @@ class VELLUM_EXPORT THTMLScrollView : public TPaneScroller {
   TPageElement ElementAt(QPoint point) const;
   // The page's embedded controls in page order: where the page puts each widget.
   std::vector<TPageElement> PageControls() const;
+  // What a right click shows while TextSelection is on: Copy (disabled without a selection) and
+  // Select All, for the caller to add to, show and delete; null while it is off.
+  QMenu* createStandardContextMenu();
   // The page's natural size (its widest line, its height) with the bars, held to the bounds a
   // scroll area keeps (36 x 24 lines of the font); without a page a fixed default.
   QSize sizeHint() const override;
@@ -149,6 +153,7 @@ class VELLUM_EXPORT THTMLScrollView : public TPaneScroller {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool event(QEvent* event) override;
 
  private:

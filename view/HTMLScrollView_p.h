@@ -81,6 +81,7 @@ class THTMLScrollViewPrivate {
   void FocusChanged(QWidget* focused);
   bool IsPageWidget(const QObject* object) const;
   void RehideAppHidden();
+  void OrderTabsAsThePage();
   QSize BarsSize() const;
   // `release` frees the caller's text once nothing needs it any more.
   template <class F>

@@ -67,6 +67,8 @@ TPaneScroller::TPaneScroller(QWidget* parent)
   // The view paints every client pixel itself, which also lets scroll() move pixels instead of
   // repainting the whole area.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // As a scroll area: it takes the room a layout offers.
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   SetTabStop(true);
   d->LayoutBars();
 }
@@ -174,10 +176,15 @@ void TPaneScroller::SetOnVScroll(std::function<void(TPaneScroller*)> handler) {
 void TPaneScrollerPrivate::LayoutBars() {
   Q_Q(TPaneScroller);
   const int32_t cw = q->ClientWidth(), ch = q->ClientHeight(), ext = BarExtent();
-  ViewportWidget->setGeometry(0, 0, cw, ch);
-  VBar->setGeometry(cw, 0, ext, ch);
+  // Right to left, the vertical bar stands on the left, as in a scroll area; the page itself is
+  // not mirrored, so neither is the horizontal bar.
+  const int32_t left = q->width() - cw;
+  const bool barLeft = q->isRightToLeft();
+  ViewportWidget->setGeometry(barLeft ? left : 0, 0, cw, ch);
+  VBar->setGeometry(barLeft ? 0 : cw, 0, ext, ch);
   VBar->setVisible(VScrollVisible);
-  HBar->setGeometry(0, ch, cw, ext);
+  HBar->setGeometry(barLeft ? left : 0, ch, cw, ext);
+  HBar->setInvertedAppearance(barLeft);
   const QSize client(cw, ch);
   if (client != LastClientSize) {
     const bool first = LastClientSize.width() < 0;
@@ -532,8 +539,8 @@ void TPaneScrollerPrivate::ViewportPaintEvent(QPaintEvent* event) {
 
 void TPaneScroller::paintEvent(QPaintEvent* event) {
   // The viewport and the bars cover the rest: only the corner between the bars is left.
-  const QRect client = ClientRect();
-  const QRect corner(client.right() + 1, client.bottom() + 1, width() - client.width(),
+  const QRect client = Viewport()->geometry();
+  const QRect corner(isRightToLeft() ? 0 : client.right() + 1, client.bottom() + 1, width() - client.width(),
                      height() - client.height());
   if (!d_func()->VScrollVisible || !corner.intersects(event->rect())) return;
   QPainter painter(this);
@@ -607,7 +614,7 @@ bool TPaneScroller::event(QEvent* e) {
       return true;
     }
   }
-  if (e->type() == QEvent::StyleChange) d_func()->LayoutBars();
+  if (e->type() == QEvent::StyleChange || e->type() == QEvent::LayoutDirectionChange) d_func()->LayoutBars();
   return QWidget::event(e);
 }
 

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -59,6 +60,12 @@ constexpr int AutoScrollMs = 40;
 
 int64_t PageTop(const THTMLScrollView& view) {
   return int64_t(view.GetVPos()) * std::max(view.GetVStep(), 1);
+}
+
+// Mouse events reach the view in its own coordinates; the client area starts where the viewport
+// stands (after a vertical bar on the left).
+QPoint ClientPoint(const THTMLScrollView& view, const QMouseEvent& event) {
+  return event.position().toPoint() - view.Viewport()->pos();
 }
 
 }  // namespace
@@ -278,13 +285,13 @@ TTextPos TPageSelection::PosAtClient(QPoint client) {
 
 void TPageSelection::Press(const QMouseEvent& event) {
   if (event.button() != Qt::LeftButton || !Quire::PageRootOf(View)) return;
-  const TTextPos at = PosAtClient(event.position().toPoint());
+  const TTextPos at = PosAtClient(ClientPoint(View, event));
   if (event.modifiers() & Qt::ShiftModifier && Placed)
     Select(Anchor, at);
   else
     Select(at, at);
   Drag = true;
-  Pointer = event.position().toPoint();
+  Pointer = ClientPoint(View, event);
 }
 
 void TPageSelection::DragTo(QPoint client) {
@@ -304,7 +311,7 @@ void TPageSelection::Move(const QMouseEvent& event) {
     AutoScroll->stop();
     return;
   }
-  DragTo(event.position().toPoint());
+  DragTo(ClientPoint(View, event));
 }
 
 void TPageSelection::AutoScrollStep() {
@@ -342,10 +349,130 @@ void TPageSelection::Release(const QMouseEvent& event) {
 void TPageSelection::DoubleClick(const QMouseEvent& event) {
   if (event.button() != Qt::LeftButton || !Quire::PageRootOf(View)) return;
   TTextPos start, end;
-  Text().WordAt(PosAtClient(event.position().toPoint()), start, end);
+  Text().WordAt(PosAtClient(ClientPoint(View, event)), start, end);
   Select(start, end);
   Drag = false;
   AutoScroll->stop();
+}
+
+namespace {
+
+enum class TCaretMove { PrevChar, NextChar, PrevLine, NextLine, LineStart, LineEnd, PageStart, PageEnd };
+
+struct TCaretKey {
+  QKeySequence::StandardKey Key;
+  TCaretMove Move;
+};
+
+constexpr TCaretKey CaretKeys[] = {
+    {QKeySequence::SelectPreviousChar, TCaretMove::PrevChar},
+    {QKeySequence::SelectNextChar, TCaretMove::NextChar},
+    {QKeySequence::SelectPreviousLine, TCaretMove::PrevLine},
+    {QKeySequence::SelectNextLine, TCaretMove::NextLine},
+    {QKeySequence::SelectStartOfLine, TCaretMove::LineStart},
+    {QKeySequence::SelectEndOfLine, TCaretMove::LineEnd},
+    {QKeySequence::SelectStartOfDocument, TCaretMove::PageStart},
+    {QKeySequence::SelectEndOfDocument, TCaretMove::PageEnd},
+};
+
+const TCaretKey* CaretKeyOf(const QKeyEvent& event) {
+  for (const TCaretKey& k : CaretKeys)
+    if (event.matches(k.Key)) return &k;
+  return nullptr;
+}
+
+bool OnOneLine(const TTextBox& a, const TTextBox& b) {
+  return int64_t(a.Top) < int64_t(b.Top) + b.Height && int64_t(b.Top) < int64_t(a.Top) + a.Height;
+}
+
+}  // namespace
+
+bool TPageSelection::IsExtendKey(const QKeyEvent& event) {
+  return CaretKeyOf(event) != nullptr;
+}
+
+// Words of one line follow each other in one group, side by side.
+int32_t TPageSelection::LineStart(int32_t w) {
+  const TPageText& text = Text();
+  while (w > 0 && text.NextInSameGroup(w - 1) && OnOneLine(text.Box(w - 1), text.Box(w)) &&
+         text.Box(w - 1).Left < text.Box(w).Left)
+    --w;
+  return w;
+}
+
+int32_t TPageSelection::LineEnd(int32_t w) {
+  const TPageText& text = Text();
+  while (w + 1 < text.WordCount() && text.NextInSameGroup(w) && OnOneLine(text.Box(w), text.Box(w + 1)) &&
+         text.Box(w + 1).Left > text.Box(w).Left)
+    ++w;
+  return w;
+}
+
+bool TPageSelection::ExtendByKey(const QKeyEvent& event) {
+  const TCaretKey* key = CaretKeyOf(event);
+  if (!key) return false;
+  const TPageText& text = Text();
+  const int32_t count = text.WordCount();
+  if (count == 0) return true;
+  TTextPos to = Focus;
+  const int32_t w = std::clamp(Focus.Word, 0, count - 1);
+  const auto chars = [&text](int32_t word) { return int32_t(text.Word(word).Chars); };
+  switch (key->Move) {
+    case TCaretMove::PrevChar:
+      to = Focus.Char > 0 ? ClusterEdge({w, Focus.Char - 1}, false)
+           : w > 0        ? TTextPos{w - 1, chars(w - 1)}
+                          : Focus;
+      break;
+    case TCaretMove::NextChar:
+      to = Focus.Char < chars(w) ? ClusterEdge({w, Focus.Char + 1}, true)
+           : w + 1 < count       ? TTextPos{w + 1, 0}
+                                 : Focus;
+      break;
+    case TCaretMove::PrevLine:
+    case TCaretMove::NextLine: {
+      const TTextBox& box = text.Box(w);
+      const int64_t x =
+          Focus == GoalFocus ? GoalX : int64_t(box.Left) + text.CharX(w, std::clamp(Focus.Char, 0, chars(w)));
+      // The nearest word wholly above (below) this line, in reading order; none: the page's edge.
+      int32_t other = -1;
+      if (key->Move == TCaretMove::PrevLine) {
+        for (int32_t i = LineStart(w) - 1; i >= 0 && other < 0; --i)
+          if (int64_t(text.Box(i).Top) + text.Box(i).Height <= box.Top) other = i;
+      } else {
+        for (int32_t i = LineEnd(w) + 1; i < count && other < 0; ++i)
+          if (text.Box(i).Top >= int64_t(box.Top) + box.Height) other = i;
+      }
+      if (other < 0) {
+        to = key->Move == TCaretMove::PrevLine ? text.Start() : text.End();
+      } else {
+        const TTextBox& line = text.Box(other);
+        to = text.HitTest(ClampToInt32(x), ClampToInt32(int64_t(line.Top) + line.Height / 2));
+        to = ClusterEdge(to, false);
+      }
+      Select(Anchor, to);
+      GoalX = x;
+      GoalFocus = Focus;
+      ScrollIntoView(Focus);
+      return true;
+    }
+    case TCaretMove::LineStart:
+      to = {LineStart(w), 0};
+      break;
+    case TCaretMove::LineEnd: {
+      const int32_t end = LineEnd(w);
+      to = {end, chars(end)};
+      break;
+    }
+    case TCaretMove::PageStart:
+      to = text.Start();
+      break;
+    case TCaretMove::PageEnd:
+      to = text.End();
+      break;
+  }
+  Select(Anchor, to);
+  ScrollIntoView(Focus);
+  return true;
 }
 
 void TPageSelection::Highlight(QuireQt::TTextHighlight& highlight, int64_t top, int64_t bottom) {

@@ -15,6 +15,7 @@
 #include "text/PageText.h"
 #include "view/Utf16Offsets.h"
 
+class QKeyEvent;
 class QMouseEvent;
 class QTimer;
 
@@ -78,6 +79,11 @@ class TPageSelection {
   void Release(const QMouseEvent& event);
   void DoubleClick(const QMouseEvent& event);
   bool Dragging() const { return Drag; }
+  // Shift with an arrow, Home or End (the platform's selection keys) moves the selection's
+  // moving end by a character, a line, to the line's or the page's start or end; false for
+  // another key.
+  bool ExtendByKey(const QKeyEvent& event);
+  static bool IsExtendKey(const QKeyEvent& event);
 
   // The selected words that may show in page rows top .. bottom, for the canvas to paint.
   void Highlight(QuireQt::TTextHighlight& highlight, int64_t top, int64_t bottom);
@@ -93,6 +99,9 @@ class TPageSelection {
   void DragTo(QPoint client);
   void AutoScrollStep();
   void Changed(TTextPos oldAnchor, TTextPos oldFocus);
+  // The first and the last word of the line that word `w` stands on.
+  int32_t LineStart(int32_t w);
+  int32_t LineEnd(int32_t w);
 
   THTMLScrollView& View;
   std::unique_ptr<TPageText> PageText;
@@ -104,6 +113,9 @@ class TPageSelection {
   bool Drag = false;
   QPoint Pointer;      // the last drag position, client coordinates
   QTimer* AutoScroll;  // owned by the view
+  // Going up or down line by line keeps the column where it started.
+  int64_t GoalX = 0;
+  TTextPos GoalFocus{-1, -1};
   // What the clipboard holds of this page, while its mark-up is still to be made; the clipboard
   // owns it.
   const TSelectionMime* PendingMime = nullptr;

@@ -6,9 +6,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -343,3 +347,100 @@ TEST_F(SelectionTest, OnlyTheSelectedCopyOfAWordIsHighlighted) {
 }
 
 }  // namespace
+
+// The caret keys of a read-only text browser: Shift with an arrow, Home or End moves the
+// selection's moving end; without Shift the keys still scroll.
+TEST_F(SelectionTest, ShiftWithArrowsHomeAndEndExtendsTheSelection) {
+  Load("Hello big world<BR>short<BR>third line is long");
+  View->SetTextSelection(true);
+  View->setFocus();
+  QTest::mouseClick(Client(), Qt::LeftButton, {}, {4 + 20, 10});  // after "He"
+  struct Step {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* Selected;
+  };
+  const Qt::KeyboardModifiers shift = Qt::ShiftModifier, ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  const Step steps[] = {
+      {Qt::Key_Right, shift, "l"},
+      {Qt::Key_Right, shift, "ll"},
+      {Qt::Key_Left, shift, "l"},
+      {Qt::Key_End, shift, "llo big world"},
+      {Qt::Key_Right, shift, "llo big world\n"},  // over the line end
+      {Qt::Key_Left, shift, "llo big world"},
+      {Qt::Key_Left, shift, "llo big worl"},                          // x 144
+      {Qt::Key_Down, shift, "llo big world\nshort"},                  // a shorter line: its end
+      {Qt::Key_Down, shift, "llo big world\nshort\nthird line is "},  // the column it came from
+      {Qt::Key_Up, shift, "llo big world\nshort"},
+      {Qt::Key_Up, shift, "llo big worl"},
+      {Qt::Key_Up, shift, "He"},  // the first line: the page's start, before the anchor
+      {Qt::Key_End, shift, "llo big world"},
+      {Qt::Key_Home, ctrlShift, "He"},
+      {Qt::Key_End, ctrlShift, "llo big world\nshort\nthird line is long"},
+      {Qt::Key_Down, shift, "llo big world\nshort\nthird line is long"},
+  };
+  for (const Step& s : steps) {
+    QTest::keyClick(View, s.Key, s.Modifiers);
+    EXPECT_EQ(View->selectedText(), s.Selected) << QKeySequence(s.Key | s.Modifiers).toString().toStdString();
+  }
+  // Plain keys scroll and leave the selection alone.
+  QString lines;
+  for (int i = 0; i < 40; ++i) lines += "line<BR>";
+  Load(lines);
+  View->selectAll();
+  QTest::keyClick(View, Qt::Key_Down);
+  EXPECT_EQ(View->GetVPos(), 1);
+  EXPECT_TRUE(View->hasSelectedText());
+}
+
+// A right click offers Copy (only with a selection) and Select All, the standard keys shown.
+TEST_F(SelectionTest, TheContextMenuOffersCopyAndSelectAll) {
+  Load("Hello big world");
+  EXPECT_EQ(View->createStandardContextMenu(), nullptr) << "nothing to offer while selecting is off";
+  View->SetTextSelection(true);
+  std::unique_ptr<QMenu> menu(View->createStandardContextMenu());
+  ASSERT_NE(menu, nullptr);
+  QAction* copy = menu->findChild<QAction*>("edit-copy");
+  QAction* all = menu->findChild<QAction*>("select-all");
+  ASSERT_TRUE(copy && all);
+  EXPECT_FALSE(copy->isEnabled());
+  EXPECT_TRUE(all->isEnabled());
+  if (QGuiApplication::styleHints()->showShortcutsInContextMenus()) {
+    EXPECT_TRUE(
+        copy->text().endsWith('\t' + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)));
+  }
+  all->trigger();
+  EXPECT_EQ(View->selectedText(), "Hello big world");
+  menu.reset(View->createStandardContextMenu());
+  menu->findChild<QAction*>("edit-copy")->trigger();
+  EXPECT_EQ(ClipboardText(), "Hello big world");
+
+  // The right click itself pops the menu up, and it goes when closed.
+  QContextMenuEvent click(QContextMenuEvent::Mouse, {20, 10}, Client()->mapToGlobal(QPoint(20, 10)));
+  QApplication::sendEvent(View, &click);
+  auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->findChild<QAction*>("edit-copy")->isEnabled());
+  QPointer<QMenu> gone = shown;
+  shown->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
+}
+
+// Right to left the vertical bar stands on the left, as in a scroll area; the mouse still selects
+// the word under it.
+TEST_F(SelectionTest, RightToLeftPutsTheVerticalBarOnTheLeft) {
+  Load("Hello big world");
+  View->SetTextSelection(true);
+  View->setLayoutDirection(Qt::RightToLeft);
+  const int ext = View->width() - View->ClientWidth();
+  EXPECT_EQ(View->VertBar()->geometry(), QRect(0, 0, ext, View->ClientHeight()));
+  EXPECT_EQ(View->Viewport()->geometry(), QRect(ext, 0, View->ClientWidth(), View->ClientHeight()));
+  EXPECT_EQ(View->HorzBar()->x(), ext);
+  QTest::mouseDClick(Client(), Qt::LeftButton, {}, {4 + 70, 10});  // in "big"
+  EXPECT_EQ(View->selectedText(), "big");
+  EXPECT_EQ(View->ElementAt({4 + 70, 10}).Text, "big") << "client points are the viewport's";
+  View->setLayoutDirection(Qt::LeftToRight);
+  EXPECT_EQ(View->VertBar()->x(), View->ClientWidth());
+  EXPECT_EQ(View->Viewport()->x(), 0);
+}

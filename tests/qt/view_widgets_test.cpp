@@ -422,4 +422,29 @@ TEST_F(PageWidgetsTest, EnsureWidgetVisibleAndClearSelection) {
   EXPECT_TRUE(vellum->selectedText().isEmpty());
 }
 
+// Tab goes through the page's widgets in page order, whatever order the form made them in; a
+// widget the page does not place follows them as before. The view takes the room a layout offers.
+TEST_F(PageWidgetsTest, TabFollowsThePageAndTheViewExpandsAsAScrollArea) {
+  EXPECT_EQ(vellum->sizePolicy(), QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding));
+  std::vector<QLineEdit*> edits;
+  for (const char* name : {"third", "second", "first"}) {
+    edits.push_back(new QLineEdit(form.get()));
+    edits.back()->setObjectName(name);
+  }
+  auto* outside = new QPushButton("outside", form.get());
+  vellum->setHtml(
+      "<COMPONENT NAME=first></COMPONENT> <COMPONENT NAME=second></COMPONENT>"
+      "<BR><COMPONENT NAME=third></COMPONENT> <COMPONENT NAME=first></COMPONENT>");
+  Show();
+  QLineEdit *first = edits[2], *second = edits[1], *third = edits[0];
+  first->setFocus();
+  ASSERT_TRUE(first->hasFocus());
+  for (QWidget* next : std::vector<QWidget*>{second, third, outside}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), third);
+}
+
 }  // namespace

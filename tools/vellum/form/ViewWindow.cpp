@@ -106,7 +106,7 @@ TViewWindow::TViewWindow(const TPageOptions& options) : Options(options) {
 
 void TViewWindow::ShowWhereMouseIs() {
   Quire::TVellum& view = Form->View();
-  const QPoint p = view.mapFromGlobal(QCursor::pos());
+  const QPoint p = view.Viewport()->mapFromGlobal(QCursor::pos());
   if (!view.ClientRect().contains(p)) return;
   const QString text = DescribeAt(p.x(), p.y());
   if (text != Where->text()) Where->setText(text);
