@@ -90,7 +90,6 @@ BENCHMARK(BM_MeasureWordAlternatingFonts);
 // the words were measured in (its handle kept) and in both encodings.
 void BM_InkOverhang(benchmark::State& state) {
   QuireQt::TQtTextMeasurer& measurer = QuireQt::QtTextMeasurer();
-  const Platform::TTextMeasurerScope scope(&measurer);
   QuireQt::TQtTextInk& ink = QuireQt::QtTextInk();
   Platform::TFont font;
   font.SetEncoding(state.range(0) ? Platform::teUtf8 : Platform::teWindows1252);
@@ -109,7 +108,6 @@ BENCHMARK(BM_InkOverhang)->ArgName("utf8")->Arg(0)->Arg(1);
 // Words on an 800 x 600 image, one line of words after another, at device pixel ratios 1 and 2;
 // rows below the image are skipped without measuring.
 void BM_TextOutScreen(benchmark::State& state) {
-  QuireQt::InstallQtTextMeasurer();
   const bool offscreenRows = state.range(0) != 0;
   const int dpr = int(state.range(1));
   QImage image(800 * dpr, 600 * dpr, QImage::Format_RGB32);
@@ -118,6 +116,7 @@ void BM_TextOutScreen(benchmark::State& state) {
   for (auto _ : state) {
     QPainter painter(&image);
     QuireQt::TQtCanvas canvas(painter, QRect(0, 0, 800, 600));
+    canvas.SetMeasurer(&QuireQt::QtTextMeasurer());  // as a page measured with the screen's metrics sets it
     canvas.SetBrushColor(0xFFFFFF);
     int32_t x = 0, y = offscreenRows ? 600 : 0;
     for (int i = 0; i < 600; ++i) {
@@ -127,7 +126,6 @@ void BM_TextOutScreen(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * 600);
-  Platform::SetTextMeasurer(nullptr);
 }
 BENCHMARK(BM_TextOutScreen)->ArgNames({"below", "ratio"})->Args({0, 1})->Args({1, 1})->Args({0, 2});
 

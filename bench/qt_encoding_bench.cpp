@@ -12,7 +12,6 @@
 
 #include "LatinPage.h"
 #include "platform/Classes.h"
-#include "qt/QtTextMeasurer.h"
 #include "view/HTMLScrollView.h"
 #include "view/HTMLScrollView_p.h"
 
@@ -54,7 +53,6 @@ BENCHMARK(BM_QtLoadLatinPageUtf8)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  QuireQt::InstallQtTextMeasurer();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

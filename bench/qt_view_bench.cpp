@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/Classes.h"
-#include "qt/QtTextMeasurer.h"
 #include "view/HTMLScrollView.h"
 #include "view/HTMLScrollView_p.h"
 #include "view/Selection.h"
@@ -217,7 +216,6 @@ BENCHMARK(BM_AddThousandLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  QuireQt::InstallQtTextMeasurer();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

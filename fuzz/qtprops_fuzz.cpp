@@ -21,6 +21,7 @@
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
 #include "qt/WidgetGeometry.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace {
 
@@ -42,8 +43,6 @@ void StartQt() {
   static char name[] = "qtprops_fuzz";
   static char* argv[] = {name, nullptr};
   app = new QApplication(argc, argv);
-  static Platform::TFixedMetrics fixed;
-  Platform::SetTextMeasurer(&fixed);
 }
 
 // A value or path inside the double quotes of an attribute.
@@ -107,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WatchOpens(true);
   {
     VellumTool::TDemoForm form;
+    static Platform::TFixedMetrics fixed;
+    Quire::SetPageMeasurer(form.View(), &fixed);
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.SetClientSize(120, 90);
     form.show();

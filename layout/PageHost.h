@@ -21,17 +21,17 @@ class TPageHost {
   TPageHost(const TPageHost&) = delete;
   TPageHost& operator=(const TPageHost&) = delete;
 
-  // The page's own service, or the process default while it has none.
-  Platform::TTextMeasurer& Measurer() const { return Own ? *Own : Platform::TextMeasurer(); }
-  // Not owned; it must outlive the page or be replaced first. Null: the process default.
+  // The page's own service, or its fixed metrics while it has none.
+  Platform::TTextMeasurer& Measurer() const { return Own ? *Own : Fixed; }
+  // Not owned; it must outlive the page or be replaced first. Null: the fixed metrics.
   void SetMeasurer(Platform::TTextMeasurer* measurer);
   // Where the drawing backend's glyphs reach past their boxes; null: within them (the raster
   // canvas). Not owned.
   Platform::TTextInk* Ink() const { return OwnInk; }
   void SetInk(Platform::TTextInk* ink);
-  // Changes whenever what the page's widths and ink came from may have changed: its own
-  // service or ink, or the process default it follows.
-  uint64_t MeasurerGeneration() const { return Generation + Platform::MeasurerGeneration(); }
+  // Changes whenever what the page's widths and ink came from may have changed: its service or
+  // ink. Starts above 0 so that a zeroed memo entry never looks current.
+  uint64_t MeasurerGeneration() const { return Generation; }
 
   // Bumped by every DoLayout and CalcExtremes that no other one encloses: paint indexes built
   // before it are stale, and those built inside it by a group that lays out and aligns in one
@@ -45,7 +45,8 @@ class TPageHost {
  private:
   Platform::TTextMeasurer* Own = nullptr;
   Platform::TTextInk* OwnInk = nullptr;
-  uint64_t Generation = 0;
+  mutable Platform::TFixedMetrics Fixed;
+  uint64_t Generation = 1;
   std::unique_ptr<TMeasureMemo> MeasureMemo;
 };
 

@@ -26,8 +26,8 @@ class TCanvas {
   void MoveTo(int32_t x, int32_t y) { PenPos = {x, y}; }
   TFont& Font() { return CanvasFont; }
   // The service the texts being drawn were measured with: a page sets its own while it paints;
-  // the process default otherwise.
-  TTextMeasurer& Measurer() const { return PageMeasurer ? *PageMeasurer : TextMeasurer(); }
+  // the fixed metrics otherwise.
+  TTextMeasurer& Measurer() const { return PageMeasurer ? *PageMeasurer : Fixed; }
   TTextMeasurer* PageMeasurerSet() const { return PageMeasurer; }
   void SetMeasurer(TTextMeasurer* measurer) { PageMeasurer = measurer; }
 
@@ -57,6 +57,7 @@ class TCanvas {
   TPoint PenPos;
   TFont CanvasFont;
   TTextMeasurer* PageMeasurer = nullptr;
+  mutable TFixedMetrics Fixed;
 };
 
 // The pixels of a one-pixel line from (x0, y0) to (x1, y1), the end point excluded, that lie in

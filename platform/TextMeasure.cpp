@@ -6,15 +6,6 @@
 
 namespace Platform {
 
-namespace {
-
-TFixedMetrics DefaultMetrics;
-TTextMeasurer* Current = nullptr;
-// Starts above 0 so that a zeroed cache entry never looks current.
-uint64_t Generation = 1;
-
-}  // namespace
-
 TPoint TFixedMetrics::TextExtent(std::string_view text, const TFont& font) {
   const int64_t size = font.GetSize();
   const int64_t advance = font.GetStyle().Contains(fsBold) ? size + 1 : size;
@@ -24,19 +15,6 @@ TPoint TFixedMetrics::TextExtent(std::string_view text, const TFont& font) {
                     : width < std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::min()
                                                                   : int64_t(width);
   return {ClampToInt32(w), ClampToInt32(2 * size)};
-}
-
-TTextMeasurer& TextMeasurer() {
-  return Current ? *Current : DefaultMetrics;
-}
-
-void SetTextMeasurer(TTextMeasurer* measurer) {
-  Current = measurer;
-  ++Generation;
-}
-
-uint64_t MeasurerGeneration() {
-  return Generation;
 }
 
 }  // namespace Platform

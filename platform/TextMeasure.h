@@ -1,5 +1,5 @@
-// Text measuring services. Each page measures through its own (TPageHost); the process default
-// below serves the pages that choose none.
+// Text measuring services. Each page measures through its own (TPageHost), the fixed metrics
+// when it is given none; nothing is chosen for the whole process.
 #pragma once
 
 #include <cstdint>
@@ -29,31 +29,6 @@ class VELLUM_EXPORT TFixedMetrics final : public TTextMeasurer {
  public:
   TPoint TextExtent(std::string_view text, const TFont& font) override;
   bool WorthRemembering() const override { return false; }
-};
-
-// The process default: the service of every page that has none of its own. Never null: the
-// fixed metrics until a program installs another.
-VELLUM_EXPORT TTextMeasurer& TextMeasurer();
-// Installs `measurer` as the default (not owned; it must outlive its use). Null restores the
-// fixed metrics. Bumps MeasurerGeneration so that the pages following the default know to
-// measure afresh.
-VELLUM_EXPORT void SetTextMeasurer(TTextMeasurer* measurer);
-uint64_t MeasurerGeneration();
-
-// Puts `measurer` in force for the life of the scope and the one in force before it back at its
-// end, however the scope is left (a failed test assertion returns early): the default never
-// refers to a measurer that is gone.
-class TTextMeasurerScope {
- public:
-  explicit TTextMeasurerScope(TTextMeasurer* measurer) : Previous(&TextMeasurer()) {
-    SetTextMeasurer(measurer);
-  }
-  ~TTextMeasurerScope() { SetTextMeasurer(Previous); }
-  TTextMeasurerScope(const TTextMeasurerScope&) = delete;
-  TTextMeasurerScope& operator=(const TTextMeasurerScope&) = delete;
-
- private:
-  TTextMeasurer* Previous;
 };
 
 // How far the drawing of a text may reach past the box of its measured extent, on each side

@@ -224,11 +224,4 @@ TQtTextMeasurer& QtTextMeasurer() {
   return measurer;
 }
 
-void InstallQtTextMeasurer() {
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    throw Platform::Exception("Qt text measuring needs a QGuiApplication");
-  TQtTextMeasurer& measurer = QtTextMeasurer();
-  if (&Platform::TextMeasurer() != &measurer) Platform::SetTextMeasurer(&measurer);
-}
-
 }  // namespace QuireQt

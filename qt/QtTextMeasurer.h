@@ -57,10 +57,8 @@ class TQtTextMeasurer final : public Platform::TTextMeasurer {
   size_t YoungWidths = 0;         // widths in the newer generations of every font
 };
 
-// Makes the Qt measurer the process default, the service of pages that have none of their own. Idempotent.
-// Needs a QGuiApplication and raises Platform::Exception without one (font metrics cannot exist before it).
-void InstallQtTextMeasurer();
-// The measurer InstallQtTextMeasurer installs (for callers that swap services and back).
+// The one Qt measurer, shared by the pages of every view that measures with the screen's metrics
+// (its widths depend only on the fonts). Font metrics need a QGuiApplication.
 TQtTextMeasurer& QtTextMeasurer();
 
 }  // namespace QuireQt

@@ -47,17 +47,10 @@ using Platform::ClampToInt32;
 
 namespace {
 
-// The default in force when the library loads: the built-in fixed metrics.
-Platform::TTextMeasurer* const BuiltInMeasurer = &Platform::TextMeasurer();
-
-// A view's pages measure with the screen's font metrics, unless the program has chosen a default
-// service (the fixed metrics on purpose, for instance): they follow that one then. They paint
-// with Qt's ink either way.
-TPageServices ScreenServices() {
-  TPageServices services;
-  if (&Platform::TextMeasurer() == BuiltInMeasurer) services.Measurer = &QuireQt::QtTextMeasurer();
-  services.Ink = &QuireQt::QtTextInk();
-  return services;
+// A view's pages measure with the screen's font metrics unless it was given another service (the
+// fixed metrics on purpose, for instance). They paint with Qt's ink either way.
+TPageServices ScreenServices(Platform::TTextMeasurer* chosen) {
+  return {chosen ? chosen : &QuireQt::QtTextMeasurer(), &QuireQt::QtTextInk()};
 }
 
 // The scroller's own state, which the view sets directly when it replaces the page.
@@ -538,7 +531,7 @@ void THTMLScrollViewPrivate::BuildPage(const TPageSource& page, F&& release) {
   Q_Q(THTMLScrollView);
   // Adapters go with the page whose elements refer to them.
   q->Reset();
-  Page.SetServices(ScreenServices());
+  Page.SetServices(ScreenServices(Measurer));
   try {
     // A handler's error leaves from here; the builder and the parsed document go with it.
     Page.Load(*BuildHost, page, QuireQt::TColorOf(q->Color()), TextEncoding);
@@ -566,6 +559,12 @@ void THTMLScrollViewPrivate::BuildPage(const TPageSource& page, F&& release) {
     QAccessibleEvent reorder(q, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reorder);
   }
+}
+
+void SetPageMeasurer(THTMLScrollView& view, Platform::TTextMeasurer* measurer) {
+  THTMLScrollViewPrivate& d = *THTMLScrollViewPrivate::Get(&view);
+  d.Measurer = measurer;
+  d.Page.SetServices(ScreenServices(measurer));
 }
 
 void THTMLScrollView::FormatPage(bool keepPosition) {

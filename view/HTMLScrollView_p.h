@@ -19,6 +19,8 @@
 #include "layout/Group.h"
 #include "platform/Controls.h"
 #include "platform/Encoding.h"
+#include "platform/Export.h"
+#include "platform/TextMeasure.h"
 #include "view/HTMLScrollView.h"
 #include "view/Selection.h"
 
@@ -99,8 +101,9 @@ class THTMLScrollViewPrivate {
   void FillBeyondPage(QPainter& painter, QPoint origin, QSize logical, QPoint client, const QColor& color);
 
   THTMLScrollView* const q_ptr;
-  // Measured with the screen's metrics unless the program gives the view another service.
   TPage Page;
+  // What the pages measure with instead of the screen's metrics (SetPageMeasurer); not owned.
+  Platform::TTextMeasurer* Measurer = nullptr;
   bool Painting = false;
   bool PageScrolls = true;
   bool AutoFit = false;
@@ -129,6 +132,11 @@ class THTMLScrollViewPrivate {
 inline THTMLGroup* PageRootOf(const THTMLScrollView& view) {
   return THTMLScrollViewPrivate::Get(&view)->Page.Root();
 }
+
+// Makes the view's pages, the one it shows included, measure with `measurer` (null: the screen's
+// metrics). Not owned: it must outlive the view or be replaced first. Exported for the design
+// tests, which reach views made inside the designer plugin.
+VELLUM_EXPORT void SetPageMeasurer(THTMLScrollView& view, Platform::TTextMeasurer* measurer);
 
 inline TPage& PageOf(THTMLScrollView& view) {
   return THTMLScrollViewPrivate::Get(&view)->Page;

@@ -32,11 +32,9 @@ inline TBox* Box(THTMLGroup& group, int32_t w, int32_t h, int32_t spaceAfter = 0
   return box;
 }
 
-// The fixed metrics, counting every measurement. Installed for the life of the object.
+// The fixed metrics, counting every measurement. A page measures with it once its host is given it.
 class TCountingMeasurer final : public Platform::TTextMeasurer {
  public:
-  TCountingMeasurer() { Platform::SetTextMeasurer(this); }
-  ~TCountingMeasurer() override { Platform::SetTextMeasurer(nullptr); }
   TPoint TextExtent(std::string_view text, const Platform::TFont& font) override {
     ++Calls;
     return Fixed.TextExtent(text, font);

@@ -190,6 +190,7 @@ TEST(LineFilling, ResizeMeasuresNothing) {
   TCountingMeasurer measurer;
   Platform::TFont* font = Quire::FontCache->GetFont("Arial", 10, {}, 0);
   auto root = CreateRootElement<THTMLGroup>();
+  Quire::TElementArena::HostOf(root.get()).SetMeasurer(&measurer);
   root->AddPlainText("one two three four five", font);
   auto* inner = CreateElement<THTMLGroup>(*root);
   inner->AddPlainText("six seven", font);

@@ -20,6 +20,7 @@ TEST(MeasureMemo, RepeatedWordsMeasuredOncePerPassAndEveryPassAfresh) {
   Platform::TFont* plain = Quire::FontCache->GetFont("Arial", 10, {}, 0);
   Platform::TFont* bold = Quire::FontCache->GetFont("Arial", 10, {Platform::fsBold}, 0);
   auto root = CreateRootElement<THTMLGroup>();
+  Quire::TElementArena::HostOf(root.get()).SetMeasurer(&measurer);
   root->AddPlainText("ab cd ab ab cd", plain);
   root->AddPlainText("ab ab", bold);
   measurer.Calls = 0;
@@ -41,6 +42,7 @@ TEST(MeasureMemo, WordRecordForgetsAFontChangedWithinThePass) {
   Platform::TFont font;
   font.SetSize(7);
   auto root = CreateRootElement<THTMLGroup>();
+  Quire::TElementArena::HostOf(root.get()).SetMeasurer(&measurer);
   root->AddPlainText("abc abc", &font);
   auto& first = static_cast<THTMLLabel&>(root->GetElement(0));
   auto& second = static_cast<THTMLLabel&>(root->GetElement(1));
@@ -59,6 +61,7 @@ TEST(MeasureMemo, WordRecordForgetsAFontChangedWithinThePass) {
 TEST(MeasureMemo, OutsideAPassEveryCallMeasures) {
   TCountingMeasurer measurer;
   Quire::TPageHost host;
+  host.SetMeasurer(&measurer);
   Platform::TFont font;
   Quire::TextExtent(host, "word", font);
   Quire::TextExtent(host, "word", font);
@@ -68,8 +71,9 @@ TEST(MeasureMemo, OutsideAPassEveryCallMeasures) {
 TEST(MeasureMemo, ChangedFontOrServiceIsMeasuredAgain) {
   Platform::TFont font;
   font.SetSize(7);
-  TCountingMeasurer first;
+  TCountingMeasurer first, second;
   Quire::TPageHost host;
+  host.SetMeasurer(&first);
   const Quire::TMeasurePass pass(host);
   EXPECT_EQ(Quire::TextExtent(host, "abc", font).x, 21);
   EXPECT_EQ(Quire::TextExtent(host, "abc", font).x, 21);
@@ -79,11 +83,9 @@ TEST(MeasureMemo, ChangedFontOrServiceIsMeasuredAgain) {
   font.SetStyle({Platform::fsBold});
   EXPECT_EQ(Quire::TextExtent(host, "abc", font).x, 30);
   EXPECT_EQ(first.Calls, 3);
-  {
-    TCountingMeasurer second;  // another service while the pass is open
-    EXPECT_EQ(Quire::TextExtent(host, "abc", font).x, 30);
-    EXPECT_EQ(second.Calls, 1);
-  }
+  host.SetMeasurer(&second);  // another service while the pass is open
+  EXPECT_EQ(Quire::TextExtent(host, "abc", font).x, 30);
+  EXPECT_EQ(second.Calls, 1);
 }
 
 }  // namespace

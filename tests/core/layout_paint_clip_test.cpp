@@ -173,6 +173,7 @@ TEST(PaintClip, InvisibleChildShownAgainIsPainted) {
 TEST(PaintClip, SmallAreaOfALongPageMeasuresOnlyWhatItShows) {
   LayoutTest::TCountingMeasurer counter;
   Headless::THeadlessView view;
+  view.Page.SetServices({&counter, nullptr});
   view.LoadText("<P>" + Words(20000) + "</P>");
   THTMLGroup& root = *view.Page.Root();
   ASSERT_GT(root.Extent.y, 20000);

@@ -147,11 +147,12 @@ TEST(PageWords, OneRecordPerWordAndFontHoldingAnyText) {
 }
 
 TEST(SpaceWidth, MeasuredOncePerFontAndService) {
+  TCountingMeasurer measurer, another;
   Quire::TPageHost host;
+  host.SetMeasurer(&measurer);
   Platform::TFont font;
   font.SetSize(7);
   {
-    TCountingMeasurer measurer;
     EXPECT_EQ(Quire::SpaceWidth(host, font), 7);
     EXPECT_EQ(Quire::SpaceWidth(host, font), 7);
     EXPECT_EQ(measurer.Calls, 1);
@@ -159,7 +160,7 @@ TEST(SpaceWidth, MeasuredOncePerFontAndService) {
     EXPECT_EQ(Quire::SpaceWidth(host, font), 8);
     EXPECT_EQ(measurer.Calls, 2);
   }
-  TCountingMeasurer another;  // another service: measured afresh
+  host.SetMeasurer(&another);  // another service: measured afresh
   EXPECT_EQ(Quire::SpaceWidth(host, font), 8);
   EXPECT_EQ(another.Calls, 1);
 }

@@ -1,5 +1,6 @@
 // Each page measures and paints with its own services: two views in one process, each with its
-// own measuring service, and what a page keeps of its passes, kept apart from other pages.
+// own measuring service, a page given none, and what a page keeps of its passes, kept apart from
+// other pages.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,24 +82,21 @@ TEST(PageHost, TwoViewsMeasureAndPaintEachWithItsOwnService) {
   EXPECT_GT(InkedColumns(cb, row), 2 * InkedColumns(ca, row));
 }
 
-TEST(PageHost, APageWithoutAServiceFollowsTheDefaultAndOthersKeepTheirs) {
-  TWideMetrics own(2), chosen(5);
-  Headless::THeadlessView mine, following;
+TEST(PageHost, APageWithoutAServiceMeasuresWithTheFixedMetrics) {
+  TWideMetrics own(2);
+  Headless::THeadlessView mine, plain;
   mine.Page.SetServices({&own, nullptr});
   mine.LoadPage(Markup);
-  following.LoadPage(Markup);
-  const int32_t fixedWidth = Labels(*following.Page.Root())[0]->Extent.x;
-  {
-    const Platform::TTextMeasurerScope scope(&chosen);
-    mine.LoadPage(Markup);
-    following.LoadPage(Markup);
-    EXPECT_EQ(Labels(*mine.Page.Root())[0]->Extent.x, 2 * fixedWidth);
-    EXPECT_EQ(Labels(*following.Page.Root())[0]->Extent.x, 5 * fixedWidth);
-  }
-  // What a page measured under a default that has gone is measured again, not taken from memo.
-  following.Page.Measure();
-  following.FormatPage();
-  EXPECT_EQ(Labels(*following.Page.Root())[0]->Extent.x, fixedWidth);
+  plain.LoadPage(Markup);
+  const THTMLLabel& word = *Labels(*plain.Page.Root())[0];
+  Platform::TFixedMetrics fixed;
+  EXPECT_EQ(word.Extent, fixed.TextExtent(word.Caption(), *word.Font()));
+  EXPECT_EQ(Labels(*mine.Page.Root())[0]->Extent.x, 2 * word.Extent.x);
+  // Its service taken away, a page measures afresh with the fixed metrics, not from its memo.
+  mine.Page.SetServices({});
+  mine.Page.Measure();
+  mine.FormatPage();
+  EXPECT_EQ(Labels(*mine.Page.Root())[0]->Extent.x, word.Extent.x);
 }
 
 TEST(PageHost, AnotherPagesNewServiceLeavesThisPageCurrent) {

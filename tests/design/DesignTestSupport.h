@@ -44,6 +44,7 @@ class TRefreshProbe {
     Form = std::make_unique<QWidget>();
     Form->resize(400, 300);
     Vellum = make(Form.get());
+    Quire::SetPageMeasurer(*Vellum, &Metrics);
     Vellum->setGeometry(0, 0, 400, 300);
     Vellum->SetOnComponentNotFound(
         [this](Quire::THTMLScrollView*, const std::string&, QWidget*&) { ++Lookups; });
@@ -70,7 +71,6 @@ class TRefreshProbe {
   }
 
   TCountingMetrics Metrics;
-  Platform::TTextMeasurerScope Measuring{&Metrics};  // before Form: the form goes first
   std::unique_ptr<QWidget> Form;
   Quire::TVellum* Vellum = nullptr;
   Quire::THTMLGroup* Root = nullptr;

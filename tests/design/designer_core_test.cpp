@@ -31,8 +31,6 @@ namespace {
 
 TEST(DesignerCoreTest, TheFormEditorOffersAndRefreshesTheView) {
   DesignTest::TCountingMetrics metrics;
-  // Back to the service before it however the test ends: a failed assertion returns early.
-  Platform::TTextMeasurerScope measuring(&metrics);
   // Designer looks for plugins in the designer/ folder of every library path.
   QDir plugins(QStringLiteral(VELLUM_DESIGNER_PLUGIN_DIR));
   ASSERT_TRUE(plugins.cdUp());
@@ -69,6 +67,7 @@ TEST(DesignerCoreTest, TheFormEditorOffersAndRefreshesTheView) {
   ASSERT_NE(window->mainContainer(), nullptr);
   auto* vellum = window->mainContainer()->findChild<Quire::TVellum*>("vellum");
   ASSERT_NE(vellum, nullptr);
+  Quire::SetPageMeasurer(*vellum, &metrics);
   window->resize(520, 400);
   host->resize(520, 400);
   host->show();

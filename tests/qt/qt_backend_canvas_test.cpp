@@ -163,9 +163,10 @@ struct TextPaint {
 };
 
 TextPaint PaintText(int dpr, int32_t x, int32_t y, const Platform::TPoint& box, int size = 10,
-                    Platform::TFontStyles style = {}) {
+                    Platform::TFontStyles style = {}, Platform::TTextMeasurer* measurer = nullptr) {
   const QImage image = PaintQt(
       [&](TCanvas& c) {
+        c.SetMeasurer(measurer);
         c.Font().SetSize(size);
         c.Font().SetStyle(style);
         c.SetBrushColor(Green);
@@ -193,7 +194,7 @@ TextPaint PaintText(int dpr, int32_t x, int32_t y, const Platform::TPoint& box, 
 
 TEST(QtCanvas, TextOutFillsTheMeasuredBoxAndDrawsAtTheAscent) {
   using Platform::fsBold, Platform::fsItalic, Platform::fsUnderline, Platform::fsStrikeOut;
-  QuireQt::InstallQtTextMeasurer();
+  QuireQt::TQtTextMeasurer& measurer = QuireQt::QtTextMeasurer();
   for (int dpr : {1, 2})
     for (Platform::TFontStyles style :
          {Platform::TFontStyles{}, Platform::TFontStyles{fsBold, fsItalic},
@@ -201,9 +202,9 @@ TEST(QtCanvas, TextOutFillsTheMeasuredBoxAndDrawsAtTheAscent) {
       SCOPED_TRACE(testing::Message() << "ratio " << dpr << ", style " << int(style.Mask()));
       Platform::TFont font;
       font.SetStyle(style);
-      const Platform::TPoint box = Platform::TextMeasurer().TextExtent("Hello", font);
+      const Platform::TPoint box = measurer.TextExtent("Hello", font);
       const int ascent = QuireQt::QFontMetricsOf(font).ascent();
-      const TextPaint r = PaintText(dpr, 3, 4, box, 10, style);
+      const TextPaint r = PaintText(dpr, 3, 4, box, 10, style, &measurer);
       EXPECT_EQ(r.outside, 0);  // decorations too stay in the box
       EXPECT_GT(r.inkPixels, 10 * dpr * dpr);
       EXPECT_GT(r.boxPixels, r.inkPixels);
@@ -214,11 +215,9 @@ TEST(QtCanvas, TextOutFillsTheMeasuredBoxAndDrawsAtTheAscent) {
       EXPECT_GE(r.inkBottom / dpr, baseline - 1);
       EXPECT_LE(r.inkBottom / dpr, baseline + slack);
     }
-  Platform::SetTextMeasurer(nullptr);
 }
 
 TEST(QtCanvas, LongTextIsDrawnPieceByPieceWhereItShows) {
-  QuireQt::InstallQtTextMeasurer();
   // A word of three pieces whose middle piece crosses the image.
   const std::string word(QuireQt::TextPieceBytes * 3, 'l');
   Platform::TFont font;
@@ -226,6 +225,7 @@ TEST(QtCanvas, LongTextIsDrawnPieceByPieceWhereItShows) {
       QuireQt::PieceAdvance(std::string_view(word).substr(0, QuireQt::TextPieceBytes), font);
   const QImage image = PaintQt(
       [&](TCanvas& c) {
+        c.SetMeasurer(&QuireQt::QtTextMeasurer());
         c.SetBrushColor(Green);
         c.TextOut(-first - 100, 2, word);
       },
@@ -237,12 +237,11 @@ TEST(QtCanvas, LongTextIsDrawnPieceByPieceWhereItShows) {
   EXPECT_GT(ink, W);  // a row of "l"s: ink in every few columns
   EXPECT_GT(box, ink);
   EXPECT_EQ(ColorAt(image, 0, 0), White);
-  Platform::SetTextMeasurer(nullptr);
 }
 
 TEST(QtCanvas, TextBoxFollowsTheMeasuringServiceInForce) {
-  // The fixed metrics (the default service): "Hello" in 5 points is a 25 x 10 box.
-  Platform::SetTextMeasurer(nullptr);
+  // A canvas that no page gives a service draws with the fixed metrics: "Hello" in 5 points is
+  // a 25 x 10 box.
   const TextPaint r = PaintText(1, 2, 3, {25, 10}, 5);
   EXPECT_EQ(r.outside, 0);
   EXPECT_GT(r.inkPixels, 5);

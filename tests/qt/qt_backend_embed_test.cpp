@@ -31,7 +31,6 @@ std::unique_ptr<Platform::TMemoryStream> Page(const std::string& markup) {
 class QtEmbedTest : public ::testing::Test {
  protected:
   QtEmbedTest() {
-    Platform::SetTextMeasurer(nullptr);  // fixed metrics: places that can be worked out by hand
     form.setObjectName("Form");
     form.resize(400, 300);
     panel = new QWidget(&form);

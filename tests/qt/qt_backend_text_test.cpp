@@ -232,9 +232,8 @@ TEST(QtTextMeasurer, KeptWidthsAreTheFontMetricsOfEachWordAlone) {
 // Painting and its index take the face's bound for every word of a font: it must cover each
 // word's own overhang (or ink past a word's box is lost), and it is offered only where it can.
 TEST(QtTextInk, TheFacesBoundCoversEveryWordOfTheFont) {
-  QuireQt::InstallQtTextMeasurer();
   QuireQt::TQtTextInk& ink = QuireQt::QtTextInk();
-  Platform::TTextMeasurer& measurer = Platform::TextMeasurer();
+  Platform::TTextMeasurer& measurer = QuireQt::QtTextMeasurer();
   Platform::TFont font;
   for (auto [size, style] : {std::pair{10, Platform::TFontStyles{}},
                              {24, Platform::TFontStyles{Platform::fsItalic}},
@@ -270,18 +269,6 @@ TEST(QtTextInk, TheFacesBoundCoversEveryWordOfTheFont) {
   font.SetEncoding(Platform::teWindows1252);
   Platform::TFixedMetrics fixed;
   EXPECT_FALSE(ink.FontOverhang(font, 20, fixed, bound));
-}
-
-TEST(QtTextMeasurer, InstallIsIdempotent) {
-  Platform::SetTextMeasurer(nullptr);
-  const uint64_t before = Platform::MeasurerGeneration();
-  QuireQt::InstallQtTextMeasurer();
-  EXPECT_EQ(&Platform::TextMeasurer(), &QuireQt::QtTextMeasurer());
-  const uint64_t installed = Platform::MeasurerGeneration();
-  EXPECT_NE(installed, before);
-  QuireQt::InstallQtTextMeasurer();
-  EXPECT_EQ(Platform::MeasurerGeneration(), installed);  // width caches are not thrown away again
-  Platform::SetTextMeasurer(nullptr);
 }
 
 }  // namespace

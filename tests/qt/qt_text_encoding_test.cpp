@@ -126,7 +126,6 @@ TEST_P(QtScripts, MeasuredAsQtMeasuresTheWholeString) {
 }
 
 TEST_P(QtScripts, DrawnAsQtDrawsTheString) {
-  QuireQt::InstallQtTextMeasurer();
   const QFont& font = QuireQt::QFontOf(Font);
   const int width = QFontMetrics(font).horizontalAdvance(Text) + 20;
   const int height = QuireQt::QtTextMeasurer().TextExtent(GetParam().Word, Font).y + 8;
@@ -142,6 +141,7 @@ TEST_P(QtScripts, DrawnAsQtDrawsTheString) {
   {
     QPainter p(&ours);
     QuireQt::TQtCanvas canvas(p, QRect(0, 0, width, height));
+    canvas.SetMeasurer(&QuireQt::QtTextMeasurer());
     canvas.Font().Assign(Font);
     canvas.TextOut(4, 4, GetParam().Word);
   }
@@ -156,7 +156,6 @@ TEST_P(QtScripts, DrawnAsQtDrawsTheString) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) ink += ours.pixel(x, y) != QColor(Qt::white).rgb();
   EXPECT_GT(ink, 10);
-  Platform::SetTextMeasurer(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Utf8, QtScripts, ::testing::ValuesIn(ScriptWords),
@@ -195,7 +194,6 @@ TEST(QtUtf8, FallbackFacesGrowTheWordsHeight) {
     EXPECT_EQ(measurer.TextExtent(c.Word, cp1252).y, 15);
   }
   // Drawn, the Khmer subscripts stay inside the word's box: nothing inks the rows below it.
-  QuireQt::InstallQtTextMeasurer();
   const char* khmer = cases[std::size(cases) - 1].Word;
   const Platform::TPoint box = QuireQt::QtTextMeasurer().TextExtent(khmer, font);
   QImage image(box.x + 20, box.y + 20, QImage::Format_RGB32);
@@ -203,6 +201,7 @@ TEST(QtUtf8, FallbackFacesGrowTheWordsHeight) {
   {
     QPainter p(&image);
     QuireQt::TQtCanvas canvas(p, image.rect());
+    canvas.SetMeasurer(&QuireQt::QtTextMeasurer());
     canvas.TextOutIn(10, 0, khmer, font);
   }
   int inkBelow = 0, ink = 0;
@@ -211,7 +210,6 @@ TEST(QtUtf8, FallbackFacesGrowTheWordsHeight) {
       if (image.pixel(x, y) != QColor(Qt::white).rgb()) (y >= box.y ? inkBelow : ink)++;
   EXPECT_GT(ink, 20);
   EXPECT_EQ(inkBelow, 0);
-  Platform::SetTextMeasurer(nullptr);
 }
 
 TEST(QtUtf8, LongWordsAreCutBetweenCharacters) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/TextMeasure.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 
 using namespace Quire;
@@ -19,7 +20,6 @@ namespace {
 class AccessibleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::SetTextMeasurer(&Fixed);
     Form = std::make_unique<QWidget>();
     Form->resize(500, 400);
     // Made in the other order than the page names them.
@@ -28,6 +28,7 @@ class AccessibleTest : public ::testing::Test {
     Edit = new QLineEdit(Form.get());
     Edit->setObjectName("NameEdit");
     View = new TVellum(Form.get());
+    Quire::SetPageMeasurer(*View, &Fixed);
     View->setGeometry(0, 0, 400, 300);
     View->setFont(QFont("Arial", 10));
     Form->show();
@@ -40,10 +41,7 @@ class AccessibleTest : public ::testing::Test {
     Text = Iface->textInterface();
     ASSERT_NE(Text, nullptr);
   }
-  void TearDown() override {
-    Form.reset();
-    Platform::SetTextMeasurer(nullptr);
-  }
+  void TearDown() override { Form.reset(); }
 
   Platform::TFixedMetrics Fixed;
   std::unique_ptr<QWidget> Form;

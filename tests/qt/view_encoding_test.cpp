@@ -26,16 +26,13 @@ const QString Euro = QString::fromUtf8("\u20ac5");
 class VellumEncodingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::SetTextMeasurer(&fixed);
     form = std::make_unique<QWidget>();
     vellum = new TVellum(form.get());
+    Quire::SetPageMeasurer(*vellum, &fixed);
     vellum->setFont(QFont("Arial", 10));
     vellum->setGeometry(0, 0, 400, 300);
   }
-  void TearDown() override {
-    form.reset();
-    Platform::SetTextMeasurer(nullptr);
-  }
+  void TearDown() override { form.reset(); }
   // The captions and widths of the page's words.
   std::vector<std::pair<std::string, int32_t>> Words() const {
     std::vector<std::pair<std::string, int32_t>> out;

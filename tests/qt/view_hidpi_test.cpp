@@ -23,13 +23,10 @@ const bool ScaledScreen = (setenv("QT_SCALE_FACTOR", "2", 1), true);
 
 TEST(HiDpiView, AViewsPagesMeasureWithTheScreenMetrics) {
   ASSERT_TRUE(ScaledScreen);
-  Platform::TTextMeasurer* const before = &Platform::TextMeasurer();
   Quire::TVellum first;
   first.SetHTML(QStringList{"word"});
   ASSERT_NE(Quire::PageRootOf(first), nullptr);
   EXPECT_EQ(&Quire::TElementArena::HostOf(Quire::PageRootOf(first)).Measurer(), &QuireQt::QtTextMeasurer());
-  // The page's own: the default of the process, the service of pages without one, stays.
-  EXPECT_EQ(&Platform::TextMeasurer(), before);
 }
 
 TEST(HiDpiView, PagesPaintAtTwiceTheResolutionWithCrispRules) {

@@ -20,6 +20,7 @@
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtControls.h"
+#include "qt/QtTextMeasurer.h"
 #include "support/qt/FormFixture.h"
 #include "view/HTMLScrollView.h"
 #include "view/HTMLScrollView_p.h"
@@ -63,6 +64,7 @@ class PageViewTest : public ::testing::Test {
     form = std::make_unique<QWidget>();
     form->resize(600, 500);
     view = new TTestView(form.get());
+    Quire::SetPageMeasurer(*view, &fixed);
     view->setObjectName("view");
     view->setFont(QFont("Arial", 10));
     view->SetColorValue(QColor(255, 255, 255));
@@ -75,10 +77,34 @@ class PageViewTest : public ::testing::Test {
   QImage Grab() { return view->grab(view->ClientRect()).toImage().convertToFormat(QImage::Format_RGB32); }
 
   Platform::TFixedMetrics fixed;
-  Platform::TTextMeasurerScope measurerScope{&fixed};
   std::unique_ptr<QWidget> form;
   TTestView* view = nullptr;
 };
+
+// Two views in one process: one measures with the fixed metrics it was given, the other with the
+// screen's, and a load or a new service of one leaves the other's widths alone.
+TEST_F(PageViewTest, TwoViewsMeasureEachWithItsOwnService) {
+  auto* screen = new TTestView(form.get());
+  screen->setFont(QFont("Arial", 10));
+  const auto widthOf = [](TTestView& v) {
+    const auto* word = Quire::ElementAs<Quire::THTMLLabel>(Quire::PageRootOf(v)->GetElement(0));
+    return word ? word->Extent.x : -1;
+  };
+  Load("Wide words");
+  screen->LoadFromStream(StreamOf("Wide words"));
+  Load("Wide words");
+  const Platform::TFont& font =
+      *Quire::ElementAs<Quire::THTMLLabel>(Quire::PageRootOf(*view)->GetElement(0))->Font();
+  EXPECT_EQ(widthOf(*view), fixed.TextExtent("Wide", font).x);
+  EXPECT_EQ(widthOf(*screen), QuireQt::QtTextMeasurer().TextExtent("Wide", font).x);
+  ASSERT_NE(widthOf(*view), widthOf(*screen));
+  // The screen's view given the fixed metrics too: measured afresh, the other untouched.
+  const int32_t before = widthOf(*view);
+  Quire::SetPageMeasurer(*screen, &fixed);
+  screen->LoadFromStream(StreamOf("Wide words"));
+  EXPECT_EQ(widthOf(*screen), before);
+  EXPECT_EQ(widthOf(*view), before);
+}
 
 TEST_F(PageViewTest, AnEmptyStreamMakesAPageOfTheClientSize) {
   EXPECT_EQ(Quire::PageRootOf(*view), nullptr);
@@ -147,7 +173,7 @@ TEST_F(PageViewTest, AResizeKeepsThePositionWhereTheRangeAllows) {
   EXPECT_LT(view->GetVPos(), last - 20 + 1);
   // Formatting again does not measure again: the labels keep their extents.
   const Platform::TPoint labelExtent = Quire::PageRootOf(*view)->GetElement(0).Extent;
-  Platform::SetTextMeasurer(nullptr);  // a different service would give other figures
+  Quire::SetPageMeasurer(*view, &QuireQt::QtTextMeasurer());  // a different service would give other figures
   SetClientSize(250, 200);
   EXPECT_EQ(Quire::PageRootOf(*view)->GetElement(0).Extent, labelExtent);
 }

@@ -16,6 +16,7 @@
 #include "qt/QtTextMeasurer.h"
 #include "support/qt/FormFixture.h"
 #include "view/HTMLScrollView.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace {
 
@@ -56,12 +57,9 @@ enum class TMetrics { Real, Fixed };
 class PartialPaintTest : public ::testing::TestWithParam<TMetrics> {
  protected:
   void SetUp() override {
-    if (GetParam() == TMetrics::Real)
-      QuireQt::InstallQtTextMeasurer();
-    else
-      Platform::SetTextMeasurer(&fixed);
     form = std::make_unique<QWidget>();
     view = new TTestView(form.get());
+    if (GetParam() == TMetrics::Fixed) Quire::SetPageMeasurer(*view, &fixed);
     view->setFont(QFont("Arial", 10));
     VellumTest::SetClientSize(*view, W, H);
     Load(Page());
@@ -72,10 +70,7 @@ class PartialPaintTest : public ::testing::TestWithParam<TMetrics> {
     stream->SetPosition(0);
     view->LoadFromStream(std::move(stream));
   }
-  void TearDown() override {
-    form.reset();
-    Platform::SetTextMeasurer(nullptr);
-  }
+  void TearDown() override { form.reset(); }
 
   QImage Paint(const QRect& area) {
     QImage image(W, H, QImage::Format_RGB32);

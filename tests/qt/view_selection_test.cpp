@@ -44,6 +44,7 @@ class SelectionTest : public ::testing::Test {
     Form = std::make_unique<TCountingForm>();
     Form->resize(600, 500);
     View = new TVellum(Form.get());
+    Quire::SetPageMeasurer(*View, &Fixed);
     View->setFont(QFont("Arial", 10));
     View->SetColor(QColor(255, 255, 255));
     SetClientSize(300, 200);
@@ -63,7 +64,6 @@ class SelectionTest : public ::testing::Test {
   static QString ClipboardHtml() { return QApplication::clipboard()->mimeData()->html(); }
 
   Platform::TFixedMetrics Fixed;
-  Platform::TTextMeasurerScope MeasurerScope{&Fixed};
   std::unique_ptr<TCountingForm> Form;
   TVellum* View = nullptr;
 };

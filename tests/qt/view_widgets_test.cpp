@@ -261,7 +261,7 @@ TEST_F(PageWidgetsTest, APropsNewHintIsTakenBeforeTheFormIsShown) {
 
 TEST_F(PageWidgetsTest, ChangesOfAPlacedWidgetReformatOncePerTurn) {
   TCountingMetrics metrics;
-  Platform::TTextMeasurerScope counting(&metrics);
+  Quire::SetPageMeasurer(*vellum, &metrics);
   auto* edit = new QLineEdit(form.get());
   edit->setObjectName("Edit1");
   edit->resize(100, 20);

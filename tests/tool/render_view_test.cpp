@@ -45,7 +45,6 @@ class ViewWindow : public testing::Test {
     Options.FixedMetrics = true;
     Options.Width = 300;
     Options.Height = 200;
-    VellumTool::ChooseMetrics(Options);
     Window = std::make_unique<VellumTool::TViewWindow>(Options);
     Window->show();
     ASSERT_TRUE(Window->Reload());

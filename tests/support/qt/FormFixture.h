@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/TextMeasure.h"
+#include "view/HTMLScrollView_p.h"
 #include "view/Vellum.h"
 
 namespace VellumTest {
@@ -44,6 +45,7 @@ class TVellumFormTest : public ::testing::Test {
     form = std::make_unique<QWidget>();
     form->resize(500, 400);
     vellum = new Quire::TVellum(form.get());
+    Quire::SetPageMeasurer(*vellum, &fixed);
     vellum->setFont(QFont("Arial", 10));
     ext = VellumTest::SetClientSize(*vellum, 300, 200, Top);
   }
@@ -56,7 +58,6 @@ class TVellumFormTest : public ::testing::Test {
   void ShowSettled() { VellumTest::ShowSettled(*form); }
 
   Platform::TFixedMetrics fixed;
-  Platform::TTextMeasurerScope measurerScope{&fixed};
   std::unique_ptr<QWidget> form;
   Quire::TVellum* vellum = nullptr;
   int ext = 0;  // the scroll bar's breadth

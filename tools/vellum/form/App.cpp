@@ -14,8 +14,7 @@
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
 #include "platform/TextMeasure.h"
-#include "qt/QtTextInk.h"
-#include "qt/QtTextMeasurer.h"
+#include "view/HTMLScrollView_p.h"
 
 namespace VellumTool {
 
@@ -68,20 +67,12 @@ std::unique_ptr<QApplication> MakeApplication(bool needsWindow) {
   return std::make_unique<QApplication>(argc, argv);
 }
 
-void ChooseMetrics(const TPageOptions& options) {
-  // Nothing else changes: the fixed metrics only replace the measuring service. The screen's
-  // metrics are installed here too rather than left to the first view, so that "real" never
-  // depends on what the process measured with before.
-  static Platform::TFixedMetrics fixed;
-  if (options.FixedMetrics)
-    Platform::SetTextMeasurer(&fixed);
-  else
-    QuireQt::InstallQtTextMeasurer();
-  // The pictures are drawn by QPainter, whose glyphs reach where they reach whatever measured
-  // them: every view's pages paint with Qt's ink.
-}
-
 void ApplyViewOptions(Quire::TVellum& view, const TPageOptions& options) {
+  // Nothing else changes: the fixed metrics only replace the measuring service. The pictures are
+  // drawn by QPainter, whose glyphs reach where they reach whatever measured them: the view's
+  // pages paint with Qt's ink either way.
+  static Platform::TFixedMetrics fixed;
+  Quire::SetPageMeasurer(view, options.FixedMetrics ? &fixed : nullptr);
   QFont font(QString::fromStdString(options.FontFace));
   font.setPointSize(options.FontSize);
   view.SetFont(font);
@@ -170,7 +161,6 @@ int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPage
   }
   if (!ReadPage(run.Options.File, run.Options.MaxBytes, run.Bytes)) return 1;
   run.App = MakeApplication(false);
-  ChooseMetrics(run.Options);
   run.Form = MakeForm(run.Options);
   // Shown as far as the widgets can tell, but never put on a screen: the picture is painted
   // through the view itself, and Qt's own repainting of a window of thousands of widgets (and

@@ -17,10 +17,7 @@ namespace VellumTool {
 // alike. With a window (view) a display must exist: returns null after a message otherwise.
 std::unique_ptr<QApplication> MakeApplication(bool needsWindow);
 
-// Installs the measuring service the options ask for; call before the form is made.
-void ChooseMetrics(const TPageOptions& options);
-
-// The view's font and colour from the options.
+// The view's measuring service, font and colour from the options.
 void ApplyViewOptions(Quire::TVellum& view, const TPageOptions& options);
 
 // A form with the view's font, colour and client size from the options.

@@ -196,7 +196,6 @@ int RunView(int argc, char** argv) {
   if (!ReadPage(options.File, options.MaxBytes, bytes, true)) return 1;
   auto app = MakeApplication(true);
   if (!app) return 1;
-  ChooseMetrics(options);
   TViewWindow window(options);
   window.show();
   // A page that fails stays on screen as far as it got; the file can be fixed and saved.
