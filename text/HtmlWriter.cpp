@@ -78,6 +78,24 @@ void AppendColor(std::string& out, Platform::TColor c) {
   }
 }
 
+// A width or height as the page wrote it; nothing for a size the layout chooses.
+void AppendSize(std::string& out, const char* name, const TSizeInfo& size) {
+  if (size.SizeType == Parser::stPixel && size.Size > 0)
+    out += std::string(" ") + name + "=" + std::to_string(size.Size);
+  else if (size.SizeType == Parser::stPercent && size.Size > 0)
+    out += std::string(" ") + name + "=" + std::to_string(size.Size) + "%";
+}
+
+// What a table or a cell box says of itself: its written size and its background.
+void AppendBoxAttributes(std::string& out, const THTMLGroup& box) {
+  AppendSize(out, "WIDTH", box.WidthInfo);
+  AppendSize(out, "HEIGHT", box.HeightInfo);
+  if (box.BgColor & 0xFF000000u) {
+    out += " BGCOLOR=";
+    AppendColor(out, box.BgColor);
+  }
+}
+
 const char* AlignName(THorizontalAlign a) {
   return a == Parser::haCenter ? "CENTER" : a == Parser::haRight ? "RIGHT" : nullptr;
 }
@@ -225,6 +243,9 @@ struct THtmlWriter : TVisitor {
     std::string open = "<TABLE";
     if (t.Border.HorzBorder() > 0 || t.Border.VertBorder() > 0)
       open += " BORDER=" + std::to_string(std::max(t.Border.LeftWidth, 1));
+    // Always written: a word processor's defaults (and QTextDocument's) are not the page's.
+    open += " CELLSPACING=" + std::to_string(t.CellSpacing) + " CELLPADDING=" + std::to_string(t.CellPadding);
+    AppendBoxAttributes(open, t);
     Push(open + ">", "</TABLE>", nullptr);
   }
   void TableEnd() { Pop(); }
@@ -234,7 +255,15 @@ struct THtmlWriter : TVisitor {
     std::string open = "<TD";
     if (cell.ColSpan > 1) open += " COLSPAN=" + std::to_string(cell.ColSpan);
     if (cell.RowSpan > 1) open += " ROWSPAN=" + std::to_string(cell.RowSpan);
-    if (const char* align = AlignName(cell.Group->HorzAlign)) open += std::string(" ALIGN=") + align;
+    const THTMLGroup& g = *cell.Group;
+    if (const char* align = AlignName(g.HorzAlign)) open += std::string(" ALIGN=") + align;
+    // A cell's own default is the middle; the page's cells outside a row start at the top.
+    if (g.VertAlign == Parser::vaTop)
+      open += " VALIGN=TOP";
+    else if (g.VertAlign == Parser::vaBottom)
+      open += " VALIGN=BOTTOM";
+    if (g.NoWrap) open += " NOWRAP";
+    AppendBoxAttributes(open, g);
     Push(open + ">", "</TD>", nullptr);
   }
   void CellEnd() { Pop(); }

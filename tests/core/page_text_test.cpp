@@ -337,8 +337,17 @@ INSTANTIATE_TEST_SUITE_P(
             "<TABLE BORDER=1><TR><TD COLSPAN=2>a</TD></TR><TR><TD>b</TD><TD ALIGN=CENTER>c</TD></TR></TABLE>",
             {},
             {-1, -1},
-            "<TABLE BORDER=1><TR><TD COLSPAN=2>a</TD></TR><TR><TD>b</TD><TD "
+            "<TABLE BORDER=1 CELLSPACING=2 CELLPADDING=2><TR><TD COLSPAN=2>a</TD></TR><TR><TD>b</TD><TD "
             "ALIGN=CENTER>c</TD></TR></TABLE>"},
+        // What a word processor needs to show the table as the page does, as the page wrote it.
+        HtmlCase{"TableBoxes",
+                 "<TABLE CELLPADDING=6 CELLSPACING=3 WIDTH=80% BGCOLOR=#EEEEEE><TD WIDTH=120 BGCOLOR=#FFCC00 "
+                 "NOWRAP>a</TD><TD VALIGN=BOTTOM HEIGHT=40>b</TD></TABLE>",
+                 {},
+                 {-1, -1},
+                 "<TABLE CELLSPACING=3 CELLPADDING=6 WIDTH=80% BGCOLOR=#EEEEEE><TR><TD VALIGN=TOP NOWRAP "
+                 "WIDTH=120 "
+                 "BGCOLOR=#FFCC00>a</TD><TD VALIGN=BOTTOM HEIGHT=40>b</TD></TR></TABLE>"},
         HtmlCase{"RuleBetween", "a<HR>b", {}, {-1, -1}, "a<HR>b"},
         // Only the structure around the selection, and only the selected characters.
         HtmlCase{"Part", "<P>one</P><P>two three</P><P>four</P>", {1, 1}, {2, 2}, "<P>wo th</P>"},
@@ -346,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "<TABLE><TR><TD>a</TD><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>",
                  {1, 0},
                  {2, 1},
-                 "<TABLE><TR><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>"},
+                 "<TABLE CELLSPACING=0 CELLPADDING=0><TR><TD>b</TD></TR><TR><TD>c</TD></TR></TABLE>"},
         HtmlCase{"RuleAfterTheEndIsLeftOut", "a<HR>b", {0, 0}, {0, 1}, "a"},
         HtmlCase{"Nothing", "a b", {1, 0}, {1, 0}, ""}),
     VellumTest::CaseName);

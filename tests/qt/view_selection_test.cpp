@@ -14,6 +14,9 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <memory>
 #include <string>
 
@@ -116,6 +119,41 @@ TEST_F(SelectionTest, DragAcrossTableCells) {
   EXPECT_EQ(View->selectedText(), "1\tb1\na2\tb2");
 }
 
+// Pasted into a word processor (here QTextDocument, as QTextEdit reads it), a copied table keeps the
+// page's cell colours, padding, spacing and widths.
+TEST_F(SelectionTest, ACopiedTableKeepsItsLookInAnotherEditor) {
+  Load(
+      "before <TABLE BORDER=1 CELLPADDING=6 CELLSPACING=3><TR><TD WIDTH=120 BGCOLOR=#FFCC00>a1</TD>"
+      "<TD WIDTH=30% BGCOLOR=#3366FF>b1</TD></TR><TR><TD>a2</TD><TD>b2</TD></TR></TABLE> after");
+  View->SetTextSelection(true);
+  const TPageText& text = Quire::SelectionOf(*View).Text();
+  const TTextBox before = text.Box(0), b2 = text.Box(4);
+  Drag({before.Left + 10, before.Top + 5}, {b2.Left + b2.Width, b2.Top + 5});
+  ASSERT_EQ(View->selectedText(), "efore\na1\tb1\na2\tb2");
+  View->copy();
+
+  QTextDocument pasted;
+  pasted.setHtml(ClipboardHtml());
+  QTextTable* table = nullptr;
+  for (QTextFrame* frame : pasted.rootFrame()->childFrames())
+    if ((table = qobject_cast<QTextTable*>(frame))) break;
+  ASSERT_NE(table, nullptr) << ClipboardHtml().toStdString();
+  ASSERT_EQ(table->rows(), 2);
+  ASSERT_EQ(table->columns(), 2);
+  const QTextTableFormat format = table->format();
+  EXPECT_EQ(format.cellPadding(), 6);
+  EXPECT_EQ(format.cellSpacing(), 3);
+  EXPECT_EQ(format.border(), 1);
+  const QList<QTextLength> widths = format.columnWidthConstraints();
+  ASSERT_EQ(widths.size(), 2);
+  EXPECT_EQ(widths[0], QTextLength(QTextLength::FixedLength, 120));
+  EXPECT_EQ(widths[1], QTextLength(QTextLength::PercentageLength, 30));
+  EXPECT_EQ(table->cellAt(0, 0).format().background().color(), QColor(0xFF, 0xCC, 0x00));
+  EXPECT_EQ(table->cellAt(0, 1).format().background().color(), QColor(0x33, 0x66, 0xFF));
+  EXPECT_EQ(table->cellAt(1, 0).format().background().style(), Qt::NoBrush);
+  EXPECT_EQ(pasted.toPlainText(), "efore\na1\nb1\na2\nb2\n");
+}
+
 TEST_F(SelectionTest, SelectionSurvivesAResize) {
   Load("aaaa bbbb cccc dddd");
   View->SetTextSelection(true);
@@ -157,7 +195,8 @@ TEST_F(SelectionTest, CopyPutsTextAndMarkupOnTheClipboard) {
        "<P>A short <B>bold</B> paragraph.</P>"},
       {"<TABLE BORDER=1><TR><TH>Name</TH><TH>Age</TH></TR><TR><TD>Ann</TD><TD>42</TD></TR></TABLE>",
        "Name\tAge\nAnn\t42",
-       "<TABLE BORDER=1><TR><TD>Name</TD><TD>Age</TD></TR><TR><TD>Ann</TD><TD>42</TD></TR></TABLE>"},
+       "<TABLE BORDER=1 CELLSPACING=2 "
+       "CELLPADDING=2><TR><TD>Name</TD><TD>Age</TD></TR><TR><TD>Ann</TD><TD>42</TD></TR></TABLE>"},
       {"<H1>One</H1><H2>Two</H2><H3>Three</H3>", "One\nTwo\nThree", "<H1>One</H1><H2>Two</H2><H3>Three</H3>"},
   };
   for (const Case& c : cases) {
