@@ -1,6 +1,8 @@
 #include "design/QuireReg.h"
 
 #include <QLatin1String>
+#include <QScrollBar>
+#include <QSet>
 #include <memory>
 
 #include "view/Package.h"
@@ -49,10 +51,47 @@ int TVellumEditor::GetVerbCount() const {
   return 1;
 }
 
+namespace {
+
+// A page that named a widget it did not find, while the editor holds a widget on the view that no
+// page placed (dropped since): only a new build takes it in. So does a page that failed.
+bool NeedsBuild(const Quire::TVellum& vellum) {
+  if (!vellum.LastError().isEmpty()) return true;
+  QSet<const QWidget*> placed;
+  bool missed = false;
+  for (const Quire::TPageElement& control : vellum.PageControls()) {
+    if (control.Widget)
+      placed.insert(control.Widget);
+    else
+      missed = true;
+  }
+  if (!missed) return false;
+  for (QObject* child : vellum.children()) {
+    // The view's own parts are named as Qt names its private parts.
+    if (!child->isWidgetType() || child->objectName().isEmpty() ||
+        child->objectName().startsWith(QLatin1String("qt_")))
+      continue;
+    auto* widget = static_cast<QWidget*>(child);
+    if (widget != vellum.VertBar() && widget != vellum.HorzBar() && !placed.contains(widget)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TVellumEditor::EditProperty(const TPropertyEditor& propertyEditor, bool& Continue, bool&) {
   // The editor is registered for TVellum, so component 0 is one; anything else (or a component
   // deleted meanwhile) is left alone rather than cast blindly.
-  if (auto* vellum = qobject_cast<Quire::TVellum*>(propertyEditor.GetComponent(0))) vellum->RefreshPage();
+  auto* vellum = qobject_cast<Quire::TVellum*>(propertyEditor.GetComponent(0));
+  if (vellum && vellum->GetDesigning() && NeedsBuild(*vellum)) {
+    // A failure shows in the view's panel.
+    try {
+      vellum->ReloadPage();
+    } catch (...) {
+    }
+  } else if (vellum) {
+    vellum->RefreshPage();
+  }
   Continue = false;
 }
 

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyle>
@@ -111,7 +112,9 @@ THTMLScrollView::THTMLScrollView(QWidget* parent)
   connect(qApp, &QApplication::focusChanged, this, [d](QWidget*, QWidget* now) { d->FocusChanged(now); });
   // The error panel comes and goes with the loads (a failed one paints nothing by itself).
   const auto showChange = [this, d] {
-    if (d->ShowLoadErrors) Viewport()->update();
+    if (!d->ShowLoadErrors) return;
+    Viewport()->update();
+    d->ShowErrorOverlay();
   };
   connect(this, &THTMLScrollView::loadFailed, this, showChange);
   connect(this, &THTMLScrollView::loaded, this, showChange);
@@ -122,6 +125,54 @@ void THTMLScrollView::SetShowLoadErrors(bool value) {
   if (d->ShowLoadErrors == value) return;
   d->ShowLoadErrors = value;
   Viewport()->update();
+  d->ShowErrorOverlay();
+}
+
+namespace {
+
+// The load-error panel above everything in the client area: the page's widgets, and those a
+// form editor keeps on the view itself, would paint over the viewport's own panel. The mouse
+// goes through it to them.
+class TLoadErrorOverlay final : public QWidget {
+ public:
+  TLoadErrorOverlay(THTMLScrollView& view) : QWidget(&view), View(view) {
+    setObjectName(QStringLiteral("qt_vellum_loadError"));  // one of the view's own parts
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    view.Viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+      setGeometry(static_cast<QWidget*>(watched)->geometry());
+    return false;
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    TLoadErrorPanel::Paint(painter, rect(), View.font(), View.LastError(), View.LastErrorDetail());
+  }
+
+ private:
+  THTMLScrollView& View;
+};
+
+}  // namespace
+
+void THTMLScrollViewPrivate::ShowErrorOverlay() {
+  Q_Q(THTMLScrollView);
+  auto* overlay =
+      q->findChild<TLoadErrorOverlay*>(QStringLiteral("qt_vellum_loadError"), Qt::FindDirectChildrenOnly);
+  const bool shown = ShowLoadErrors && !LastErrorText.isEmpty();
+  if (!shown) {
+    if (overlay) overlay->hide();
+    return;
+  }
+  if (!overlay) overlay = new TLoadErrorOverlay(*q);
+  overlay->setGeometry(q->Viewport()->geometry());
+  overlay->raise();
+  overlay->show();
+  overlay->update();
 }
 
 bool THTMLScrollView::GetShowLoadErrors() const {

@@ -92,6 +92,7 @@ class THTMLScrollViewPrivate {
   void BuildPage(const TPageSource& page, F&& release);
   void HideDroppedWidgets(const std::vector<QPointer<QWidget>>& previous);
   void GiveBackTakenWidgets();
+  void ShowErrorOverlay();
   // Takes a found or supplied widget into the viewport when it may be taken (a warning when not).
   bool TakeForPage(QWidget& widget, const std::string& name, bool supplied);
   void PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr);

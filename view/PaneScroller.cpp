@@ -347,6 +347,8 @@ void TPaneScrollerPrivate::ScrollClient(int32_t dx, int32_t dy) {
 
 bool TPaneScrollerPrivate::IsPageChild(const QObject* child) const {
   if (!child->isWidgetType() || child == VBar || child == HBar || child == ViewportWidget) return false;
+  // The view's own parts (the load-error panel) are named as Qt names its private parts.
+  if (child->objectName().startsWith(QLatin1String("qt_"))) return false;
   return !static_cast<const QWidget*>(child)->isWindow();
 }
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -202,6 +203,51 @@ TEST_F(RegistrationTest, AFailingVerbIsKeptNotThrownThroughQt) {
   EXPECT_EQ(menu.LastError(), "Parser Exception [COMPONENT]");
   menu.taskActions()[1]->trigger();
   EXPECT_TRUE(menu.LastError().isEmpty());
+}
+
+// In the form editor: a widget dropped on the view after its page was set is taken in by Refresh,
+// and a failed page's panel shows above the widgets the editor keeps on the view.
+TEST_F(RegistrationTest, InTheFormEditorRefreshTakesInDroppedWidgetsAndTheErrorPanelShowsOnTop) {
+  QWidget form;
+  form.resize(400, 300);
+  auto* vellum = new Quire::TVellum(&form);
+  vellum->setGeometry(0, 0, 400, 300);
+  vellum->SetDesigning(true);
+  vellum->SetShowLoadErrors(true);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  vellum->setHTML(QStringList{"Name: <COMPONENT NAME=Later></COMPONENT>"});
+  auto* later = new QLineEdit(vellum);  // dropped since
+  later->setObjectName("Later");
+  later->move(200, 150);
+  later->show();
+  TVellumEditor editor(vellum);
+  const TPropertyEditor propertyEditor({vellum}, "OnComponentNotFound");
+  bool goOn = true, freeFlag = false;
+  editor.EditProperty(propertyEditor, goOn, freeFlag);
+  EXPECT_FALSE(goOn);
+  const std::vector<Quire::TPageElement> controls = vellum->PageControls();
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(controls[0].Widget, later) << "the dropped widget is on the page";
+  EXPECT_EQ(later->geometry(), controls[0].Rect);
+
+  (new QTimer(&form))->setObjectName("Timer1");
+  vellum->setHTML(QStringList{"<COMPONENT NAME=Later></COMPONENT><COMPONENT NAME=Timer1></COMPONENT>"});
+  ASSERT_FALSE(vellum->LastError().isEmpty());
+  QApplication::processEvents();
+  const QImage shown = vellum->grab(vellum->Viewport()->geometry()).toImage();
+  const QRect box = later->geometry().translated(-vellum->Viewport()->pos());
+  int panel = 0, white = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      panel += shown.pixel(x, y) == 0xFFFFF4E5u;  // the panel's fixed background
+      white += shown.pixel(x, y) == 0xFFFFFFFFu;  // the line edit's
+    }
+  EXPECT_GT(panel, box.width() * box.height() / 2) << "the panel covers the widget";
+  EXPECT_EQ(white, 0);
+  const QPoint inside = later->geometry().center();
+  // The widget still takes the mouse (the editor selects it through the panel).
+  EXPECT_EQ(vellum->childAt(inside), later);
 }
 
 }  // namespace
