@@ -76,10 +76,10 @@ void BM_SharedName(benchmark::State& state) {
 }
 
 // Widgets of the largest size a page may give printed into a PDF held in memory.
-void BM_PrintLargestWidgets(benchmark::State& state) {
+void PrintLargest(benchmark::State& state, const char* control) {
   std::string page;
   for (int i = 0; i < state.range(0); ++i)
-    page += Sized(("LABEL" + std::to_string(i)).c_str(), "4096", "4096") + "<BR>";
+    page += Sized((control + std::to_string(i)).c_str(), "4096", "4096") + "<BR>";
   for (auto _ : state) {
     VellumTool::TDemoForm form;
     form.setAttribute(Qt::WA_DontShowOnScreen);
@@ -95,6 +95,13 @@ void BM_PrintLargestWidgets(benchmark::State& state) {
     QCoreApplication::removePostedEvents(nullptr);
   }
 }
+void BM_PrintLargestWidgets(benchmark::State& state) {
+  PrintLargest(state, "LABEL");
+}
+// The style paints a push button's panel through a pixmap of the whole button.
+void BM_PrintLargestButtons(benchmark::State& state) {
+  PrintLargest(state, "BUTTON");
+}
 
 BENCHMARK(BM_HugeButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeCombo)->Unit(benchmark::kMillisecond);
@@ -104,6 +111,7 @@ BENCHMARK(BM_ManyEdits)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_ManyMemos)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SharedName)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintLargestWidgets)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintLargestButtons)->Arg(4)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

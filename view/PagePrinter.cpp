@@ -1,7 +1,9 @@
 #include "view/PagePrinter.h"
 
+#include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -36,6 +38,45 @@ void CollectWidgets(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector
   }
 }
 
+// Styles paint a widget's panel (a push button's, a combo box's) through a pixmap of the whole
+// widget, found again only while it fits in Qt's pixmap cache: a widget larger than the cache is
+// painted whole again on every page it reaches. While a print lasts, the cache has room for the
+// widgets that reach one page, so each is painted whole at most once and its other pages draw
+// their part of the same pixmap, as the screen shows it.
+class TStyleCacheRoom {
+ public:
+  explicit TStyleCacheRoom(int64_t bytes) : Old(QPixmapCache::cacheLimit()) {
+    // Bounded: past it, widgets are painted per page as without the room.
+    constexpr int64_t MaxKB = int64_t(512) << 10;
+    const int64_t kb = std::min<int64_t>(MaxKB, int64_t(Old) + bytes / 1024 + 1);
+    if (kb > Old) QPixmapCache::setCacheLimit(int(kb));
+  }
+  ~TStyleCacheRoom() { QPixmapCache::setCacheLimit(Old); }
+  TStyleCacheRoom(const TStyleCacheRoom&) = delete;
+  TStyleCacheRoom& operator=(const TStyleCacheRoom&) = delete;
+
+ private:
+  int Old;
+};
+
+// The most pixel bytes of whole widgets that reach any one page (widgets sorted by top).
+int64_t MostWidgetBytesOnAPage(const std::vector<TPlacedWidget>& widgets, const std::vector<TPageSpan>& pages,
+                               int64_t tallest) {
+  const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1;
+  int64_t most = 0;
+  for (const TPageSpan& page : pages) {
+    int64_t bytes = 0;
+    auto w = std::lower_bound(widgets.begin(), widgets.end(), int64_t(page.Top) - tallest,
+                              [](const TPlacedWidget& a, int64_t top) { return a.Top < top; });
+    for (; w != widgets.end() && w->Top < page.Bottom; ++w) {
+      if (w->Top + w->Widget->height() <= page.Top) continue;
+      bytes += int64_t(std::ceil(w->Widget->width() * dpr) * std::ceil(w->Widget->height() * dpr)) * 4;
+    }
+    most = std::max(most, bytes);
+  }
+  return most;
+}
+
 }  // namespace
 
 std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& device) {
@@ -63,6 +104,7 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
                      [](const TPlacedWidget& a, const TPlacedWidget& b) { return a.Top < b.Top; });
     int64_t tallest = 0;
     for (const TPlacedWidget& w : widgets) tallest = std::max<int64_t>(tallest, w.Widget->height());
+    const TStyleCacheRoom room(MostWidgetBytesOnAPage(widgets, pages, tallest));
     for (size_t i = 0; i < pages.size(); ++i) {
       const TPageSpan& page = pages[i];
       if (i > 0 && !device.newPage()) {

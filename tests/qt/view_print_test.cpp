@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QPaintEvent>
 #include <QPdfWriter>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -266,6 +267,66 @@ TEST_F(PrintTest, AWidgetIsDrawnOncePerPageInItsPartThere) {
   EXPECT_LE(tall->Painted.size(), pages.size());
   EXPECT_GE(tall->Painted.size(), 3u);
   EXPECT_EQ(height, 2500) << "every row of the widget once";
+}
+
+// A button taller than a page: its style paints the whole button through one picture, and each
+// page draws its part of that same picture rather than painting the button whole again. So the
+// PDF holds one picture for both pages, and it is what the screen shows (within the PDF's lossy
+// coding of pictures; the label is text in the PDF, not part of the picture).
+TEST_F(PrintTest, AButtonOverTwoPagesPrintsOnePictureOfItAsTheScreenShowsIt) {
+  auto* button = new QPushButton("Press", Form.get());
+  button->setObjectName("Go");
+  button->resize(160, 1400);
+  View->SetHTML(QStringList{"<COMPONENT NAME=Go></COMPONENT>"});
+  const QImage screen = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // A cache smaller than the button's picture, as for the largest buttons a page may make.
+  const int cacheLimit = QPixmapCache::cacheLimit();
+  QPixmapCache::setCacheLimit(256);
+  {
+    QPdfWriter writer(Path());
+    writer.setResolution(96);  // a page pixel is a pixel of the screen
+    const int printed = View->print(&writer);
+    QPixmapCache::setCacheLimit(cacheLimit);
+    ASSERT_EQ(printed, 2);
+  }
+  QProcess tool;
+  tool.start("pdfimages", {"-list", Path()});
+  ASSERT_TRUE(tool.waitForFinished(30000)) << "pdfimages (poppler-utils) is needed";
+  // page num type width height color comp bpc enc interp object ID ...
+  QStringList drawn;
+  for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split('\n')) {
+    const QStringList f = line.simplified().split(' ');
+    if (f.size() > 10 && f[2] == "image") drawn << f[0] + ":" + f[3] + "x" + f[4] + "#" + f[10];
+  }
+  ASSERT_EQ(drawn.size(), 2) << drawn.join(' ').toStdString();
+  EXPECT_EQ(drawn[0].mid(1).toStdString(), drawn[1].mid(1).toStdString())
+      << "one picture of the whole button";
+
+  tool.start("pdfimages", {"-png", "-f", "1", "-l", "1", Path(), Dir.filePath("img")});
+  ASSERT_TRUE(tool.waitForFinished(30000));
+  const QImage picture = QImage(Dir.filePath("img-000.png")).convertToFormat(QImage::Format_RGB32);
+  const QImage mask = QImage(Dir.filePath("img-001.png")).convertToFormat(QImage::Format_Grayscale8);
+  ASSERT_EQ(picture.size(), screen.size());
+  ASSERT_EQ(mask.size(), screen.size());
+  const int label = screen.height() / 2, labelRows = button->fontMetrics().height();
+  int worst = 0;
+  int64_t sum = 0, count = 0;
+  for (int y = 0; y < screen.height(); ++y) {
+    if (std::abs(y - label) <= labelRows) continue;
+    for (int x = 0; x < screen.width(); ++x) {
+      if (qGray(mask.pixel(x, y)) < 255) continue;  // the rounded corners
+      const QRgb printed = picture.pixel(x, y), shown = screen.pixel(x, y);
+      for (const int shift : {0, 8, 16}) {
+        const int d = std::abs(int((printed >> shift) & 0xFF) - int((shown >> shift) & 0xFF));
+        worst = std::max(worst, d);
+        sum += d;
+        ++count;
+      }
+    }
+  }
+  ASSERT_GT(count, int64_t(3) * 150 * 1300);
+  EXPECT_LE(worst, 12);
+  EXPECT_LT(double(sum) / double(count), 0.5);
 }
 
 // A device that refuses a page: the print is no whole one and says so.
