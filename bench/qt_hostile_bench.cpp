@@ -75,11 +75,14 @@ void BM_SharedName(benchmark::State& state) {
   LoadAndPaint(state, page);
 }
 
-// Widgets of the largest size a page may give printed into a PDF held in memory.
-void PrintLargest(benchmark::State& state, const char* control) {
+// Widgets of the largest size a page may give printed into a PDF held in memory; `distinct`: each
+// a pixel shorter than the one before, so that no two look alike to the style.
+void PrintLargest(benchmark::State& state, const char* control, bool distinct = false) {
   std::string page;
   for (int i = 0; i < state.range(0); ++i)
-    page += Sized((control + std::to_string(i)).c_str(), "4096", "4096") + "<BR>";
+    page += Sized((control + std::to_string(i)).c_str(), "4096",
+                  std::to_string(4096 - (distinct ? i : 0)).c_str()) +
+            "<BR>";
   for (auto _ : state) {
     VellumTool::TDemoForm form;
     form.setAttribute(Qt::WA_DontShowOnScreen);
@@ -102,6 +105,9 @@ void BM_PrintLargestWidgets(benchmark::State& state) {
 void BM_PrintLargestButtons(benchmark::State& state) {
   PrintLargest(state, "BUTTON");
 }
+void BM_PrintLargestDistinctButtons(benchmark::State& state) {
+  PrintLargest(state, "BUTTON", true);
+}
 
 BENCHMARK(BM_HugeButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeCombo)->Unit(benchmark::kMillisecond);
@@ -112,6 +118,7 @@ BENCHMARK(BM_ManyMemos)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_SharedName)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintLargestWidgets)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintLargestButtons)->Arg(4)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintLargestDistinctButtons)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
