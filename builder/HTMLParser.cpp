@@ -83,9 +83,9 @@ THTMLParser::THTMLParser(THTMLViewHost& view, Platform::TTextEncoding encoding)
   bottom->OpenControl = nullptr;
   bottom->TableBase = 0;
   bottom->BorderColorGiven = false;
-  PlainTextColor = View.GetFontColor();
+  bottom->PlainTextColor = View.GetFontColor();
   bottom->Font = FontCache->GetFont(View.GetFontName(), View.GetFontSize(), Platform::TFontStyles{},
-                                    PlainTextColor, Encoding);
+                                    bottom->PlainTextColor, Encoding);
   States.push_back(std::move(bottom));
   // The bottom state is never registered by name, so no closing tag can ever remove it.
   Impl->Extra.push_back(TImpl::TStateExtra{1, nullptr});

@@ -59,9 +59,11 @@ class THTMLParserState {
   Platform::TFont* Font = nullptr;
   int32_t TableBase = 0;
   bool BorderColorGiven = false;
-  // Font's colour is the page's plain text colour (no colour given, or one not readable), which
-  // follows the palette until the page gives its own background.
+  // Font's colour is the plain text colour (no colour given, or one not readable).
   bool PlainColor = true;
+  // Text the page does not colour: the view's font colour (a palette's), black on a background the
+  // page gives (its own, a table's or a cell's).
+  Platform::TColor PlainTextColor = 0;
 };
 
 // The builder's one error. The message is exactly "Parser Exception [TAG]" and the handler's
@@ -147,8 +149,6 @@ class THTMLParser {
   Platform::TTextEncoding Encoding;
   std::string Pending;
   int32_t ItemsProcessed = 0;
-  // Text the page does not colour: the view's font colour, black once the page has a background.
-  Platform::TColor PlainTextColor = 0;
   // Implementation details (open-state index per tag name, group depth, ...) are the
   // builder's own; see ParserImpl.h.
   struct TImpl;
@@ -159,7 +159,9 @@ class THTMLParser {
   void ProcessPending(bool asTag);
   [[noreturn]] void RaiseTagError(const Parser::THTMLTag& item);
   void PlainTextOnOwnBackground();
-  Platform::TFont* InPlainColor(const Platform::TFont& font);
+  // The state's plain text turns black: its text stands on a background the page gives.
+  void PlainTextOnBackground(THTMLParserState& state);
+  Platform::TFont* InPlainColor(const Platform::TFont& font, Platform::TColor color);
   // Nesting level of the top state's group, and the group a handler makes the top's own.
   int32_t TopDepth() const;
   void SetTopGroup(THTMLGroup* group, int32_t depth);

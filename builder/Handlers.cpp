@@ -110,15 +110,17 @@ void THTMLParser::OpenBody(const THTMLTag& tag) {
 // view's background. A page that gives its own background was written for the plain default
 // text colour, black: light text of a dark palette would not show on it.
 void THTMLParser::PlainTextOnOwnBackground() {
-  if (PlainTextColor == 0) return;
-  PlainTextColor = 0;
-  for (auto& state : States)
-    if (state->PlainColor && state->Font != nullptr) state->Font = InPlainColor(*state->Font);
+  for (auto& state : States) PlainTextOnBackground(*state);
 }
 
-Platform::TFont* THTMLParser::InPlainColor(const Platform::TFont& font) {
-  return FontCache->GetFont(font.GetName(), font.GetSize(), font.GetStyle(), PlainTextColor,
-                            font.GetEncoding());
+void THTMLParser::PlainTextOnBackground(THTMLParserState& state) {
+  if (state.PlainTextColor == 0) return;
+  state.PlainTextColor = 0;
+  if (state.PlainColor && state.Font != nullptr) state.Font = InPlainColor(*state.Font, 0);
+}
+
+Platform::TFont* THTMLParser::InPlainColor(const Platform::TFont& font, Platform::TColor color) {
+  return FontCache->GetFont(font.GetName(), font.GetSize(), font.GetStyle(), color, font.GetEncoding());
 }
 
 void THTMLParser::OpenTable(const THTMLTag& tag) {
@@ -168,6 +170,7 @@ void THTMLParser::OpenTable(const THTMLTag& tag) {
       wrapper->HorzAlign = p.HAlign();
     } else if (key == "BGCOLOR") {
       table->BgColor = p.ColorValue();
+      if (p.ColorValue() != 0) PlainTextOnBackground(top);
     } else if (key == "BORDERCOLOR") {
       SetEdgeColors(table->Border, p.ColorValue() & 0x00FFFFFFu);
       top.BorderColorGiven = true;
@@ -232,6 +235,7 @@ void THTMLParser::OpenCell(const THTMLTag& tag) {
       cellGroup->VertAlign = p.VAlign();
     } else if (key == "BGCOLOR") {
       cellGroup->BgColor = p.ColorValue();
+      if (p.ColorValue() != 0) PlainTextOnBackground(top);
     } else if (key == "BORDERCOLOR") {
       SetEdgeColors(cellGroup->Border, p.ColorValue() & 0x00FFFFFFu);
     }
@@ -281,7 +285,8 @@ void THTMLParser::OpenFont(const THTMLTag& tag) {
   // The last COLOR counts; one that names no colour leaves the text plain.
   for (const THTMLParam& p : params)
     if (p.Key() == "COLOR") top.PlainColor = p.ColorValue() == 0;
-  if (top.PlainColor && top.Font->GetColor() != PlainTextColor) top.Font = InPlainColor(*top.Font);
+  if (top.PlainColor && top.Font->GetColor() != top.PlainTextColor)
+    top.Font = InPlainColor(*top.Font, top.PlainTextColor);
 }
 
 void THTMLParser::OpenHeading(const THTMLTag& tag) {
@@ -290,8 +295,8 @@ void THTMLParser::OpenHeading(const THTMLTag& tag) {
   THTMLParserState& top = TopState();
   int n = tag.Tag().size() > 1 ? tag.Tag()[1] - '0' : 0;
   n = std::clamp(n, 0, 5);
-  top.Font = FontCache->GetFont("Arial", FontSizes[size_t(5 - n)], Platform::TFontStyles{}, PlainTextColor,
-                                Encoding);
+  top.Font = FontCache->GetFont("Arial", FontSizes[size_t(5 - n)], Platform::TFontStyles{},
+                                top.PlainTextColor, Encoding);
   top.PlainColor = true;
   if (TopDepth() + 1 > MaxGroupDepth) return;
   THTMLGroup* group = CreateElement<THTMLGroup>(*top.Group);

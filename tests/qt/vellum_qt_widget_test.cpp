@@ -243,7 +243,8 @@ TEST_F(VellumWidgetTest, UnsetColoursFollowThePaletteAndPagesKeepTheirOwn) {
 }
 
 // Colour 0 wherever it stands (a heading, a colour that names none, a widget's USEFONT) is the
-// palette's text colour on the palette's ground; a widget keeps it on a page's own background.
+// palette's text colour on the palette's ground, black on a background the page gives; a widget
+// keeps the palette's on any, since it paints its own ground.
 TEST_F(VellumWidgetTest, DarkPalettesTextIsReadableInHeadingsAndWidgets) {
   auto* edit = new QLineEdit(form.get());
   edit->setObjectName("edit1");
@@ -291,6 +292,15 @@ TEST_F(VellumWidgetTest, DarkPalettesTextIsReadableInHeadingsAndWidgets) {
   // A heading open when the background comes turns black with the rest.
   vellum->setHtml("<H1>Title <BODY BGCOLOR=#FFFFF0>again</H1>");
   EXPECT_EQ(colorOf("again"), 0x000000u);
+  // So does text on a table's or a cell's own background, there only.
+  vellum->setHtml(
+      "<TABLE><TR><TD BGCOLOR=#FFFFCC>cell<H2>head</H2></TD><TD>bare</TD></TR></TABLE>"
+      "<TABLE BGCOLOR=#FFFFFF><TR><TD>inner</TD></TR></TABLE>after");
+  EXPECT_EQ(colorOf("cell"), 0x000000u);
+  EXPECT_EQ(colorOf("head"), 0x000000u);
+  EXPECT_EQ(colorOf("inner"), 0x000000u);
+  EXPECT_EQ(colorOf("bare"), 0xEEEEEEu);
+  EXPECT_EQ(colorOf("after"), 0xEEEEEEu);
 }
 
 TEST_F(VellumWidgetTest, SignalsTellLoadsScrollsAndPageSizes) {
