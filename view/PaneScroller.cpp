@@ -87,6 +87,8 @@ void TPaneScrollerPrivate::Init() {
     // change: the thumb track / thumb position pair, whatever Tracking says at the time.
     bar->setTracking(false);
     bar->setRange(0, 0);
+    // The page is never mirrored, so neither is the bar across it.
+    if (!vertical) bar->setLayoutDirection(Qt::LeftToRight);
     QObject::connect(bar, &QAbstractSlider::actionTriggered, q,
                      [this, vertical](int a) { BarAction(vertical, a); });
     QObject::connect(bar, &QAbstractSlider::sliderMoved, q,
@@ -176,15 +178,13 @@ void TPaneScroller::SetOnVScroll(std::function<void(TPaneScroller*)> handler) {
 void TPaneScrollerPrivate::LayoutBars() {
   Q_Q(TPaneScroller);
   const int32_t cw = q->ClientWidth(), ch = q->ClientHeight(), ext = BarExtent();
-  // Right to left, the vertical bar stands on the left, as in a scroll area; the page itself is
-  // not mirrored, so neither is the horizontal bar.
+  // Right to left, the vertical bar stands on the left, as in a scroll area.
   const int32_t left = q->width() - cw;
   const bool barLeft = q->isRightToLeft();
   ViewportWidget->setGeometry(barLeft ? left : 0, 0, cw, ch);
   VBar->setGeometry(barLeft ? 0 : cw, 0, ext, ch);
   VBar->setVisible(VScrollVisible);
   HBar->setGeometry(barLeft ? left : 0, ch, cw, ext);
-  HBar->setInvertedAppearance(barLeft);
   const QSize client(cw, ch);
   if (client != LastClientSize) {
     const bool first = LastClientSize.width() < 0;

@@ -467,7 +467,7 @@ TEST_F(SelectionTest, TheContextMenuOffersCopyAndSelectAll) {
 }
 
 // Right to left the vertical bar stands on the left, as in a scroll area; the mouse still selects
-// the word under it.
+// the word under it, and the page and its horizontal bar stay left to right.
 TEST_F(SelectionTest, RightToLeftPutsTheVerticalBarOnTheLeft) {
   Load("Hello big world");
   View->SetTextSelection(true);
@@ -479,6 +479,12 @@ TEST_F(SelectionTest, RightToLeftPutsTheVerticalBarOnTheLeft) {
   QTest::mouseDClick(Client(), Qt::LeftButton, {}, {4 + 70, 10});  // in "big"
   EXPECT_EQ(View->selectedText(), "big");
   EXPECT_EQ(View->ElementAt({4 + 70, 10}).Text, "big") << "client points are the viewport's";
+  // The page is not mirrored: the bar's right arrow still scrolls a wide page to the right.
+  Load("<TABLE WIDTH=900><TR><TD>wide</TD></TR></TABLE>");
+  ASSERT_EQ(View->GetHPos(), 0);
+  QScrollBar* across = View->HorzBar();
+  QTest::mouseClick(across, Qt::LeftButton, {}, {across->width() - 3, across->height() / 2});
+  EXPECT_GT(View->GetHPos(), 0);
   View->setLayoutDirection(Qt::LeftToRight);
   EXPECT_EQ(View->VertBar()->x(), View->ClientWidth());
   EXPECT_EQ(View->Viewport()->x(), 0);
