@@ -378,7 +378,7 @@ void THTMLParser::OpenComponent(const THTMLTag& tag) {
 
 void THTMLParser::OpenProp(const THTMLTag& tag) {
   THTMLVCLControl* element = TopState().OpenControl;
-  if (element != nullptr) element->SetParam(ParamsOf(tag));
+  if (element != nullptr) element->SetParam(ParamsOf(tag), Encoding);
 }
 
 }  // namespace Quire

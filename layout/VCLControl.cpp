@@ -22,7 +22,7 @@ void THTMLVCLControl::CalcActualSize(TPoint) {
   if (Control) Extent = {Control->GetWidth(), Control->GetHeight()};
 }
 
-void THTMLVCLControl::SetParam(const Parser::THTMLParams& params) {
+void THTMLVCLControl::SetParam(const Parser::THTMLParams& params, Platform::TTextEncoding encoding) {
   if (!Control) return;
   static const std::string empty;
   const std::string* name = &empty;
@@ -33,7 +33,7 @@ void THTMLVCLControl::SetParam(const Parser::THTMLParams& params) {
     else if (param.Key() == "VALUE")
       value = &param.lValue();
   }
-  if (!name->empty()) SetPropertyPath(Control, *name, Variant::FromText(*value));
+  if (!name->empty()) SetPropertyPath(Control, *name, Variant::FromText(*value), encoding);
   // Read back after the property was set: a PROP that resizes shows at once.
   Extent = {Control->GetWidth(), Control->GetHeight()};
   Control->SetControlStyle(Control->GetControlStyle() | Platform::ControlStyleBit(Platform::csOpaque));

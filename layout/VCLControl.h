@@ -18,7 +18,8 @@ class THTMLVCLControl : public THTMLElement {
   void ApplyTagParams(const Parser::THTMLParams& params) override;
   void CalcActualSize(TPoint available) override;
   // Applies one PROP tag (NAME, VALUE).
-  void SetParam(const Parser::THTMLParams& params);
+  void SetParam(const Parser::THTMLParams& params,
+                Platform::TTextEncoding encoding = Platform::teWindows1252);
 
   static constexpr TElementKind KindOf = TElementKind::Control;
   TElementKind Kind() const override { return KindOf; }

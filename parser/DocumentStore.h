@@ -32,8 +32,7 @@ struct TAttributeParts {
 };
 TAttributeParts CutAttribute(std::string_view attributeText,
                              Platform::TTextEncoding encoding = Platform::teWindows1252);
-// The first `count` characters of `s` in `encoding` (all of it when it holds fewer).
-std::string_view FirstCharacters(std::string_view s, size_t count, Platform::TTextEncoding encoding);
+using Platform::FirstCharacters;
 
 // Raw memory handed out in order from large blocks and released all at once. What is built in
 // it must need no destruction.

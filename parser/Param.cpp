@@ -34,19 +34,6 @@ constexpr std::array<TColorName, 4> ColorNames{{
 
 namespace Internal {
 
-std::string_view FirstCharacters(std::string_view s, size_t count, Platform::TTextEncoding encoding) {
-  if (s.size() <= count) return s;
-  if (encoding != Platform::teUtf8) return s.substr(0, count);
-  // A character starts at every byte that does not continue a sequence; the cut falls before
-  // the start of character count + 1.
-  size_t seen = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80 && i > 0) continue;
-    if (seen++ == count) return s.substr(0, i);
-  }
-  return s;
-}
-
 TAttributeParts CutAttribute(std::string_view attributeText, Platform::TTextEncoding encoding) {
   const size_t eq = attributeText.find('=');
   if (eq == std::string_view::npos) return {attributeText, {}};

@@ -153,4 +153,15 @@ size_t CharacterPiece(std::string_view text, size_t from, size_t maxBytes, TText
   return lead > from ? lead - from : after - from;  // before it, or the one character whole
 }
 
+std::string_view FirstCharacters(std::string_view s, size_t count, TTextEncoding encoding) {
+  if (s.size() <= count) return s;
+  if (encoding != teUtf8) return s.substr(0, count);
+  size_t seen = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (IsContinuation(static_cast<unsigned char>(s[i])) && i > 0) continue;
+    if (seen++ == count) return s.substr(0, i);
+  }
+  return s;
+}
+
 }  // namespace Platform

@@ -45,4 +45,8 @@ size_t DecodeToUtf16(std::string_view text, TTextEncoding encoding, char16_t* ou
 // is longer: a cut always advances. Windows-1252 cuts anywhere.
 size_t CharacterPiece(std::string_view text, size_t from, size_t maxBytes, TTextEncoding encoding);
 
+// The first `count` characters of `s` in `encoding` (all of it when it holds fewer): a UTF-8
+// text is cut before the lead byte of character count + 1, never inside a character.
+std::string_view FirstCharacters(std::string_view s, size_t count, TTextEncoding encoding);
+
 }  // namespace Platform

@@ -7,7 +7,7 @@ namespace Platform {
 
 namespace {
 
-// The longest rest of a path that is passed on to the next object.
+// The most characters of a path's rest that are passed on to the next object.
 constexpr size_t MaxRestLength = 32000;
 
 // Element names separated by commas, without brackets; the first part that is not an element
@@ -25,7 +25,8 @@ void SetSetProperty(TPersistent* instance, const TPropInfo& info, const Variant&
 
 }  // namespace
 
-void SetPropertyPath(TPersistent* instance, std::string_view path, const Variant& value) {
+void SetPropertyPath(TPersistent* instance, std::string_view path, const Variant& value,
+                     TTextEncoding encoding) {
   // One object further down per "."; a loop rather than recursion, so a long path costs no stack.
   for (;;) {
     if (!instance) return;
@@ -35,7 +36,7 @@ void SetPropertyPath(TPersistent* instance, std::string_view path, const Variant
     const TPropInfo* info = GetPropInfo(instance, head);
     if (!info || PropKind(*info) != TTypeKind::tkClass) return;
     instance = GetObjectProp(instance, head);
-    path = path.substr(dot + 1, MaxRestLength);
+    path = FirstCharacters(path.substr(dot + 1), MaxRestLength, encoding);
   }
 
   const TPropInfo* info = GetPropInfo(instance, path);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Encoding.h"
 #include "platform/TypInfo.h"
 #include "platform/Variant.h"
 
@@ -12,8 +13,10 @@ namespace Platform {
 
 // Follows the object properties named before each "." and writes the last property from
 // `value`. A part that names no property, or no object property, changes nothing; a set given
-// text that is not element names stays as it was; any other conversion error raises.
-void SetPropertyPath(TPersistent* instance, std::string_view path, const Variant& value);
+// text that is not element names stays as it was; any other conversion error raises. The path
+// is in the page's `encoding`: what follows each "." is bounded in its characters.
+void SetPropertyPath(TPersistent* instance, std::string_view path, const Variant& value,
+                     TTextEncoding encoding = teWindows1252);
 // The property as text: a set as its element names joined by "," (no brackets), anything else
 // as GetPropValue gives it with names preferred; empty for a property that does not exist.
 std::string GetPropertyText(TPersistent* instance, std::string_view propName);
