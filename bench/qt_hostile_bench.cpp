@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPdfWriter>
 #include <cstdlib>
 #include <functional>
@@ -109,6 +110,64 @@ void BM_PrintLargestDistinctButtons(benchmark::State& state) {
   PrintLargest(state, "BUTTON", true);
 }
 
+// Mouse events on one word of 10 MB (letters, so that a double click takes it whole): a press
+// and release, a drag move with the repaint it causes, and a double click, with the view
+// scrolled into the middle of the word so that the point lies millions of characters in.
+struct TLongWordView {
+  VellumTool::TDemoForm Form;
+  TLongWordView() {
+    Form.setAttribute(Qt::WA_DontShowOnScreen);
+    Form.SetClientSize(640, 480);
+    Form.show();
+    Form.View().setProperty("TextSelection", true);
+    std::string page(10 << 20, 'x');
+    for (size_t i = 0; i < page.size(); i += 7) page[i] = char('a' + i % 26);
+    Form.LoadPage(std::move(page));
+    Form.View().SetHPos(Form.View().GetPageWidth() / 2);
+    // The first event on the word measures it once, as its layout did; the figures are the
+    // events after it.
+    Send(QEvent::MouseButtonPress, 0, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, 0, Qt::NoButton);
+  }
+  void Send(QEvent::Type type, int x, Qt::MouseButtons buttons) {
+    QWidget* client = Form.View().Viewport();
+    const QPointF at(x, 10);
+    QMouseEvent event(type, at, client->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(client, &event);
+  }
+};
+
+void BM_LongWordPress(benchmark::State& state) {
+  TLongWordView view;
+  int x = 200;
+  for (auto _ : state) {
+    view.Send(QEvent::MouseButtonPress, x, Qt::LeftButton);
+    view.Send(QEvent::MouseButtonRelease, x, Qt::NoButton);
+    x = x == 200 ? 201 : 200;
+  }
+  QCoreApplication::removePostedEvents(nullptr);
+}
+void BM_LongWordDragMove(benchmark::State& state) {
+  TLongWordView view;
+  view.Send(QEvent::MouseButtonPress, 100, Qt::LeftButton);
+  int x = 300;
+  for (auto _ : state) {
+    view.Send(QEvent::MouseMove, x, Qt::LeftButton);
+    view.Form.View().Viewport()->repaint();
+    x = x == 300 ? 301 : 300;
+  }
+  view.Send(QEvent::MouseButtonRelease, x, Qt::NoButton);
+  QCoreApplication::removePostedEvents(nullptr);
+}
+void BM_LongWordDoubleClick(benchmark::State& state) {
+  TLongWordView view;
+  for (auto _ : state) {
+    view.Send(QEvent::MouseButtonDblClick, 200, Qt::LeftButton);
+    view.Send(QEvent::MouseButtonRelease, 200, Qt::NoButton);
+  }
+  QCoreApplication::removePostedEvents(nullptr);
+}
+
 BENCHMARK(BM_HugeButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeCombo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TallestButton)->Unit(benchmark::kMillisecond);
@@ -119,6 +178,9 @@ BENCHMARK(BM_SharedName)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_PrintLargestWidgets)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintLargestButtons)->Arg(4)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintLargestDistinctButtons)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LongWordPress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongWordDragMove)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongWordDoubleClick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // when it is given none; nothing is chosen for the whole process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +21,10 @@ class VELLUM_EXPORT TTextMeasurer {
   virtual TPoint TextExtent(std::string_view text, const TFont& font) = 0;
   // False when measuring costs less than looking a text up: a page then keeps no memo of it.
   virtual bool WorthRemembering() const { return true; }
+  // N when a text longer than N bytes measures as the sum of its pieces, cut by
+  // Platform::TextPiece at N bytes, so that a caller may measure a long text's prefixes from
+  // the widths of its pieces; 0 when a text is measured whole.
+  virtual size_t AdditivePiece() const { return 0; }
 };
 
 // Deterministic metrics: every character advances Size pixels (Size + 1 when bold); the height
@@ -29,6 +34,7 @@ class VELLUM_EXPORT TFixedMetrics final : public TTextMeasurer {
  public:
   TPoint TextExtent(std::string_view text, const TFont& font) override;
   bool WorthRemembering() const override { return false; }
+  size_t AdditivePiece() const override { return 2048; }  // any cut: widths are per character
 };
 
 // How far the drawing of a text may reach past the box of its measured extent, on each side

@@ -36,6 +36,7 @@ class TQtTextMeasurer final : public Platform::TTextMeasurer {
   TQtTextMeasurer& operator=(const TQtTextMeasurer&) = delete;
 
   Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) override;
+  size_t AdditivePiece() const override { return TextPieceBytes; }
   // The rows a fallback face adds above the font's ascent in `text`: the baseline lies that much
   // lower in the text's box than the font's ascent.
   int32_t RaisedAscent(std::string_view text, const Platform::TFont& font);

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "layout/Label.h"
+#include "layout/PageHost.h"
 #include "layout/TextExtent.h"
 #include "platform/Arithmetic.h"
 #include "platform/Encoding.h"
+#include "platform/Unicode.h"
 #include "text/PageWalk.h"
 
 namespace Quire {
@@ -120,6 +122,7 @@ TPageText::TPageText(const THTMLGroup* root, bool withBoxes) : Root(root) {
 
 void TPageText::UpdateGeometry() {
   Boxes.clear();
+  LongWords.clear();  // a new layout may measure in other fonts
   if (!Root) return;
   Boxes.reserve(Words.size());
   TGeometry geometry(Boxes);
@@ -169,14 +172,66 @@ TTextPos TPageText::PosAt(int32_t offset) const {
   return {int32_t(i), int32_t(w.Chars)};
 }
 
+// Pieces of the measurer's size when its widths add up, else of the size they would have, for
+// the characters alone.
+constexpr size_t DefaultPieceBytes = 2048;
+
+const TPageText::TLongWord* TPageText::LongWordOf(int32_t word) const {
+  const TWord& w = Words[size_t(word)];
+  TPageHost& host = TElementArena::HostOf(w.Label);
+  const size_t additive = host.Measurer().AdditivePiece();
+  const size_t piece = additive ? additive : DefaultPieceBytes;
+  if (w.Bytes <= piece) return nullptr;
+  const auto [at, made] = LongWords.try_emplace(word);
+  TLongWord& longWord = at->second;
+  if (!made) return &longWord;
+  const Platform::TFont* font = w.Label->Font();
+  longWord.Additive = additive && font;
+  const std::string_view caption(Flat.data() + w.Byte, w.Bytes);
+  const Platform::TTextEncoding encoding = Utf8 ? Platform::teUtf8 : Platform::teWindows1252;
+  longWord.Stops.reserve(caption.size() / piece + 1);
+  int64_t x = 0;
+  uint32_t chars = 0;
+  for (size_t pos = 0, n = 0; pos < caption.size(); pos += n) {
+    n = Platform::TextPiece(caption, pos, piece, encoding);
+    longWord.Stops.push_back({uint32_t(pos), chars, x});
+    const std::string_view part = caption.substr(pos, n);
+    if (longWord.Additive) x += TextExtent(host, part, *font).x;
+    chars += CountChars(part, Utf8);
+  }
+  return &longWord;
+}
+
+const TPageText::TStop& TPageText::StopBefore(const TLongWord& word, int32_t charIndex) {
+  const auto after = std::upper_bound(word.Stops.begin(), word.Stops.end(), charIndex,
+                                      [](int32_t k, const TStop& s) { return int64_t(k) < int64_t(s.Char); });
+  return *(after - 1);  // the first stop is at character 0
+}
+
 uint32_t TPageText::ByteInWord(int32_t word, int32_t charIndex) const {
   const TWord& w = Words[size_t(word)];
   const uint32_t k = uint32_t(std::clamp<int32_t>(charIndex, 0, int32_t(w.Chars)));
   if (!Utf8 || w.Chars == w.Bytes) return k;
   const std::string_view caption(Flat.data() + w.Byte, w.Bytes);
   size_t i = 0;
-  for (uint32_t n = 0; n < k && i < caption.size(); ++n) i += Utf8Step(caption, i);
+  uint32_t n = 0;
+  if (const TLongWord* longWord = LongWordOf(word)) {
+    const TStop& stop = StopBefore(*longWord, int32_t(k));
+    i = stop.Byte;
+    n = stop.Char;
+  }
+  for (; n < k && i < caption.size(); ++n) i += Utf8Step(caption, i);
   return uint32_t(i);
+}
+
+TPageText::TWordPiece TPageText::PieceAt(int32_t word, int32_t charIndex) const {
+  const TWord& w = Words[size_t(word)];
+  const TLongWord* longWord = LongWordOf(word);
+  if (!longWord) return {0, 0, w.Bytes};
+  const TStop& stop = StopBefore(*longWord, std::clamp<int32_t>(charIndex, 0, int32_t(w.Chars)));
+  const size_t next = size_t(&stop - longWord->Stops.data()) + 1;
+  const uint32_t end = next < longWord->Stops.size() ? longWord->Stops[next].Byte : w.Bytes;
+  return {stop.Byte, stop.Char, end - stop.Byte};
 }
 
 std::string_view TPageText::Slice(TTextPos a, TTextPos b) const {
@@ -195,8 +250,15 @@ int32_t TPageText::PrefixX(int32_t word, int32_t charIndex) const {
   const TWord& w = Words[size_t(word)];
   if (charIndex <= 0 || !w.Label->Font()) return 0;
   if (uint32_t(charIndex) >= w.Chars) return w.Label->Extent.x;
-  const std::string_view prefix(Flat.data() + w.Byte, ByteInWord(word, charIndex));
-  return TextExtent(TElementArena::HostOf(w.Label), prefix, *w.Label->Font()).x;
+  TPageHost& host = TElementArena::HostOf(w.Label);
+  const uint32_t byte = ByteInWord(word, charIndex);
+  const TLongWord* longWord = LongWordOf(word);
+  if (!longWord || !longWord->Additive)
+    return TextExtent(host, std::string_view(Flat.data() + w.Byte, byte), *w.Label->Font()).x;
+  // The pieces before the point, then the start of the piece that holds it.
+  const TStop& stop = StopBefore(*longWord, charIndex);
+  const std::string_view part(Flat.data() + w.Byte + stop.Byte, byte - stop.Byte);
+  return ClampToInt32(stop.X + (part.empty() ? 0 : TextExtent(host, part, *w.Label->Font()).x));
 }
 
 int32_t TPageText::CharX(int32_t word, int32_t charIndex) const {
@@ -232,6 +294,13 @@ TTextPos TPageText::HitTest(int32_t x, int32_t y) const {
   if (dx >= b.Width) return {int32_t(best), int32_t(w.Chars)};
   // The first boundary at or right of the point, then the nearer of it and the one before.
   int32_t lo = 1, hi = int32_t(w.Chars);
+  if (const TLongWord* longWord = LongWordOf(int32_t(best)); longWord && longWord->Additive) {
+    // Only the piece that holds the point is searched: the stops before it lie left of it.
+    const auto next = std::partition_point(longWord->Stops.begin(), longWord->Stops.end(),
+                                           [dx](const TStop& s) { return s.X < dx; });
+    lo = std::max<int32_t>(lo, int32_t((next - 1)->Char) + 1);
+    if (next != longWord->Stops.end()) hi = std::min<int32_t>(hi, int32_t(next->Char));
+  }
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
     if (PrefixX(int32_t(best), mid) >= dx)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/Group.h"
@@ -114,6 +115,15 @@ class TPageText {
   // The byte offset of character `charIndex` within word `word`.
   uint32_t ByteInWord(int32_t word, int32_t charIndex) const;
 
+  // The part of word `word` holding character `charIndex` that is measured and drawn alone:
+  // where it starts in the word (byte and character) and its bytes; the whole word when that
+  // is short. Parts end between grapheme clusters, so a question about the characters near a
+  // place in a long word needs only its part.
+  struct TWordPiece {
+    uint32_t Byte = 0, Char = 0, Bytes = 0;
+  };
+  TWordPiece PieceAt(int32_t word, int32_t charIndex) const;
+
  private:
   friend struct TTextBuilder;
   void BuildCodePoints() const;
@@ -122,6 +132,20 @@ class TPageText {
   int32_t PrefixX(int32_t word, int32_t charIndex) const;
   // The first word whose boxes may reach `top` (prefix bottoms are ascending).
   size_t FirstWordReaching(int32_t top) const;
+  // A word longer than a measuring piece, cut as its measurer cuts it: where each piece starts
+  // and the width before it (when widths add up over pieces). Made by the first question about
+  // such a word, so that a character or a point in it costs a search and one piece, whatever
+  // the word's length; about 16 bytes a piece.
+  struct TStop {
+    uint32_t Byte, Char;
+    int64_t X;
+  };
+  struct TLongWord {
+    std::vector<TStop> Stops;
+    bool Additive = false;
+  };
+  const TLongWord* LongWordOf(int32_t word) const;  // null for a word of one piece
+  static const TStop& StopBefore(const TLongWord& word, int32_t charIndex);
 
   const THTMLGroup* Root = nullptr;
   bool Utf8 = false;
@@ -131,9 +155,10 @@ class TPageText {
   std::vector<bool> GroupChanges;  // per word: its group is not the previous word's
   std::vector<TControlAt> ControlList;
   std::vector<TTextBox> Boxes;
-  std::vector<int32_t> PrefixBottom;  // the lowest bottom of words 0 .. i
-  std::vector<int32_t> SuffixTop;     // the highest top of words i .. n-1
-  mutable std::u32string CodePoints;  // Text() decoded, made by the first Find
+  std::vector<int32_t> PrefixBottom;                         // the lowest bottom of words 0 .. i
+  std::vector<int32_t> SuffixTop;                            // the highest top of words i .. n-1
+  mutable std::unordered_map<int32_t, TLongWord> LongWords;  // by word, widths of the last layout
+  mutable std::u32string CodePoints;                         // Text() decoded, made by the first Find
   // Text() folded (full case folding), made by the first search that ignores case: every
   // folded code point and the character it came from, and where each character's folding starts.
   void BuildFolded() const;

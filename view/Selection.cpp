@@ -261,12 +261,15 @@ TTextPos TPageSelection::ClusterEdge(TTextPos pos, bool after) {
   const TPageText::TWord& word = text.Word(pos.Word);
   // A word of single bytes is ASCII, where every character is a cluster of its own.
   if (word.Chars == word.Bytes || pos.Char <= 0 || pos.Char >= int32_t(word.Chars)) return pos;
-  const std::string_view caption = std::string_view(text.Text()).substr(word.Byte, word.Bytes);
-  const size_t byte = text.ByteInWord(pos.Word, pos.Char);
-  Clusters.SetText(caption);
+  // A long word's pieces end between clusters: the piece around the place is enough.
+  const TPageText::TWordPiece piece = text.PieceAt(pos.Word, pos.Char);
+  const std::string_view part = std::string_view(text.Text()).substr(word.Byte + piece.Byte, piece.Bytes);
+  const size_t byte = text.ByteInWord(pos.Word, pos.Char) - piece.Byte;
+  if (byte == 0) return pos;
+  Clusters.SetText(part);
   if (Clusters.IsBoundary(byte)) return pos;
   const size_t edge = after ? Clusters.Following(byte) : Clusters.Preceding(byte);
-  return {pos.Word, int32_t(Platform::CharacterCount(caption.substr(0, edge), Platform::teUtf8))};
+  return {pos.Word, int32_t(piece.Char + Platform::CharacterCount(part.substr(0, edge), Platform::teUtf8))};
 }
 
 TTextPos TPageSelection::PosAtClient(QPoint client) {

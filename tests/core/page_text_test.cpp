@@ -3,11 +3,13 @@
 // puts the first word at (4, 4).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "BuilderTestSupport.h"
 #include "headless/Controls.h"
+#include "platform/TextMeasure.h"
 #include "support/CaseName.h"
 #include "text/PageText.h"
 
@@ -238,6 +240,46 @@ TEST_F(PageTextPositions, Utf8WordsCountCharacters) {
   // A character's boundary is measured by characters: the fixed metrics advance 10 a character.
   EXPECT_EQ(text.CharX(0, 2), 20);
   EXPECT_EQ(text.HitTest(4 + 21, 10), (TTextPos{0, 2}));
+}
+
+// A word of many measuring pieces, of characters of one to four bytes: its boundaries, hit
+// tests and bytes are those of its characters, and no question about it measures more than a
+// piece, wherever in the word it falls.
+TEST_F(PageTextPositions, LongWordsAreMeasuredAPieceAtATime) {
+  class TLongest final : public Platform::TTextMeasurer {
+   public:
+    Platform::TPoint TextExtent(std::string_view text, const Platform::TFont& font) override {
+      Longest = std::max(Longest, text.size());
+      return Fixed.TextExtent(text, font);
+    }
+    size_t AdditivePiece() const override { return 2048; }
+    size_t Longest = 0;
+    Platform::TFixedMetrics Fixed;
+  } measurer;
+  View.Page.SetServices({&measurer, nullptr});
+  View.Encoding = Platform::teUtf8;
+  const char* chars[] = {"a", "\xC3\xA9", "\xE2\x82\xAC",
+                         "\xF0\x90\x8C\xB0"};  // a, e acute, euro, a Gothic letter
+  std::string word;
+  for (int i = 0; i < 3000; ++i) word += chars[i % 4];
+  const TPageText text(&Load(word));
+  ASSERT_EQ(text.WordCount(), 1);
+  measurer.Longest = 0;
+  const TTextBox& box = text.Box(0);
+  ASSERT_EQ(box.Width, 30000);
+  for (const int32_t k : {1, 203, 818, 819, 1500, 2047, 2999}) {
+    EXPECT_EQ(text.CharX(0, k), 10 * k) << k;
+    EXPECT_EQ(text.HitTest(box.Left + 10 * k + 4, box.Top + 5), (TTextPos{0, k})) << k;
+    EXPECT_EQ(text.HitTest(box.Left + 10 * k - 4, box.Top + 5), (TTextPos{0, k})) << k;
+    const uint32_t inGroup[] = {0, 1, 3, 6};
+    EXPECT_EQ(text.ByteInWord(0, k), uint32_t(k / 4 * 10) + inGroup[k % 4]) << k;
+    const TPageText::TWordPiece piece = text.PieceAt(0, k);
+    EXPECT_LE(piece.Char, uint32_t(k));
+    EXPECT_LE(piece.Bytes, 2048u);
+    EXPECT_GT(piece.Byte + piece.Bytes, text.ByteInWord(0, k)) << k;
+  }
+  EXPECT_EQ(text.Slice({0, 2998}, {0, 3000}), "\xE2\x82\xAC\xF0\x90\x8C\xB0");
+  EXPECT_LE(measurer.Longest, 2048u);
 }
 
 // A right-to-left word starts at its right edge: its boundaries and hit tests run leftwards.
