@@ -7,7 +7,8 @@
 // is loaded, formatted, its widgets placed and painted, loaded again and destroyed. A conversion
 // or a cast is "Parser Exception [TAG]"; any other exception, a crash, a hang, a blow-up or a
 // placed widget outside the page bounds is a find, and so is any file the page makes the process
-// open (OpenWatch.h): the form allows the page no folder.
+// open (OpenWatch.h): the form allows the page no folder. QTPROPS_ALLOW_FILES names one it
+// allows instead, so that a page may make Qt open a file there and the watch be seen to stop it.
 #include <QApplication>
 #include <QImage>
 #include <cstddef>
@@ -110,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Quire::SetPageMeasurer(form.View(), &fixed);
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.SetClientSize(120, 90);
+    if (const char* allowed = std::getenv("QTPROPS_ALLOW_FILES"))
+      form.View().SetResourceFolders({QString::fromLocal8Bit(allowed)});
     form.show();
     Load(form, page);
     CheckPlaced(form);

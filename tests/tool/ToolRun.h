@@ -79,9 +79,10 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Runs the tool with `args`; standard output and error are captured through files in `dir`.
-inline TToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                           const TRunLimits& limits = {}) {
+// Starts the tool with `args`, its standard output and error going to stdout.txt and
+// stderr.txt in `dir`; the caller waits for it.
+inline pid_t StartTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                       const TRunLimits& limits = {}) {
   const auto outPath = dir / "stdout.txt";
   const auto errPath = dir / "stderr.txt";
   const std::string tool = ToolPath();
@@ -90,7 +91,6 @@ inline TToolResult RunTool(const std::vector<std::string>& args, const std::file
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  TToolResult result;
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -113,13 +113,21 @@ inline TToolResult RunTool(const std::vector<std::string>& args, const std::file
     ::execv(tool.c_str(), argv.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+// Runs the tool with `args`; standard output and error are captured through files in `dir`.
+inline TToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                           const TRunLimits& limits = {}) {
+  TToolResult result;
+  const pid_t pid = StartTool(args, dir, limits);
   int status = 0;
   if (pid > 0 && ::waitpid(pid, &status, 0) == pid) {
     if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
   }
-  result.Out = ReadBytes(outPath);
-  result.Err = ReadBytes(errPath);
+  result.Out = ReadBytes(dir / "stdout.txt");
+  result.Err = ReadBytes(dir / "stderr.txt");
   return result;
 }
 

@@ -3,6 +3,8 @@
 // (speed belongs to the benchmarks). Then the files the tool writes: never the page itself, never
 // a picture reported as written when it is not, names taken as the bytes given.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -339,6 +341,44 @@ TEST_F(OutputFiles, AFailedWriteKeepsTheOldPicture) {
   for (const auto& entry : std::filesystem::directory_iterator(Dir))
     files += entry.path().filename().string().find(".tmp") != std::string::npos;
   EXPECT_EQ(files, 0);
+}
+
+// An interrupt or a termination while the PDF is written leaves neither it nor the hidden file
+// it is written to: the signal is sent the moment that file appears. A run whose write ended
+// before the signal came (the PDF is there) says nothing and is tried again.
+TEST_F(OutputFiles, ASignalDuringTheWriteLeavesNoHiddenFile) {
+  WriteBytes(Page(), Repeat(40000, [](int i) {
+               return "<FONT SIZE=" + std::to_string(i % 7 + 1) + ">w" + std::to_string(i) + "</FONT> ";
+             }));
+  const auto folder = Dir / "out";
+  std::filesystem::create_directories(folder);
+  const auto pdf = folder / "page.pdf";
+  for (const int signal : {SIGINT, SIGTERM}) {
+    bool duringTheWrite = false;
+    for (int attempt = 0; attempt < 5 && !duringTheWrite; ++attempt) {
+      const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+      const pid_t pid = StartTool({"render", Page().string(), "-o", pdf.string()}, Dir, Bounded);
+      ASSERT_GT(pid, 0);
+      bool created = false;
+      for (pollfd p{watch, POLLIN, 0}; !created && ::poll(&p, 1, 120000) > 0;) {
+        alignas(inotify_event) char events[4096];
+        created = ::read(watch, events, sizeof events) > 0;
+      }
+      ::kill(pid, signal);
+      ::close(watch);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(created) << ReadBytes(Dir / "stderr.txt");
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+      duringTheWrite = !std::filesystem::exists(pdf);
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path(), pdf) << "left behind after signal " << signal;
+      std::filesystem::remove(pdf);
+    }
+    EXPECT_TRUE(duringTheWrite) << "signal " << signal << " never came during the write";
+  }
 }
 
 TEST_F(OutputFiles, ALinkedPictureIsReplacedThroughTheLink) {
