@@ -181,14 +181,20 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Pl
     Painter.drawText(QPoint(x, baseline), FromPage(text, encoding));
     return;
   }
-  // Pieces laid end to end as the measurer measures them; only those that reach the clip are drawn.
-  int64_t px = x;
-  for (size_t pos = 0, length = 0; pos < text.size() && px < Clip.Right; pos += length) {
-    length = Platform::TextPiece(text, pos, TextPieceBytes, encoding);
-    const std::string_view piece = text.substr(pos, length);
-    const int32_t advance = PieceAdvance(piece, font);
-    if (px + advance > Clip.Left) Painter.drawText(QPoint(int(px), baseline), FromPage(piece, encoding));
-    px += advance;
+  // Pieces laid end to end as the measurer measures them; only those that reach the clip are
+  // drawn, from the last that starts left of it on.
+  int64_t all = 0;
+  const std::vector<TQtTextMeasurer::TPieceStart>& pieces = QtTextMeasurer().PiecesOf(text, font, all);
+  const auto reaching = std::partition_point(pieces.begin(), pieces.end(),
+                                             [&](const auto& p) { return int64_t(x) + p.X <= Clip.Left; });
+  for (auto it = reaching == pieces.begin() ? reaching : reaching - 1; it != pieces.end(); ++it) {
+    const int64_t px = int64_t(x) + it->X;
+    if (px >= Clip.Right) break;
+    const auto next = it + 1;
+    const int64_t end = next == pieces.end() ? all : next->X;
+    const size_t stop = next == pieces.end() ? text.size() : next->Byte;
+    const std::string_view piece = text.substr(it->Byte, stop - it->Byte);
+    if (int64_t(x) + end > Clip.Left) Painter.drawText(QPoint(int(px), baseline), FromPage(piece, encoding));
   }
 }
 

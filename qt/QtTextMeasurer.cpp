@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -30,6 +31,15 @@ bool HasNonAscii(std::string_view text) {
 }
 
 }  // namespace
+
+// A text of more than a piece, measured once: a page's long word is painted again and again.
+struct TQtTextMeasurer::TLongText {
+  uint64_t Hash = 0;
+  size_t Size = 0;
+  int64_t Advance = 0;  // the pieces' sum, before it is held to 32 bits
+  TPackedRows Rows = 0;
+  std::vector<TPieceStart> Pieces;
+};
 
 // What the measurer knows of one font. It holds the font's entry, so the entry's address keys
 // no other font while this lives.
@@ -65,7 +75,9 @@ struct TQtTextMeasurer::TFontMeasures {
     qreal Ascent, Descent, Leading;
   };
   std::unordered_map<char32_t, TLine> Fallbacks;
-  QFontMetricsF Own;  // the face's own line, for words it draws part of
+  QFontMetricsF Own;              // the face's own line, for words it draws part of
+  std::array<TLongText, 4> Long;  // replaced in turn
+  size_t NextLong = 0;
 };
 
 // The line Qt's text layout (and so QTextDocument) makes of `piece` takes the largest ascent,
@@ -162,6 +174,7 @@ TQtTextMeasurer::TPackedRows TQtTextMeasurer::RowsOf(std::string_view text, cons
     const int32_t* kept = measures.Rows.Find(text, hash, ignored);
     return kept ? *kept : 0;
   }
+  if (text.size() > TextPieceBytes) return LongTextOf(text, font, measures).Rows;
   int32_t above = 0, below = 0;
   for (size_t pos = 0, piece = 0; pos < text.size(); pos += piece) {
     piece = Platform::CharacterPiece(text, pos, TextPieceBytes, Platform::teUtf8);
@@ -199,6 +212,10 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   }
   // Qt shapes a text whole: a text of megabytes would take seconds, hundreds of megabytes and
   // overflow its int width. Long texts are measured piece by piece and the sum is held to 32 bits.
+  if (!onePiece) {
+    const TLongText& measured = LongTextOf(text, font, measures);
+    return {int32_t(std::clamp<int64_t>(measured.Advance, 0, INT32_MAX)), grown(measured.Rows)};
+  }
   int64_t width = 0;
   for (size_t pos = 0, piece = 0; pos < text.size(); pos += piece) {
     piece = Platform::TextPiece(text, pos, TextPieceBytes, encoding);
@@ -217,6 +234,49 @@ Platform::TPoint TQtTextMeasurer::TextExtent(std::string_view text, const Platfo
   const TPackedRows rows = above << 16 | below;
   if (rows != 0) measures.Rows.Young.Add(text, hash, rows);
   return {held, grown(rows)};
+}
+
+const TQtTextMeasurer::TLongText& TQtTextMeasurer::LongTextOf(std::string_view text,
+                                                              const Platform::TFont& font,
+                                                              TFontMeasures& measures) {
+  // Known by its bytes' hash and length: the same word of another page is the same text.
+  const uint64_t hash = WordHash(text);
+  for (const TLongText& known : measures.Long)
+    if (known.Size == text.size() && known.Hash == hash && !known.Pieces.empty()) return known;
+  TLongText& made = measures.Long[measures.NextLong++ % measures.Long.size()];
+  made.Pieces.clear();
+  made.Size = 0;  // unknown until made whole
+  const Platform::TTextEncoding encoding = font.GetEncoding();
+  TPairWidths* table = measures.Table(encoding, Proofs);
+  int64_t width = 0;
+  made.Pieces.reserve(text.size() / TextPieceBytes + 1);
+  for (size_t pos = 0, piece = 0; pos < text.size(); pos += piece) {
+    piece = Platform::TextPiece(text, pos, TextPieceBytes, encoding);
+    const std::string_view part = text.substr(pos, piece);
+    made.Pieces.push_back({pos, width});
+    int32_t tabled;
+    width += table && table->Width(part, tabled) ? tabled : PieceAdvance(part, font);
+  }
+  if (!measures.Pairs) ++measures.Shaped;
+  int32_t above = 0, below = 0;
+  if (encoding == Platform::teUtf8 && HasNonAscii(text))
+    for (size_t pos = 0, piece = 0; pos < text.size(); pos += piece) {
+      piece = Platform::CharacterPiece(text, pos, TextPieceBytes, Platform::teUtf8);
+      GrowRows(text.substr(pos, piece), measures, above, below);
+    }
+  made.Rows = above << 16 | below;
+  made.Advance = width;
+  made.Hash = hash;
+  made.Size = text.size();
+  return made;
+}
+
+const std::vector<TQtTextMeasurer::TPieceStart>& TQtTextMeasurer::PiecesOf(std::string_view text,
+                                                                           const Platform::TFont& font,
+                                                                           int64_t& advance) {
+  const TLongText& measured = LongTextOf(text, font, MeasuresOf(EntryOf(font)));
+  advance = measured.Advance;
+  return measured.Pieces;
 }
 
 TQtTextMeasurer& QtTextMeasurer() {

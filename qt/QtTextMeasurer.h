@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Font.h"
 #include "platform/TextMeasure.h"
@@ -40,6 +41,16 @@ class TQtTextMeasurer final : public Platform::TTextMeasurer {
   // The rows a fallback face adds above the font's ascent in `text`: the baseline lies that much
   // lower in the text's box than the font's ascent.
   int32_t RaisedAscent(std::string_view text, const Platform::TFont& font);
+  // Where each piece of a text longer than a piece starts (byte, advance before it), and the
+  // advance of all of it: a long word drawn in part draws only the pieces that reach the area.
+  // The last few long texts of each font are kept, so that painting one again measures nothing;
+  // valid until the next question to the measurer.
+  struct TPieceStart {
+    size_t Byte;
+    int64_t X;
+  };
+  const std::vector<TPieceStart>& PiecesOf(std::string_view text, const Platform::TFont& font,
+                                           int64_t& advance);
 
  private:
   struct TFontMeasures;
@@ -50,6 +61,8 @@ class TQtTextMeasurer final : public Platform::TTextMeasurer {
   void GrowRows(std::string_view piece, TFontMeasures& measures, int32_t& above, int32_t& below);
   TPackedRows RowsOf(std::string_view text, const Platform::TFont& font, TFontMeasures& measures,
                      uint64_t hash);
+  struct TLongText;
+  const TLongText& LongTextOf(std::string_view text, const Platform::TFont& font, TFontMeasures& measures);
 
   std::unordered_map<const TQtFontEntry*, std::unique_ptr<TFontMeasures>> Fonts;
   // Each face's proof, shared by its sizes and styles: reading its tables takes a millisecond.
