@@ -162,6 +162,34 @@ TEST(QtTextMeasurer, LongTextsAreMeasuredInPiecesWithoutOverflow) {
   EXPECT_EQ(measurer.TextExtent(huge, font).x, INT32_MAX);
 }
 
+// Long texts are kept once measured, known by their bytes: texts of one length and other letters
+// (the last byte apart), in turn and again, each keep their own width and pieces.
+TEST(QtTextMeasurer, KeptLongTextsAreKnownByTheirBytes) {
+  QuireQt::TQtTextMeasurer measurer;
+  const Platform::TFont font;
+  const QFontMetrics metrics(QFont("Arial", 10));
+  const size_t size = QuireQt::TextPieceBytes * 3 + 5;
+  std::vector<std::string> texts;
+  for (const char c : {'i', 'm', 'W', 'l', 'x', 'o'}) texts.emplace_back(size, c);  // more than are kept
+  texts.push_back(texts[0]);
+  texts.back().back() = 'W';
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& text : texts) {
+      int64_t expected = 0;
+      for (size_t pos = 0; pos < size; pos += QuireQt::TextPieceBytes)
+        expected +=
+            metrics.horizontalAdvance(QString::fromLatin1(text.substr(pos, QuireQt::TextPieceBytes).c_str()));
+      EXPECT_EQ(measurer.TextExtent(text, font).x, expected) << text[0] << text.back() << round;
+      int64_t advance = 0;
+      const auto& pieces = measurer.PiecesOf(text, font, advance);
+      EXPECT_EQ(advance, expected);
+      ASSERT_EQ(pieces.size(), 4u);
+      EXPECT_EQ(pieces[3].Byte, 3 * QuireQt::TextPieceBytes);
+      EXPECT_EQ(pieces[1].X,
+                metrics.horizontalAdvance(QString(qsizetype(QuireQt::TextPieceBytes), QChar(text[0]))));
+    }
+}
+
 // Every word of the tour (tags and all, as bytes: any byte string is a word), in both encodings
 // and several fonts, then the same after as many words never seen before as the newer generation
 // holds (half the bound of 2^18), which push the tour's words into the older one: each kept width
