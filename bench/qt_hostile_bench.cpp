@@ -168,6 +168,43 @@ void BM_LongWordDoubleClick(benchmark::State& state) {
   QCoreApplication::removePostedEvents(nullptr);
 }
 
+// 8 MiB of one tag, on the demo form as the tool shows it: loaded and its client area painted
+// (as `vellum render` to a picture), or printed into a PDF held in memory (as to a PDF).
+const char* const DenseTags[] = {"<TD>x", "<HR>",          "<BR>", "<P>",
+                                 "<TR>",  "<FONT SIZE=7>", "<B>",  "<COMPONENT NAME=EDIT1></COMPONENT>"};
+
+std::string Dense(int64_t tag) {
+  const std::string unit = DenseTags[tag];
+  std::string page;
+  page.reserve(8 << 20);
+  while (page.size() + unit.size() <= (8 << 20)) page += unit;
+  return page;
+}
+
+void BM_TagDensePaint(benchmark::State& state) {
+  state.SetLabel(DenseTags[state.range(0)]);
+  LoadAndPaint(state, Dense(state.range(0)));
+}
+
+void BM_TagDensePrint(benchmark::State& state) {
+  state.SetLabel(DenseTags[state.range(0)]);
+  const std::string page = Dense(state.range(0));
+  for (auto _ : state) {
+    VellumTool::TDemoForm form;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.SetClientSize(640, 480);
+    form.show();
+    form.LoadPage(page);
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    benchmark::DoNotOptimize(form.View().print(&writer));
+    state.counters["pdfMB"] = double(pdf.size()) / (1 << 20);
+    QCoreApplication::removePostedEvents(nullptr);
+  }
+}
+
 BENCHMARK(BM_HugeButton)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeCombo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TallestButton)->Unit(benchmark::kMillisecond);
@@ -178,6 +215,8 @@ BENCHMARK(BM_SharedName)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_PrintLargestWidgets)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintLargestButtons)->Arg(4)->Arg(25)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintLargestDistinctButtons)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TagDensePaint)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TagDensePrint)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LongWordPress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongWordDragMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongWordDoubleClick)->Unit(benchmark::kMillisecond);
