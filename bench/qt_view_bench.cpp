@@ -77,16 +77,17 @@ std::unique_ptr<Platform::TMemoryStream> StreamOf(const std::string& text) {
   return stream;
 }
 
-// A view on a form whose client area is w x h.
+// A view on a form whose client area is w x h, shown or not.
+enum class TShown : bool { No, Yes };
 struct TBenchView {
-  TBenchView(int w, int h, bool show) {
+  TBenchView(int w, int h, TShown shown) {
     form.resize(w + 50, h + 50);
     view = new Quire::THTMLScrollView(&form);
     view->setObjectName("view");
     view->setFont(QFont("Arial", 10));
     ext = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
     view->setGeometry(0, 0, w + ext, h + ext);
-    if (show) {
+    if (shown == TShown::Yes) {
       form.show();
       QApplication::processEvents();
     }
@@ -98,7 +99,7 @@ struct TBenchView {
 
 void BM_LoadAndFormat(benchmark::State& state) {
   const std::string& page = Page(size_t(state.range(0)) * 1024);
-  TBenchView bench(800, 600, false);
+  TBenchView bench(800, 600, TShown::No);
   for (auto _ : state) {
     bench.view->LoadFromStream(StreamOf(page));
     benchmark::DoNotOptimize(Quire::PageRootOf(*bench.view));
@@ -109,7 +110,7 @@ void BM_LoadAndFormat(benchmark::State& state) {
 BENCHMARK(BM_LoadAndFormat)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 void BM_ReformatAfterResize(benchmark::State& state) {
-  TBenchView bench(800, 600, true);
+  TBenchView bench(800, 600, TShown::Yes);
   bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
   int width = 800;
   for (auto _ : state) {
@@ -121,7 +122,7 @@ void BM_ReformatAfterResize(benchmark::State& state) {
 BENCHMARK(BM_ReformatAfterResize)->Unit(benchmark::kMillisecond);
 
 void BM_PaintMiddleOfLargePage(benchmark::State& state) {
-  TBenchView bench(800, 600, true);
+  TBenchView bench(800, 600, TShown::Yes);
   bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
   bench.view->SetVPos(bench.view->GetVScrollMax() / 2);
   QApplication::processEvents();
@@ -132,7 +133,7 @@ BENCHMARK(BM_PaintMiddleOfLargePage)->Unit(benchmark::kMillisecond);
 // Selecting every word of the freshly loaded 1 MB page (the first selection reads the page's
 // text) and putting it on the clipboard as plain text and mark-up; compare with the load.
 void BM_SelectAllAndCopy(benchmark::State& state) {
-  TBenchView bench(800, 600, false);
+  TBenchView bench(800, 600, TShown::No);
   for (auto _ : state) {
     state.PauseTiming();
     bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
@@ -146,7 +147,7 @@ BENCHMARK(BM_SelectAllAndCopy)->Unit(benchmark::kMillisecond);
 
 // The parts: reading the page's text (0), the plain text (1), the mark-up (2), the copy (3).
 void BM_SelectionParts(benchmark::State& state) {
-  TBenchView bench(800, 600, false);
+  TBenchView bench(800, 600, TShown::No);
   bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
   for (auto _ : state) {
     if (state.range(0) == 0) {
@@ -168,7 +169,7 @@ BENCHMARK(BM_SelectionParts)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kM
 
 // The paint of BM_PaintMiddleOfLargePage with every word selected.
 void BM_PaintMiddleWithSelection(benchmark::State& state) {
-  TBenchView bench(800, 600, true);
+  TBenchView bench(800, 600, TShown::Yes);
   bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
   bench.view->SetVPos(bench.view->GetVScrollMax() / 2);
   bench.view->selectAll();
@@ -178,7 +179,7 @@ void BM_PaintMiddleWithSelection(benchmark::State& state) {
 BENCHMARK(BM_PaintMiddleWithSelection)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollOneStep(benchmark::State& state) {
-  TBenchView bench(800, 600, true);
+  TBenchView bench(800, 600, TShown::Yes);
   bench.view->LoadFromStream(StreamOf(Page(1024 * 1024)));
   const int32_t middle = bench.view->GetVScrollMax() / 2;
   bench.view->SetVPos(middle);

@@ -22,32 +22,41 @@ uint32_t Next(uint32_t& seed) {
   return (seed >> 16) & 0x7FFF;
 }
 
-// About 1 MB of sentences of 6 to 20 words with commas and full stops, in paragraphs with bold
-// runs, as UTF-8.
-std::string MakeLatinProse() {
-  static const char* const words[] = {
-      "élève", "café",   "über",  "Straße", "déjà",  "naïve",  "garçon",  "Müller",   "été",    "fenêtre",
-      "lorem", "ipsum",  "dolor", "sit",    "amet",  "sed",    "tempor",  "labore",   "magna",  "aliqua",
-      "et",    "ut",     "enim",  "ad",     "minim", "quis",   "nostrud", "ex",       "ea",     "commodo",
-      "the",   "garden", "river", "window", "house", "letter", "morning", "question", "answer", "road"};
+// About 1 MB of sentences in paragraphs with bold runs, as UTF-8: the words of a script, the
+// separators and punctuation it writes, and how long its sentences run.
+struct TProse {
+  const char* const* Words;
+  size_t WordCount;
+  uint32_t Seed;
+  int Sentences;  // per paragraph
+  int MinWords;   // per sentence, and up to MinWords + WordSpread - 1
+  int WordSpread;
+  uint32_t BoldEvery;  // one word in about so many is bold
+  uint32_t CommaEvery;
+  const char* Comma;
+  const char* Space;  // between words without a comma
+  const char* FullStop;
+};
+
+std::string MakeProse(const TProse& p) {
   std::string page;
-  uint32_t seed = 4242;
+  uint32_t seed = p.Seed;
   while (page.size() < (size_t(1) << 20)) {
     page += "<P>";
-    for (int sentence = 0; sentence < 5; ++sentence) {
-      const int count = 6 + int(Next(seed) % 15);
+    for (int sentence = 0; sentence < p.Sentences; ++sentence) {
+      const int count = p.MinWords + int(Next(seed) % uint32_t(p.WordSpread));
       for (int w = 0; w < count; ++w) {
         const uint32_t r = Next(seed);
-        const bool bold = r % 31 == 0;
+        const bool bold = r % p.BoldEvery == 0;
         if (bold) page += "<B>";
-        page += words[r % std::size(words)];
+        page += p.Words[r % p.WordCount];
         if (bold) page += "</B>";
         if (w + 1 == count)
-          page += ". ";
-        else if (r % 7 == 0)
-          page += ", ";
+          page += p.FullStop;
+        else if (r % p.CommaEvery == 0)
+          page += p.Comma;
         else
-          page += ' ';
+          page += p.Space;
       }
       if (sentence == 2) page += "\r\n";
     }
@@ -56,34 +65,22 @@ std::string MakeLatinProse() {
   return page;
 }
 
-// About 1 MB of Chinese sentences: phrases of two to four characters joined without spaces,
-// commas and full stops between them, in paragraphs with bold runs.
+// Accented European words between spaces.
+std::string MakeLatinProse() {
+  static const char* const words[] = {
+      "élève", "café",   "über",  "Straße", "déjà",  "naïve",  "garçon",  "Müller",   "été",    "fenêtre",
+      "lorem", "ipsum",  "dolor", "sit",    "amet",  "sed",    "tempor",  "labore",   "magna",  "aliqua",
+      "et",    "ut",     "enim",  "ad",     "minim", "quis",   "nostrud", "ex",       "ea",     "commodo",
+      "the",   "garden", "river", "window", "house", "letter", "morning", "question", "answer", "road"};
+  return MakeProse({words, std::size(words), 4242, 5, 6, 15, 31, 7, ", ", " ", ". "});
+}
+
+// Chinese phrases of two to four characters joined without spaces.
 std::string MakeChineseProse() {
   static const char* const phrases[] = {"我们", "今天", "学习", "中文", "这个", "城市",   "非常", "美丽",
                                         "朋友", "喜欢", "读书", "因为", "书里", "有很多", "知识", "时间",
                                         "过得", "很快", "大家", "一起", "工作", "生活",   "天气", "很好"};
-  std::string page;
-  uint32_t seed = 2424;
-  while (page.size() < (size_t(1) << 20)) {
-    page += "<P>";
-    for (int sentence = 0; sentence < 6; ++sentence) {
-      const int count = 4 + int(Next(seed) % 8);
-      for (int w = 0; w < count; ++w) {
-        const uint32_t r = Next(seed);
-        const bool bold = r % 37 == 0;
-        if (bold) page += "<B>";
-        page += phrases[r % std::size(phrases)];
-        if (bold) page += "</B>";
-        if (w + 1 == count)
-          page += "。";
-        else if (r % 5 == 0)
-          page += "，";
-      }
-      if (sentence == 2) page += "\r\n";
-    }
-    page += "</P>\r\n";
-  }
-  return page;
+  return MakeProse({phrases, std::size(phrases), 2424, 6, 4, 8, 37, 5, "，", "", "。"});
 }
 
 const std::string& Page(int which) {

@@ -193,11 +193,12 @@ void THTMLParser::RaiseTagError(const THTMLTag& item) {
   std::throw_with_nested(std::move(error));
 }
 
-void THTMLParser::ProcessPending(bool asTag) {
+void THTMLParser::ProcessPending(TPendingItem kind) {
   std::string text = std::move(Pending);
   Pending.clear();
   if (Parser::Trim(text).empty()) return;
-  std::unique_ptr<THTMLTag> item = asTag ? THTMLTag::CreateTag(text, Encoding) : THTMLTag::Create(text);
+  std::unique_ptr<THTMLTag> item =
+      kind == TPendingItem::Tag ? THTMLTag::CreateTag(text, Encoding) : THTMLTag::Create(text);
   ProcessTag(*item);
 }
 
@@ -231,20 +232,20 @@ void THTMLParser::Write(std::string_view text, bool flush) {
       Pending.append(text.data() + start, i - start);
       start = i + 1;
       InTag = true;
-      ProcessPending(false);
+      ProcessPending(TPendingItem::Text);
     } else if (InTag && c == '>') {
       Pending.append(text.data() + start, i - start);
       start = i + 1;
       InTag = false;
-      ProcessPending(true);
+      ProcessPending(TPendingItem::Tag);
     }
   }
   Pending.append(text.data() + start, text.size() - start);
   if (flush) {
     // What is left becomes the item it was being collected as; a second flush finds nothing.
-    const bool asTag = InTag;
+    const TPendingItem kind = InTag ? TPendingItem::Tag : TPendingItem::Text;
     InTag = false;
-    ProcessPending(asTag);
+    ProcessPending(kind);
     FinishPage();
   }
 }

@@ -156,7 +156,8 @@ class THTMLParser {
 
   static const THTMLTagTable* FindTagRow(std::string_view name);
   void AddTextRuns(std::string_view text);
-  void ProcessPending(bool asTag);
+  enum class TPendingItem : bool { Text, Tag };
+  void ProcessPending(TPendingItem kind);
   [[noreturn]] void RaiseTagError(const Parser::THTMLTag& item);
   void PlainTextOnOwnBackground();
   // The state's plain text turns black: its text stands on a background the page gives.

@@ -71,8 +71,12 @@ mode_t ModeOf(int flags, va_list args) {
 
 }  // namespace
 
-void WatchOpens(bool on) {
-  Watching.store(on);
+TOpenWatch::TOpenWatch() {
+  Watching.store(true);
+}
+
+TOpenWatch::~TOpenWatch() {
+  Watching.store(false);
 }
 
 extern "C" {

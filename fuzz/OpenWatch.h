@@ -1,5 +1,11 @@
-// While on, the process aborts on opening a file outside Qt's own libraries, fonts and
+// While one lives, the process aborts on opening a file outside Qt's own libraries, fonts and
 // configuration (OpenWatch.cpp).
 #pragma once
 
-void WatchOpens(bool on);
+class TOpenWatch {
+ public:
+  TOpenWatch();
+  ~TOpenWatch();
+  TOpenWatch(const TOpenWatch&) = delete;
+  TOpenWatch& operator=(const TOpenWatch&) = delete;
+};

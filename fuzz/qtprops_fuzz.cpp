@@ -104,8 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   StartQt();
   const std::string page = PageOf(std::string_view(reinterpret_cast<const char*>(data), size));
-  WatchOpens(true);
   {
+    const TOpenWatch watch;
     VellumTool::TDemoForm form;
     static Platform::TFixedMetrics fixed;
     Quire::SetPageMeasurer(form.View(), &fixed);
@@ -125,6 +125,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckPlaced(form);
     QCoreApplication::removePostedEvents(nullptr);
   }
-  WatchOpens(false);
   return 0;
 }

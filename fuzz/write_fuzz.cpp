@@ -80,7 +80,11 @@ void LayOut(Quire::TPage& page) {
   }
 }
 
-void Build(TPage& page, std::string_view text, const uint8_t* lengths, size_t count, bool separateFlush) {
+// The flush with the last slice, or a write of its own after it.
+enum class TFlush : bool { WithLast, Separate };
+
+void Build(TPage& page, std::string_view text, const uint8_t* lengths, size_t count, TFlush flush) {
+  const bool separateFlush = flush == TFlush::Separate;
   Quire::THTMLParser builder(page.View);
   try {
     if (count == 0) {
@@ -107,7 +111,7 @@ void Build(TPage& page, std::string_view text, const uint8_t* lengths, size_t co
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 1 << 20) return 0;
   const size_t count = std::min<size_t>(size_t(data[0] & 7) + 1, size - 1);
-  const bool separateFlush = (data[0] & 8) != 0;
+  const TFlush flush = (data[0] & 8) != 0 ? TFlush::Separate : TFlush::WithLast;
   const uint8_t* lengths = data + 1;
   const std::string_view text(reinterpret_cast<const char*>(data + 1 + count), size - 1 - count);
   // A slice length of 0 everywhere would never move on.
@@ -115,8 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < count; ++i) moves |= lengths[i] != 0;
 
   TPage sliced, whole;
-  Build(sliced, text, lengths, moves ? count : 0, separateFlush);
-  Build(whole, text, nullptr, 0, false);
+  Build(sliced, text, lengths, moves ? count : 0, flush);
+  Build(whole, text, nullptr, 0, TFlush::WithLast);
   Check(sliced.Error == whole.Error);
   if (!whole.Error.empty()) Check(whole.Error.rfind("Parser Exception [", 0) == 0);
 

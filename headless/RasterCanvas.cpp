@@ -18,11 +18,6 @@ TColor TRasterCanvas::Pixel(int32_t x, int32_t y) const {
   return FPixels[size_t(y) * size_t(FWidth) + size_t(x)];
 }
 
-void TRasterCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
-  if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
-  FPixels[size_t(y) * size_t(FWidth) + size_t(x)] = color & 0xFFFFFF;
-}
-
 void TRasterCanvas::Fill(int64_t left, int64_t top, int64_t right, int64_t bottom, TColor color) {
   left = std::max<int64_t>(left, 0);
   top = std::max<int64_t>(top, 0);

@@ -19,7 +19,6 @@ class TRasterCanvas final : public Platform::TCanvas {
   int32_t Height() const { return FHeight; }
   // The colour at (x, y); 0xFFFFFFFF outside the image.
   Platform::TColor Pixel(int32_t x, int32_t y) const;
-  void SetPixel(int32_t x, int32_t y, Platform::TColor color);
   const std::vector<Platform::TColor>& Pixels() const { return FPixels; }
 
   void FillRect(const Platform::TRect& rect) override;

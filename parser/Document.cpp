@@ -37,11 +37,13 @@ THTMLTag& TParsedHTML::ItemAt(int32_t index) const {
 
 // A new item at the end of the last block, counted at once: callers fill it in without
 // anything that could fail.
-THTMLTag& TParsedHTML::NewItem(bool script) {
+template <class TItem>
+THTMLTag& TParsedHTML::NewItem() {
+  static_assert(sizeof(TItem) == sizeof(THTMLTag));
   if (size_t(Count) % ItemsPerBlock == 0 && size_t(Count) / ItemsPerBlock == Blocks.size())
     Blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(sizeof(THTMLTag) * ItemsPerBlock));
   std::byte* place = Blocks.back().get() + size_t(Count) % ItemsPerBlock * sizeof(THTMLTag);
-  THTMLTag* item = script ? new (place) THTMLScript() : new (place) THTMLTag();
+  THTMLTag* item = new (place) TItem();
   ++Count;
   return *item;
 }
@@ -50,24 +52,24 @@ void TParsedHTML::AddText(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return;
   const std::string* text = Store->String(s);
-  NewItem(false).SetText(text);
+  NewItem<THTMLTag>().SetText(text);
 }
 
 void TParsedHTML::AddTextView(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return;
   if (Internal::TDocumentStore::Shares(s.size())) {
-    NewItem(false).SetText(Store->String(s));
+    NewItem<THTMLTag>().SetText(Store->String(s));
     return;
   }
-  NewItem(false).SetTextView(Store->View(s));
+  NewItem<THTMLTag>().SetTextView(Store->View(s));
 }
 
 THTMLTag* TParsedHTML::AddTag(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return nullptr;
   const THTMLParams* params = Store->Tag(s, AttributeTexts, Encoding);
-  THTMLTag& item = NewItem(false);
+  THTMLTag& item = NewItem<THTMLTag>();
   item.SetTag(params);
   return &item;
 }
@@ -76,7 +78,7 @@ void TParsedHTML::AddScript(std::string_view s) {
   s = Trim(s);
   if (s.empty()) return;
   const std::string* text = Store->String(s);
-  NewItem(true).SetText(text);
+  NewItem<THTMLScript>().SetText(text);
 }
 
 void TParsedHTML::DropSharing() {

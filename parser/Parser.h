@@ -188,7 +188,8 @@ class TParsedHTML {
   void SetEncoding(Platform::TTextEncoding encoding) { Encoding = encoding; }
 
  private:
-  THTMLTag& NewItem(bool script);
+  template <class TItem>
+  THTMLTag& NewItem();
   THTMLTag& ItemAt(int32_t index) const;
   // Items hold no resources of their own, so the blocks are released without visiting them.
   std::vector<std::unique_ptr<std::byte[]>> Blocks;

@@ -27,9 +27,6 @@ inline int32_t RoundHalfEven(double x) {
 inline constexpr int32_t SatAdd(int32_t a, int32_t b) {
   return ClampToInt32(int64_t(a) + b);
 }
-inline constexpr int32_t SatSub(int32_t a, int32_t b) {
-  return ClampToInt32(int64_t(a) - b);
-}
 
 // Pixel values from mark-up are held to this where they enter the layout, so that no sum of a
 // few of them can leave 32 bits.

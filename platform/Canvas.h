@@ -20,7 +20,6 @@ class TCanvas {
 
   TColor GetBrushColor() const { return BrushColor; }
   void SetBrushColor(TColor color) { BrushColor = color & 0xFFFFFF; }
-  TColor GetPenColor() const { return PenColor; }
   void SetPenColor(TColor color) { PenColor = color & 0xFFFFFF; }
   TPoint GetPenPos() const { return PenPos; }
   void MoveTo(int32_t x, int32_t y) { PenPos = {x, y}; }

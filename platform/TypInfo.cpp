@@ -153,9 +153,8 @@ int SetElementCount(const TTypeInfo& setType) {
   return elem->EnumNames.size() > 32 ? 32 : int(elem->EnumNames.size());
 }
 
-std::string SetToText(const TTypeInfo& setType, int64_t mask, bool brackets) {
+std::string SetToText(const TTypeInfo& setType, int64_t mask) {
   std::string result;
-  if (brackets) result += '[';
   bool first = true;
   for (int i = 0; i < 32; ++i) {
     if (!((uint64_t(mask) >> i) & 1u)) continue;
@@ -163,7 +162,6 @@ std::string SetToText(const TTypeInfo& setType, int64_t mask, bool brackets) {
     first = false;
     result += GetEnumName(setType.Data.CompType, i);
   }
-  if (brackets) result += ']';
   return result;
 }
 
@@ -177,8 +175,7 @@ Variant OrdinalToVariant(const TTypeInfo& type, int64_t ordinal, bool preferStri
       if (&type == &TypeInfoBoolean()) return Variant::FromBoolean(ordinal != 0);
       return Variant::FromInteger(ordinal);
     case TTypeKind::tkSet:
-      return preferStrings ? Variant::FromText(SetToText(type, ordinal, false))
-                           : Variant::FromInteger(ordinal);
+      return preferStrings ? Variant::FromText(SetToText(type, ordinal)) : Variant::FromInteger(ordinal);
     default:
       return Variant::FromInteger(ordinal);
   }

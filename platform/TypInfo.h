@@ -100,9 +100,9 @@ class EPropertyError : public Exception {
   using Exception::Exception;
 };
 
-// The names of a set's elements in ordinal order joined by "," (inside "[" "]" with brackets):
+// The names of a set's elements in ordinal order joined by ",":
 // what GetPropValue gives for a set with preferStrings. `setType` is the set's own type.
-std::string SetToText(const TTypeInfo& setType, int64_t mask, bool brackets);
+std::string SetToText(const TTypeInfo& setType, int64_t mask);
 // Element names of a set separated by ",", blanks (codes 0 to 32) around each allowed and empty
 // parts skipped, added to `mask` as bits. False at the first part that is not the name of an
 // element below `limit`; `mask` then holds the elements before it.

@@ -375,21 +375,21 @@ void TPageResources::CheckReference(const QString& reference) {
       const std::string name = NativeName(path);
       struct stat st;
       if (::stat(name.c_str(), &st) != 0 && ::lstat(name.c_str(), &st) != 0) continue;
-      CheckLocalPath(path, r, true);
+      CheckLocalPath(path, r, TExistence::Required);
       found = true;
     }
     if (!found) Refuse(r, "no such file");
     return;
   }
   // Another scheme: nothing Qt reads locally, unless the text itself names a file.
-  CheckLocalPath(r, r, false);
+  CheckLocalPath(r, r, TExistence::Optional);
 }
 
-void TPageResources::CheckLocalPath(const QString& path, const QString& reference, bool mustExist) {
+void TPageResources::CheckLocalPath(const QString& path, const QString& reference, TExistence existence) {
   const std::string name = NativeName(path);
   struct stat st;
   if (::lstat(name.c_str(), &st) != 0) {
-    if (mustExist) Refuse(reference, "no such file");
+    if (existence == TExistence::Required) Refuse(reference, "no such file");
     return;
   }
   const std::string canonical = Canonical(name);

@@ -41,7 +41,8 @@ class TPageResources {
   void CheckText(const QString& text);
   void CheckReference(const QString& reference);
   void CheckDataImage(const QString& reference);
-  void CheckLocalPath(const QString& path, const QString& reference, bool mustExist);
+  enum class TExistence : bool { Optional, Required };
+  void CheckLocalPath(const QString& path, const QString& reference, TExistence existence);
   void CheckFolder(const QString& path);
   [[noreturn]] void Refuse(const QString& reference, const char* why) const;
 

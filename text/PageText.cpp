@@ -113,8 +113,9 @@ struct TTextBuilder : TVisitor {
   }
 };
 
-TPageText::TPageText(const THTMLGroup* root, bool withBoxes) : Root(root) {
+TPageText::TPageText(const THTMLGroup* root, TBoxes boxes) : Root(root) {
   if (!root) return;
+  const bool withBoxes = boxes == TBoxes::Read;
   TTextBuilder builder(*this, withBoxes);
   WalkPage(*root, builder);
   if (withBoxes) FinishGeometry();

@@ -58,9 +58,10 @@ class TPageText {
   TPageText() = default;
   // Reads the tree of `root` (null: an empty text) and the boxes of its current layout. The
   // page's encoding is the one its fonts carry.
-  // `withBoxes` false: the boxes are left empty until UpdateGeometry (what needs no layout, the
+  // With the boxes deferred they are left empty until UpdateGeometry (what needs no layout, the
   // text, its slices, mark-up and search, works without them).
-  explicit TPageText(const THTMLGroup* root, bool withBoxes = true);
+  enum class TBoxes : bool { Read, Deferred };
+  explicit TPageText(const THTMLGroup* root, TBoxes boxes = TBoxes::Read);
 
   // Reads the words' boxes again after a new layout of the same tree.
   void UpdateGeometry();

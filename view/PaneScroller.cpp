@@ -79,8 +79,9 @@ void TPaneScrollerPrivate::Init() {
   HBar = new QScrollBar(Qt::Horizontal, q);
   ViewportWidget = new TPaneViewport(q, this);
   for (QScrollBar* bar : {VBar, HBar}) {
-    const bool vertical = bar == VBar;
-    bar->setObjectName(vertical ? QStringLiteral("qt_vscrollbar") : QStringLiteral("qt_hscrollbar"));
+    const Qt::Orientation which = bar->orientation();
+    bar->setObjectName(which == Qt::Vertical ? QStringLiteral("qt_vscrollbar")
+                                             : QStringLiteral("qt_hscrollbar"));
     // Keys go to the scroller, never to a bar.
     bar->setFocusPolicy(Qt::NoFocus);
     // A drag reports sliderMoved only and the final position arrives on release as a value
@@ -88,13 +89,12 @@ void TPaneScrollerPrivate::Init() {
     bar->setTracking(false);
     bar->setRange(0, 0);
     // The page is never mirrored, so neither is the bar across it.
-    if (!vertical) bar->setLayoutDirection(Qt::LeftToRight);
+    if (which == Qt::Horizontal) bar->setLayoutDirection(Qt::LeftToRight);
     QObject::connect(bar, &QAbstractSlider::actionTriggered, q,
-                     [this, vertical](int a) { BarAction(vertical, a); });
-    QObject::connect(bar, &QAbstractSlider::sliderMoved, q,
-                     [this, vertical](int v) { BarMoved(vertical, v); });
+                     [this, which](int a) { BarAction(which, a); });
+    QObject::connect(bar, &QAbstractSlider::sliderMoved, q, [this, which](int v) { BarMoved(which, v); });
     QObject::connect(bar, &QAbstractSlider::valueChanged, q,
-                     [this, vertical](int v) { BarValueChanged(vertical, v); });
+                     [this, which](int v) { BarValueChanged(which, v); });
   }
 }
 
@@ -233,7 +233,8 @@ void TPaneScrollerPrivate::CreateWnd() {
   q->UpdateScrollBars(q->ClientWidth(), q->ClientHeight() / VStep);
 }
 
-void TPaneScrollerPrivate::MirrorBar(bool vertical) {
+void TPaneScrollerPrivate::MirrorBar(Qt::Orientation which) {
+  const bool vertical = which == Qt::Vertical;
   const TScrollInfo& info = vertical ? VInfo : HInfo;
   QScrollBar* bar = vertical ? VBar : HBar;
   MirroringBars = true;
@@ -251,9 +252,9 @@ void TPaneScrollerPrivate::MirrorBar(bool vertical) {
 
 // SetScrollInfo: a full update (range, page, position, keep disabled) or the position alone;
 // the window system's clamping rules.
-void TPaneScrollerPrivate::SetBarInfo(bool vertical, const TScrollInfo* full, bool posOnly, int32_t pos) {
-  TScrollInfo& info = vertical ? VInfo : HInfo;
-  if (!posOnly && full) {
+void TPaneScrollerPrivate::SetBarInfo(Qt::Orientation bar, const TScrollInfo* full, int32_t pos) {
+  TScrollInfo& info = bar == Qt::Vertical ? VInfo : HInfo;
+  if (full) {
     info.Page = full->Page;
     if (full->Min > full->Max) {
       info.Min = info.Max = 0;
@@ -266,7 +267,7 @@ void TPaneScrollerPrivate::SetBarInfo(bool vertical, const TScrollInfo* full, bo
     if (info.Page > span) info.Page = ClampToInt32(span);
   }
   info.Pos = std::clamp(pos, info.Min, info.LastPos());
-  MirrorBar(vertical);
+  MirrorBar(bar);
 }
 
 void TPaneScroller::UpdateScrollBars(int32_t width, int32_t lastStep) {
@@ -275,17 +276,17 @@ void TPaneScroller::UpdateScrollBars(int32_t width, int32_t lastStep) {
   d->PageWidth = width;
   d->LastVStep = lastStep;
   TScrollInfo v{0, d->LastVStep, ClientHeight() / d->Step(), d->VPos};
-  d->SetBarInfo(true, &v, false, d->VPos);
+  d->SetBarInfo(Qt::Vertical, &v, d->VPos);
   if (!d->VScrollVisible) d->VBar->setVisible(false);
   TScrollInfo h{0, ClampToInt32(int64_t(d->PageWidth) - 1), ClientWidth(), d->HPos};
-  d->SetBarInfo(false, &h, false, d->HPos);
+  d->SetBarInfo(Qt::Horizontal, &h, d->HPos);
 }
 
 void TPaneScroller::SetVPos(int32_t newPos) {
   Q_D(TPaneScroller);
   HandleNeeded();
   const int32_t old = d->VPos;
-  d->SetBarInfo(true, nullptr, true, newPos);
+  d->SetBarInfo(Qt::Vertical, nullptr, newPos);
   d->VPos = d->VInfo.Pos;
   if (d->VPos == old) return;
   const int32_t dy = ClampToInt32((int64_t(old) - d->VPos) * d->Step());
@@ -304,7 +305,7 @@ void TPaneScroller::SetHPos(int32_t newPos) {
   Q_D(TPaneScroller);
   HandleNeeded();
   const int32_t old = d->HPos;
-  d->SetBarInfo(false, nullptr, true, newPos);
+  d->SetBarInfo(Qt::Horizontal, nullptr, newPos);
   d->HPos = d->HInfo.Pos;
   if (d->HPos == old) return;
   const int32_t dx = ClampToInt32(int64_t(old) - d->HPos);
@@ -395,8 +396,8 @@ void TPaneScrollerPrivate::WMVScroll(int32_t code, int32_t thumbPos) {
   if (ScrollTarget(code, thumbPos, VPos, 1, LastVStep, pos)) q_func()->SetVPos(ClampToInt32(pos));
 }
 
-void TPaneScrollerPrivate::WMScroll(bool vertical, int32_t code, int32_t thumbPos) {
-  if (vertical)
+void TPaneScrollerPrivate::WMScroll(Qt::Orientation bar, int32_t code, int32_t thumbPos) {
+  if (bar == Qt::Vertical)
     WMVScroll(code, thumbPos);
   else
     WMHScroll(code, thumbPos);
@@ -440,18 +441,18 @@ bool TPaneScrollerPrivate::ScrollTarget(int32_t code, int32_t thumbPos, int64_t 
 bool TPaneScrollerPrivate::WMKeyDown(int key) {
   struct TKeyScroll {
     int Key;
-    bool Vertical;
+    Qt::Orientation Bar;
     int32_t Code;
   };
   static constexpr TKeyScroll keys[] = {
-      {Qt::Key_PageUp, true, SB_PAGEUP},    {Qt::Key_PageDown, true, SB_PAGEDOWN},
-      {Qt::Key_End, true, SB_BOTTOM},       {Qt::Key_Home, true, SB_TOP},
-      {Qt::Key_Left, false, SB_LINELEFT},   {Qt::Key_Up, true, SB_LINEUP},
-      {Qt::Key_Right, false, SB_LINERIGHT}, {Qt::Key_Down, true, SB_LINEDOWN},
+      {Qt::Key_PageUp, Qt::Vertical, SB_PAGEUP},     {Qt::Key_PageDown, Qt::Vertical, SB_PAGEDOWN},
+      {Qt::Key_End, Qt::Vertical, SB_BOTTOM},        {Qt::Key_Home, Qt::Vertical, SB_TOP},
+      {Qt::Key_Left, Qt::Horizontal, SB_LINELEFT},   {Qt::Key_Up, Qt::Vertical, SB_LINEUP},
+      {Qt::Key_Right, Qt::Horizontal, SB_LINERIGHT}, {Qt::Key_Down, Qt::Vertical, SB_LINEDOWN},
   };
   for (const TKeyScroll& k : keys) {
     if (k.Key != key) continue;
-    WMScroll(k.Vertical, k.Code, 0);
+    WMScroll(k.Bar, k.Code, 0);
     return true;
   }
   return false;
@@ -459,7 +460,7 @@ bool TPaneScrollerPrivate::WMKeyDown(int key) {
 
 // The bars' own actions (arrows, page clicks, Home/End of their menu) become scroll codes;
 // the bar then shows whatever position the scroller settled on.
-void TPaneScrollerPrivate::BarAction(bool vertical, int action) {
+void TPaneScrollerPrivate::BarAction(Qt::Orientation which, int action) {
   int32_t code;
   switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
@@ -483,22 +484,23 @@ void TPaneScrollerPrivate::BarAction(bool vertical, int action) {
     default:
       return;  // drags and wheel arrive as sliderMoved / valueChanged
   }
-  WMScroll(vertical, code, 0);
+  WMScroll(which, code, 0);
+  const bool vertical = which == Qt::Vertical;
   QScrollBar* bar = vertical ? VBar : HBar;
   MirroringBars = true;
   bar->setSliderPosition((vertical ? VInfo : HInfo).Pos);
   MirroringBars = false;
 }
 
-void TPaneScrollerPrivate::BarMoved(bool vertical, int value) {
+void TPaneScrollerPrivate::BarMoved(Qt::Orientation bar, int value) {
   if (MirroringBars) return;
-  WMScroll(vertical, SB_THUMBTRACK, value);
+  WMScroll(bar, SB_THUMBTRACK, value);
 }
 
-void TPaneScrollerPrivate::BarValueChanged(bool vertical, int value) {
+void TPaneScrollerPrivate::BarValueChanged(Qt::Orientation bar, int value) {
   if (MirroringBars) return;
-  if (value == (vertical ? VPos : HPos)) return;
-  WMScroll(vertical, SB_THUMBPOSITION, value);
+  if (value == (bar == Qt::Vertical ? VPos : HPos)) return;
+  WMScroll(bar, SB_THUMBPOSITION, value);
 }
 
 void TPaneScrollerPrivate::WMEraseBkgnd(QPainter& painter, const QRect& clip) {

@@ -78,15 +78,16 @@ class TPaneScrollerPrivate {
   int32_t LastVStep = 0;
 
  private:
-  void WMScroll(bool vertical, int32_t code, int32_t thumbPos);
+  void WMScroll(Qt::Orientation bar, int32_t code, int32_t thumbPos);
   bool ScrollTarget(int32_t code, int32_t thumbPos, int64_t pos, int64_t line, int64_t last,
                     int64_t& target) const;
-  void SetBarInfo(bool vertical, const TScrollInfo* info, bool posOnly, int32_t pos);
-  void MirrorBar(bool vertical);
+  // Without `info` only the position changes.
+  void SetBarInfo(Qt::Orientation bar, const TScrollInfo* info, int32_t pos);
+  void MirrorBar(Qt::Orientation which);
   int32_t BarExtent() const;
-  void BarAction(bool vertical, int action);
-  void BarValueChanged(bool vertical, int value);
-  void BarMoved(bool vertical, int value);
+  void BarAction(Qt::Orientation bar, int action);
+  void BarValueChanged(Qt::Orientation bar, int value);
+  void BarMoved(Qt::Orientation bar, int value);
   bool IsPageChild(const QObject* child) const;
   QWidgetList PageChildren() const;
   void ScrollClient(int32_t dx, int32_t dy);

@@ -103,7 +103,7 @@ void TPageSelection::PageChanged() {
 const TPageText& TPageSelection::Words() {
   // The boxes wait until something needs them: selecting and copying do not.
   if (!PageText) {
-    PageText = std::make_unique<TPageText>(Quire::PageRootOf(View), false);
+    PageText = std::make_unique<TPageText>(Quire::PageRootOf(View), TPageText::TBoxes::Deferred);
     GeometryStale = true;
   }
   return *PageText;
@@ -142,8 +142,9 @@ void TPageSelection::Select(TTextPos anchor, TTextPos focus) {
   anchor = hold(anchor);
   focus = hold(focus);
   // A selection takes the clusters its ends touch whole; a caret stands before its cluster.
-  Anchor = ClusterEdge(anchor, anchor > focus);
-  Focus = ClusterEdge(focus, focus > anchor);
+  using enum TClusterSide;
+  Anchor = ClusterEdge(anchor, anchor > focus ? After : Before);
+  Focus = ClusterEdge(focus, focus > anchor ? After : Before);
   Placed = true;
   if (Anchor != oldAnchor || Focus != oldFocus) Changed(oldAnchor, oldFocus);
 }
@@ -255,7 +256,7 @@ void TPageSelection::ScrollIntoView(TTextPos pos) {
   if (x < left || x >= left + width) View.SetHPos(int32_t(std::clamp<int64_t>(x - width / 2, 0, INT32_MAX)));
 }
 
-TTextPos TPageSelection::ClusterEdge(TTextPos pos, bool after) {
+TTextPos TPageSelection::ClusterEdge(TTextPos pos, TClusterSide side) {
   const TPageText& text = Words();
   if (!text.IsUtf8() || pos.Word < 0 || pos.Word >= text.WordCount()) return pos;
   const TPageText::TWord& word = text.Word(pos.Word);
@@ -268,7 +269,7 @@ TTextPos TPageSelection::ClusterEdge(TTextPos pos, bool after) {
   if (byte == 0) return pos;
   Clusters.SetText(part);
   if (Clusters.IsBoundary(byte)) return pos;
-  const size_t edge = after ? Clusters.Following(byte) : Clusters.Preceding(byte);
+  const size_t edge = side == TClusterSide::After ? Clusters.Following(byte) : Clusters.Preceding(byte);
   return {pos.Word, int32_t(piece.Char + Platform::CharacterCount(part.substr(0, edge), Platform::teUtf8))};
 }
 
@@ -276,10 +277,10 @@ TTextPos TPageSelection::PosAtClient(QPoint client) {
   const int64_t x = int64_t(client.x()) + View.GetHPos(), y = int64_t(client.y()) + PageTop(View);
   const TPageText& text = Text();
   const TTextPos at = text.HitTest(ClampToInt32(x), ClampToInt32(y));
-  const TTextPos before = ClusterEdge(at, false);
+  const TTextPos before = ClusterEdge(at, TClusterSide::Before);
   if (before == at) return at;
   // Inside a cluster: the nearer of its two edges.
-  const TTextPos after = ClusterEdge(at, true);
+  const TTextPos after = ClusterEdge(at, TClusterSide::After);
   const int64_t dx = x - text.Box(at.Word).Left;
   return std::abs(dx - text.CharX(at.Word, before.Char)) <= std::abs(text.CharX(at.Word, after.Char) - dx)
              ? before

@@ -92,9 +92,10 @@ class TPageSelection {
   friend class TSelectionMime;
   void MimeGone(const TSelectionMime* mime);
   const TUtf16Offsets& Utf16();
-  // The grapheme cluster boundary at `pos`, or the one before (`after` false) or after the
-  // cluster `pos` lies inside: a caret or a selection's end never splits a cluster.
-  TTextPos ClusterEdge(TTextPos pos, bool after);
+  // The grapheme cluster boundary at `pos`, or the one before or after the cluster `pos` lies
+  // inside: a caret or a selection's end never splits a cluster.
+  enum class TClusterSide : bool { Before, After };
+  TTextPos ClusterEdge(TTextPos pos, TClusterSide side);
   TTextPos PosAtClient(QPoint client);
   void DragTo(QPoint client);
   void AutoScrollStep();

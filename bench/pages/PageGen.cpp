@@ -119,9 +119,10 @@ class TWriter {
 
   void EndLine() { Page += "\r\n"; }
 
-  // Running text: words with bold runs, font changes and now and then a line break; a new source
-  // line every dozen words or so.
-  void Prose(int words, bool breaks) {
+  // Running text: words with bold runs, font changes and now and then a line break (unless the
+  // text sits where breaks do not belong); a new source line every dozen words or so.
+  enum class TBreaks : bool { None, Some };
+  void Prose(int words, TBreaks breaks) {
     int onLine = 0;
     for (int i = 0; i < words;) {
       if (onLine >= 12) {
@@ -160,7 +161,7 @@ class TWriter {
       }
       i += n;
       onLine += n;
-      if (breaks && R.OneIn(70)) Page += "<BR>";
+      if (breaks == TBreaks::Some && R.OneIn(70)) Page += "<BR>";
     }
     EndLine();
   }
@@ -182,7 +183,7 @@ class TWriter {
 
   void Paragraph() {
     Page += "<P>";
-    Prose(R.Between(30, 160), true);
+    Prose(R.Between(30, 160), TBreaks::Some);
     Page += "</P>";
     EndLine();
   }
@@ -274,7 +275,7 @@ class TWriter {
       EndLine();
       NestedTable(depth - 1);
     } else {
-      Prose(R.Between(10, 30), false);
+      Prose(R.Between(10, 30), TBreaks::None);
     }
     Page += "</TD></TR>";
     EndLine();
@@ -319,7 +320,7 @@ class TWriter {
 
   void BuildParagraph() {
     Page += "<P>";
-    while (Page.size() < Recipe.Bytes) Prose(1200, false);
+    while (Page.size() < Recipe.Bytes) Prose(1200, TBreaks::None);
     Page += "</P>";
     EndLine();
   }

@@ -117,7 +117,7 @@ TEST_F(PageTextPositions, HitTestAndBoxesFollowANewLayout) {
 }
 
 TEST_F(PageTextPositions, WithoutBoxesUntilTheyAreRead) {
-  TPageText text(&Load("aaaa <B>bbbb</B><BR>cccc"), false);
+  TPageText text(&Load("aaaa <B>bbbb</B><BR>cccc"), TPageText::TBoxes::Deferred);
   EXPECT_EQ(text.Slice(text.Start(), text.End()), "aaaa bbbb\ncccc");
   EXPECT_EQ(text.Html({0, 2}, {1, 2}, "Arial", 10), "aa <B>bb</B>");
   TTextPos s, e;

@@ -138,7 +138,8 @@ constexpr size_t ReadStep = size_t(16) << 20;
 }  // namespace
 
 bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes, std::string& error,
-                  bool regularOnly) {
+                  TFileKinds kinds) {
+  const bool regularOnly = kinds == TFileKinds::RegularOnly;
   bytes.clear();
   // A pipe that no one writes would block the open itself: the file is opened without waiting
   // and read waiting.
@@ -227,9 +228,9 @@ bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes
   return true;
 }
 
-bool ReadPage(const std::string& path, uint64_t maxBytes, std::string& bytes, bool regularOnly) {
+bool ReadPage(const std::string& path, uint64_t maxBytes, std::string& bytes, TFileKinds kinds) {
   std::string error;
-  if (ReadPageFile(path, maxBytes, bytes, error, regularOnly)) return true;
+  if (ReadPageFile(path, maxBytes, bytes, error, kinds)) return true;
   std::fprintf(stderr, "vellum: %s\n", error.c_str());
   return false;
 }

@@ -17,10 +17,12 @@ inline constexpr uint64_t DefaultMaxBytes = uint64_t(1) << 30;
 // bound) returns false and sets `error` to a message naming the file and the cause. The bytes
 // are read in bounded steps: reading never holds much more than the bound. With `regularOnly`
 // anything but a regular file is refused, and the open never waits (a pipe no one writes).
+enum class TFileKinds : bool { Any, RegularOnly };
 bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes, std::string& error,
-                  bool regularOnly = false);
+                  TFileKinds kinds = TFileKinds::Any);
 // The same, printing "vellum: <error>" on standard error on failure.
-bool ReadPage(const std::string& path, uint64_t maxBytes, std::string& bytes, bool regularOnly = false);
+bool ReadPage(const std::string& path, uint64_t maxBytes, std::string& bytes,
+              TFileKinds kinds = TFileKinds::Any);
 
 // A name as messages show it: control characters (a line end) as \xHH and a backslash doubled,
 // so that a name can neither split a message nor pass for another.

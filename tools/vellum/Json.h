@@ -58,7 +58,6 @@ class TWriter {
   }
 
   const std::string& Text() const { return Out; }
-  std::string Take() { return std::move(Out); }
   // Ends the text with a line end and writes what is held to the sink. False when this or an
   // earlier write failed; `Error` holds its errno then.
   bool Flush();

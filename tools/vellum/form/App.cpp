@@ -51,9 +51,9 @@ bool CausedByOutOfMemory(const std::exception& e) {
 
 }  // namespace
 
-std::unique_ptr<QApplication> MakeApplication(bool needsWindow) {
+std::unique_ptr<QApplication> MakeApplication(TDisplay display) {
   if (!EnvSet("QT_QPA_PLATFORM")) {
-    if (!needsWindow) {
+    if (display == TDisplay::Offscreen) {
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
     } else if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) {
       std::fprintf(stderr, "vellum: view needs a display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
@@ -149,8 +149,8 @@ TPageRun::~TPageRun() {
     (void)Form.release();
 }
 
-int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPageRun& run) {
-  run.Options.FixedMetrics = fixedMetrics;
+int StartPageRun(TVerbKind verb, int argc, char** argv, TPageRun& run) {
+  run.Options.FixedMetrics = verb == TVerbKind::Dump;
   std::string error;
   if (!ParsePageOptions(verb, argc, argv, run.Options, error)) return BadCommandLine(error);
   // Checked before anything is read: writing the picture would destroy the page.
@@ -160,7 +160,7 @@ int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPage
     return 2;
   }
   if (!ReadPage(run.Options.File, run.Options.MaxBytes, run.Bytes)) return 1;
-  run.App = MakeApplication(false);
+  run.App = MakeApplication(TDisplay::Offscreen);
   run.Form = MakeForm(run.Options);
   // Shown as far as the widgets can tell, but never put on a screen: the picture is painted
   // through the view itself, and Qt's own repainting of a window of thousands of widgets (and

@@ -15,7 +15,8 @@ namespace VellumTool {
 // Makes the QApplication. Without a window (dump, render) the off-screen platform is used
 // unless QT_QPA_PLATFORM names another, so that no display is needed and every run paints
 // alike. With a window (view) a display must exist: returns null after a message otherwise.
-std::unique_ptr<QApplication> MakeApplication(bool needsWindow);
+enum class TDisplay : bool { Offscreen, Window };
+std::unique_ptr<QApplication> MakeApplication(TDisplay display);
 
 // The view's measuring service, font and colour from the options.
 void ApplyViewOptions(Quire::TVellum& view, const TPageOptions& options);
@@ -45,9 +46,9 @@ struct TPageRun {
 // Drops every event still queued, before a form of many widgets is destroyed (see TPageRun).
 void DropQueuedEvents();
 
-// Fills `run` from the command line; `fixedMetrics` is the verb's default for --metrics.
-// Returns 0, or the exit status to end with (the reason already printed).
-int StartPageRun(TVerbKind verb, bool fixedMetrics, int argc, char** argv, TPageRun& run);
+// Fills `run` from the command line. Without --metrics dump measures with the fixed metrics and
+// render with the screen's. Returns 0, or the exit status to end with (the reason already printed).
+int StartPageRun(TVerbKind verb, int argc, char** argv, TPageRun& run);
 
 // "table", "rule", "group", "control" or "label": the kind of an element as the tool names it.
 const char* ElementKind(const Quire::THTMLElement& element);

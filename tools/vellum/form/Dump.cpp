@@ -205,7 +205,7 @@ int RunDump(int argc, char** argv) {
   using namespace VellumTool;
   TPageRun run;
   // Fixed metrics by default: figures that can be worked out by hand.
-  if (const int status = StartPageRun(TVerbKind::Dump, true, argc, argv, run)) return status;
+  if (const int status = StartPageRun(TVerbKind::Dump, argc, argv, run)) return status;
   if (!LoadPage(*run.Form, std::move(run.Bytes))) return 1;
   Json::TWriter writer(stdout);
   writer.SetEncoding(Quire::PageEncodingOf(run.Form->View()));

@@ -81,7 +81,7 @@ int RunRender(int argc, char** argv) {
   using namespace VellumTool;
   TPageRun run;
   // The screen's fonts by default, as a user sees the page.
-  if (const int status = StartPageRun(TVerbKind::Render, false, argc, argv, run)) return status;
+  if (const int status = StartPageRun(TVerbKind::Render, argc, argv, run)) return status;
   QApplication::processEvents();
   if (!LoadPage(*run.Form, std::move(run.Bytes))) return 1;
   QApplication::processEvents();

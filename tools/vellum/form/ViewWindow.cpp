@@ -120,9 +120,9 @@ void TViewWindow::Watch() {
 
 bool TViewWindow::Reload() {
   std::string bytes, error;
-  if (!ReadPageFile(Options.File, Options.MaxBytes, bytes, error, true)) {
+  if (!ReadPageFile(Options.File, Options.MaxBytes, bytes, error, TFileKinds::RegularOnly)) {
     std::fprintf(stderr, "vellum: %s\n", error.c_str());
-    ShowState(QString::fromLocal8Bit(error.c_str()), true);
+    ShowState(QString::fromLocal8Bit(error.c_str()), TOutcome::Failed);
     return false;
   }
   Quire::TVellum& view = Form->View();
@@ -134,20 +134,21 @@ bool TViewWindow::Reload() {
     PrintLoadErrorDetail(view);
     // The message, and where in the page (the first line of the detail).
     const QString place = view.LastErrorDetail().section(QLatin1Char('\n'), 0, 0);
-    ShowState(QuireQt::FromCp1252(e.what()) + QLatin1Char(' ') + place, true);
+    ShowState(QuireQt::FromCp1252(e.what()) + QLatin1Char(' ') + place, TOutcome::Failed);
     return false;
   }
   // Keep the reader's place across edits.
   view.ScrollTo(y);
   view.SetHPos(x);
-  ShowState(QStringLiteral("loaded %1").arg(QFileInfo(Path).fileName()), false);
+  ShowState(QStringLiteral("loaded %1").arg(QFileInfo(Path).fileName()), TOutcome::Loaded);
   return true;
 }
 
-void TViewWindow::ShowState(const QString& text, bool failed) {
+void TViewWindow::ShowState(const QString& text, TOutcome outcome) {
   QPalette palette = State->palette();
-  palette.setColor(QPalette::WindowText,
-                   failed ? QColor(0xB0, 0, 0) : Where->palette().color(QPalette::WindowText));
+  palette.setColor(QPalette::WindowText, outcome == TOutcome::Failed
+                                             ? QColor(0xB0, 0, 0)
+                                             : Where->palette().color(QPalette::WindowText));
   State->setPalette(palette);
   State->setText(text);
 }
@@ -193,8 +194,8 @@ int RunView(int argc, char** argv) {
   std::string error;
   if (!ParsePageOptions(TVerbKind::View, argc, argv, options, error)) return BadCommandLine(error);
   std::string bytes;
-  if (!ReadPage(options.File, options.MaxBytes, bytes, true)) return 1;
-  auto app = MakeApplication(true);
+  if (!ReadPage(options.File, options.MaxBytes, bytes, TFileKinds::RegularOnly)) return 1;
+  auto app = MakeApplication(TDisplay::Window);
   if (!app) return 1;
   TViewWindow window(options);
   window.show();

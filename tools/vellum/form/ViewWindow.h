@@ -35,7 +35,8 @@ class TViewWindow : public QMainWindow {
   // which takes the mouse's events itself, and after a scroll).
   void ShowWhereMouseIs();
   // The load's outcome in the status bar, red when it failed.
-  void ShowState(const QString& text, bool failed);
+  enum class TOutcome : bool { Loaded, Failed };
+  void ShowState(const QString& text, TOutcome outcome);
 
   TPageOptions Options;
   QString Path;
