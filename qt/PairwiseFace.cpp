@@ -13,10 +13,10 @@ namespace {
 constexpr size_t kGlyphIds = size_t(1) << 16;
 
 // 'head': from the whole file's checksum to the end of the fixed part.
-namespace head {
+namespace headSum {
 constexpr size_t ChecksumAdjustment = 8;
-constexpr size_t Size = 54;
-}  // namespace head
+constexpr size_t End = 54;
+}  // namespace headSum
 
 // The common layout header of GSUB and GPOS.
 namespace layout {
@@ -356,7 +356,7 @@ std::string TPairwiseFace::KeyOf(const QRawFont& raw) {
   key += '\0';
   key += raw.styleName().toStdString();
   key += '\0';
-  for (size_t at = head::ChecksumAdjustment; at < head::Size; at += 2) {
+  for (size_t at = headSum::ChecksumAdjustment; at < headSum::End; at += 2) {
     const uint16_t v = headTable.U16(at);
     key += char(v >> 8);
     key += char(v & 0xFF);

@@ -55,7 +55,7 @@ configure() {  # dir, extra cmake args...
 }
 
 build_main() {  # [targets...]: everything when none are named
-  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_WERROR=ON
+  configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLUM_WERROR=ON -DVELLUM_CTEST_PER_SUITE=ON
   if [ $# -gt 0 ]; then
     cmake --build build -j "$jobs" --target "$@"
   else
@@ -85,7 +85,7 @@ run_tests() {
   # -O1: a quarter of the test time of -O0 under the sanitizers, with the same reports. Qt itself
   # is not instrumented; only fontconfig's own caches are exempt from the leak check.
   configure build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DCMAKE_CXX_COMPILER=clang++ \
-    -DVELLUM_BENCH=OFF -DVELLUM_DESIGNER=OFF -DVELLUM_SANITIZE=address,undefined
+    -DVELLUM_BENCH=OFF -DVELLUM_DESIGNER=OFF -DVELLUM_SANITIZE=address,undefined -DVELLUM_CTEST_PER_SUITE=ON
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions="$here/scripts/lsan.supp":print_suppressions=0 \

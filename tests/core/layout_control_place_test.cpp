@@ -13,7 +13,7 @@ namespace {
 
 using LayoutTest::PagePos;
 
-std::string Words(int n) {
+std::string ShortWords(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += " w" + std::to_string(i % 5);
   return s;
@@ -34,10 +34,10 @@ TEST(ControlPlacement, NestedControlFollowsEveryRelayout) {
   view.Parent = &sample.Form;
   // Many groups without controls before and after the one that holds the control.
   std::string page;
-  for (int i = 0; i < 30; ++i) page += "<TABLE BORDER=1><TR><TD>" + Words(20) + "</TD></TR></TABLE>";
-  page += "<TABLE><TR><TD>" + Words(30) + "<TABLE BORDER=1><TR><TD>" + Words(25) +
+  for (int i = 0; i < 30; ++i) page += "<TABLE BORDER=1><TR><TD>" + ShortWords(20) + "</TD></TR></TABLE>";
+  page += "<TABLE><TR><TD>" + ShortWords(30) + "<TABLE BORDER=1><TR><TD>" + ShortWords(25) +
           "<COMPONENT NAME=Edit1></COMPONENT></TD></TR></TABLE></TD></TR></TABLE>";
-  for (int i = 0; i < 30; ++i) page += "<CENTER>" + Words(20) + "</CENTER>";
+  for (int i = 0; i < 30; ++i) page += "<CENTER>" + ShortWords(20) + "</CENTER>";
   view.LoadText(page);
   const Quire::THTMLVCLControl* element = FindControl(*view.Page.Root());
   ASSERT_NE(element, nullptr);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 
@@ -17,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/SourceDir.h"
 
 namespace ToolTest {
 
@@ -129,6 +132,17 @@ inline TToolResult RunTool(const std::vector<std::string>& args, const std::file
   result.Out = ReadBytes(dir / "stdout.txt");
   result.Err = ReadBytes(dir / "stderr.txt");
   return result;
+}
+
+// The tour's pages (examples/tour/*.html), in name order.
+inline std::vector<std::filesystem::path> TourPageFiles() {
+  std::vector<std::filesystem::path> pages;
+  const auto dir = VellumTest::SourceDir() / "examples" / "tour";
+  if (std::filesystem::is_directory(dir))
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.path().extension() == ".html") pages.push_back(entry.path());
+  std::sort(pages.begin(), pages.end());
+  return pages;
 }
 
 }  // namespace ToolTest

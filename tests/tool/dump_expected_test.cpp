@@ -20,14 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> TourPages() {
-  std::vector<fs::path> pages;
-  for (const auto& entry : fs::directory_iterator(VellumTest::SourceDir() / "examples" / "tour"))
-    if (entry.path().extension() == ".html") pages.push_back(entry.path());
-  std::sort(pages.begin(), pages.end());
-  return pages;
-}
-
 // The first line where two texts differ, with its number, for a readable failure.
 std::string FirstDifference(const std::string& actual, const std::string& expected) {
   std::istringstream a(actual), e(expected);
@@ -67,7 +59,7 @@ TEST(DumpExpected, EveryTourPageDumpsAsReviewed) {
 #ifndef VELLUM_TOOL_WITH_QT
   GTEST_SKIP() << "dump needs the Qt build";
 #endif
-  const std::vector<fs::path> pages = TourPages();
+  const std::vector<fs::path> pages = ToolTest::TourPageFiles();
   ASSERT_FALSE(pages.empty());
   const fs::path scratch = ToolTest::ScratchDir("dump-expected");
   for (const fs::path& page : pages) {

@@ -20,21 +20,11 @@ namespace {
 
 using VellumTest::SourceDir;
 
-std::vector<std::filesystem::path> TourPages() {
-  std::vector<std::filesystem::path> pages;
-  const auto dir = SourceDir() / "examples" / "tour";
-  if (std::filesystem::is_directory(dir))
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.path().extension() == ".html") pages.push_back(entry.path());
-  std::sort(pages.begin(), pages.end());
-  return pages;
-}
-
 class TourPages : public testing::Test {
  protected:
   void SetUp() override {
     Dir = ScratchDir(testing::UnitTest::GetInstance()->current_test_info()->name());
-    Pages = ::TourPages();
+    Pages = TourPageFiles();
     ASSERT_FALSE(Pages.empty()) << "no pages in " << (SourceDir() / "examples" / "tour");
   }
   void TearDown() override { std::filesystem::remove_all(Dir); }
