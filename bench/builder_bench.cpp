@@ -101,12 +101,14 @@ void Build(TFixture& f) {
   f.View.Page.Build(f.View, *f.Document);
 }
 
-void Run(benchmark::State& state, bool extremes) {
+enum class TMeasure : bool { No, Yes };
+
+void Run(benchmark::State& state, TMeasure measure) {
   TFixture& f = FixtureFor(size_t(state.range(0)));
   int64_t words = 0;
   for (auto _ : state) {
     Build(f);
-    if (extremes) f.View.Page.Measure();
+    if (measure == TMeasure::Yes) f.View.Page.Measure();
     benchmark::DoNotOptimize(f.View.Page.Root());
     state.PauseTiming();
     if (words == 0) words = CountLabels(*f.View.Page.Root());
@@ -120,10 +122,10 @@ void Run(benchmark::State& state, bool extremes) {
 }
 
 void BM_Build(benchmark::State& state) {
-  Run(state, false);
+  Run(state, TMeasure::No);
 }
 void BM_BuildAndCalcExtremes(benchmark::State& state) {
-  Run(state, true);
+  Run(state, TMeasure::Yes);
 }
 
 BENCHMARK(BM_Build)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMillisecond);

@@ -452,12 +452,12 @@ Platform::TComponent* THTMLScrollViewPrivate::FindComponent(const std::string& n
   QObject* object = QuireQt::TQtComponents::ObjectOf(found);
   // Not a widget: the page's failed cast, reported by the builder.
   if (!object || !object->isWidgetType()) return found;
-  return TakeForPage(*static_cast<QWidget*>(object), name, false) ? found : nullptr;
+  return TakeForPage(*static_cast<QWidget*>(object), name, TWidgetSource::Found) ? found : nullptr;
 }
 
-bool THTMLScrollViewPrivate::TakeForPage(QWidget& widget, const std::string& name, bool supplied) {
+bool THTMLScrollViewPrivate::TakeForPage(QWidget& widget, const std::string& name, TWidgetSource source) {
   Q_Q(THTMLScrollView);
-  const QString refusal = RefusalToTake(widget, supplied);
+  const QString refusal = RefusalToTake(widget, source);
   if (!refusal.isEmpty()) {
     qWarning("Vellum: widget '%s' (COMPONENT NAME=%s) is not taken into the page: %s",
              qUtf8Printable(widget.objectName()), name.c_str(), qUtf8Printable(refusal));
@@ -498,7 +498,7 @@ void THTMLScrollViewPrivate::ComponentNotFound(const std::string& componentName,
   if (widget) {
     // Named as the page wrote it, so that the next load finds it instead of asking again.
     if (widget->objectName().isEmpty()) widget->setObjectName(QuireQt::FromPage(writtenName, LoadedEncoding));
-    if (!TakeForPage(*widget, componentName, true)) widget = nullptr;
+    if (!TakeForPage(*widget, componentName, TWidgetSource::Supplied)) widget = nullptr;
   }
   component = widget ? Components->Wrap(widget) : nullptr;
 }

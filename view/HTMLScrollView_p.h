@@ -22,6 +22,7 @@
 #include "platform/Export.h"
 #include "platform/TextMeasure.h"
 #include "view/HTMLScrollView.h"
+#include "view/PageWidgets.h"
 #include "view/Selection.h"
 
 class QPainter;
@@ -94,7 +95,7 @@ class THTMLScrollViewPrivate {
   void GiveBackTakenWidgets();
   void ShowErrorOverlay();
   // Takes a found or supplied widget into the viewport when it may be taken (a warning when not).
-  bool TakeForPage(QWidget& widget, const std::string& name, bool supplied);
+  bool TakeForPage(QWidget& widget, const std::string& name, TWidgetSource source);
   void PaintBand(QPainter& painter, QPoint at, QSize logical, qreal dpr);
   void PaintArea(QPainter& painter, QPoint origin, QSize logical, QPoint client);
   // True when the page covers the client area of `logical` size at `client`.

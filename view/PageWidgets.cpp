@@ -36,12 +36,12 @@ const char* MainWindowPart(const QMainWindow& window, const QWidget& widget) {
 
 }  // namespace
 
-QString RefusalToTake(const QWidget& widget, bool supplied) {
+QString RefusalToTake(const QWidget& widget, TWidgetSource source) {
   const QWidget* parent = widget.parentWidget();
   if (!parent) {
     // An orphan handed over by the not-found event is meant for the page; a dialog is not.
     const Qt::WindowType type = widget.windowType();
-    if (supplied && (type == Qt::Widget || type == Qt::Window)) return {};
+    if (source == TWidgetSource::Supplied && (type == Qt::Widget || type == Qt::Window)) return {};
     return QStringLiteral("it is a window");
   }
   if (widget.isWindow()) return QStringLiteral("it is a window");

@@ -423,12 +423,12 @@ bool TPageSelection::ExtendByKey(const QKeyEvent& event) {
   const auto chars = [&text](int32_t word) { return int32_t(text.Word(word).Chars); };
   switch (key->Move) {
     case TCaretMove::PrevChar:
-      to = Focus.Char > 0 ? ClusterEdge({w, Focus.Char - 1}, false)
+      to = Focus.Char > 0 ? ClusterEdge({w, Focus.Char - 1}, TClusterSide::Before)
            : w > 0        ? TTextPos{w - 1, chars(w - 1)}
                           : Focus;
       break;
     case TCaretMove::NextChar:
-      to = Focus.Char < chars(w) ? ClusterEdge({w, Focus.Char + 1}, true)
+      to = Focus.Char < chars(w) ? ClusterEdge({w, Focus.Char + 1}, TClusterSide::After)
            : w + 1 < count       ? TTextPos{w + 1, 0}
                                  : Focus;
       break;
@@ -451,7 +451,7 @@ bool TPageSelection::ExtendByKey(const QKeyEvent& event) {
       } else {
         const TTextBox& line = text.Box(other);
         to = text.HitTest(ClampToInt32(x), ClampToInt32(int64_t(line.Top) + line.Height / 2));
-        to = ClusterEdge(to, false);
+        to = ClusterEdge(to, TClusterSide::Before);
       }
       Select(Anchor, to);
       GoalX = x;
