@@ -70,6 +70,11 @@ class THTMLGroup : public THTMLElement {
   TOffset ContentOffset() const {
     return {int64_t(Padding.x) + Border.LeftWidth, int64_t(Padding.y) + Border.TopWidth};
   }
+  // The content origin, given the parent's: the own place moved by ContentOffset().
+  TOffset ContentOrigin(int64_t parentX, int64_t parentY) const {
+    const TOffset o = ContentOffset();
+    return {parentX + Left + o.x, parentY + Top + o.y};
+  }
 
   static constexpr TElementKind KindOf = TElementKind::Group;
   TElementKind Kind() const override { return KindOf; }

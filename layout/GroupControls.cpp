@@ -15,8 +15,7 @@ namespace {
 // overflows on the way down; `shown`: every ancestor of the group is visible.
 void Adjust(const THTMLGroup& group, int64_t x, int64_t y, bool shown) {
   shown = shown && group.Visible;
-  const int64_t cx = x + group.Left + group.Padding.x + group.Border.LeftWidth;
-  const int64_t cy = y + group.Top + group.Padding.y + group.Border.TopWidth;
+  const auto [cx, cy] = group.ContentOrigin(x, y);
   for (const auto& child : group.GetElements()) {
     if (const THTMLGroup* g = ElementAs<THTMLGroup>(*child)) {
       // Most of a page holds no control: its groups are passed by.

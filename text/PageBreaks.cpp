@@ -37,8 +37,8 @@ void Collect(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector<TPageS
       Add(lines, top, std::max(child.Extent.y, 8));  // the rule is drawn two rows below its box
     } else if (const THTMLGroup* g = ElementAs<THTMLGroup>(child)) {
       if (std::binary_search(wholeCells.begin(), wholeCells.end(), g)) Add(rows, top, child.Extent.y);
-      Collect(*g, ox + child.Left + g->Padding.x + g->Border.LeftWidth,
-              top + g->Padding.y + g->Border.TopWidth, lines, rows);
+      const auto [cx, cy] = g->ContentOrigin(ox, oy);
+      Collect(*g, cx, cy, lines, rows);
     } else {
       Add(lines, top, child.Extent.y);  // a word or a control
     }
@@ -59,8 +59,8 @@ std::vector<TPageSpan> Merged(std::vector<TPageSpan> spans) {
 }
 
 void CollectPage(const THTMLGroup& root, std::vector<TPageSpan>& lines, std::vector<TPageSpan>& rows) {
-  Collect(root, int64_t(root.Left) + root.Padding.x + root.Border.LeftWidth,
-          int64_t(root.Top) + root.Padding.y + root.Border.TopWidth, lines, rows);
+  const auto [x, y] = root.ContentOrigin(0, 0);
+  Collect(root, x, y, lines, rows);
 }
 
 // Where a page from `top` that would end at `bottom` may end without cutting a span: at `bottom`

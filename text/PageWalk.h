@@ -19,13 +19,6 @@ inline bool IsBlock(const THTMLGroup& g) {
   return g.WidthInfo.SizeType == Parser::stPercent && g.WidthInfo.Size >= 100;
 }
 
-inline int64_t ContentX(const THTMLGroup& e, int64_t x) {
-  return x + e.Left + e.Padding.x + e.Border.LeftWidth;
-}
-inline int64_t ContentY(const THTMLGroup& e, int64_t y) {
-  return y + e.Top + e.Padding.y + e.Border.TopWidth;
-}
-
 template <class V>
 void WalkGroup(const THTMLGroup& group, int64_t ox, int64_t oy, V& v);
 
@@ -54,7 +47,8 @@ void WalkTable(const THTMLTable& table, int64_t ox, int64_t oy, V& v) {
     }
     const THTMLGroup& g = *at.Cell->Group;
     v.CellStart(*at.Cell, column);
-    WalkGroup(g, ContentX(g, ox), ContentY(g, oy), v);
+    const auto [cx, cy] = g.ContentOrigin(ox, oy);
+    WalkGroup(g, cx, cy, v);
     v.CellEnd();
   }
   if (row >= 0) v.RowEnd();
@@ -99,12 +93,14 @@ void WalkGroup(const THTMLGroup& group, int64_t ox, int64_t oy, V& v) {
         break;
       case TElementKind::Table: {
         const auto& t = static_cast<const THTMLTable&>(child);
-        WalkTable(t, ContentX(t, ox), ContentY(t, oy), v);
+        const auto [cx, cy] = t.ContentOrigin(ox, oy);
+        WalkTable(t, cx, cy, v);
       } break;
       case TElementKind::Group: {
         const auto& g = static_cast<const THTMLGroup&>(child);
         v.GroupStart(g);
-        WalkGroup(g, ContentX(g, ox), ContentY(g, oy), v);
+        const auto [cx, cy] = g.ContentOrigin(ox, oy);
+        WalkGroup(g, cx, cy, v);
         v.GroupEnd(g);
         break;
       }
@@ -120,7 +116,8 @@ void WalkGroup(const THTMLGroup& group, int64_t ox, int64_t oy, V& v) {
 
 template <class V>
 void WalkPage(const THTMLGroup& root, V& v) {
-  WalkGroup(root, ContentX(root, 0), ContentY(root, 0), v);
+  const auto [cx, cy] = root.ContentOrigin(0, 0);
+  WalkGroup(root, cx, cy, v);
 }
 
 // A visitor that ignores what it is not told about.

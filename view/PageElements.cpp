@@ -61,8 +61,8 @@ void CollectControls(const THTMLGroup& group, int64_t x, int64_t y, std::vector<
     if (child->Kind() == TElementKind::Control) {
       out.push_back(Describe(*child, x + child->Left, y + child->Top));
     } else if (const THTMLGroup* g = ElementAs<THTMLGroup>(*child)) {
-      CollectControls(*g, x + g->Left + g->Padding.x + g->Border.LeftWidth,
-                      y + g->Top + g->Padding.y + g->Border.TopWidth, out);
+      const auto [cx, cy] = g->ContentOrigin(x, y);
+      CollectControls(*g, cx, cy, out);
     }
   }
 }
@@ -79,8 +79,9 @@ TPageElement THTMLScrollView::ElementAt(QPoint point) const {
   // The box in page coordinates: the element's place plus the content origins of its groups.
   int64_t x = e->Left, y = e->Top;
   for (const THTMLGroup* g = FindParent(*root, *e); g; g = g->Parent) {
-    x += int64_t(g->Left) + g->Padding.x + g->Border.LeftWidth;
-    y += int64_t(g->Top) + g->Padding.y + g->Border.TopWidth;
+    const THTMLGroup::TOffset o = g->ContentOrigin(x, y);
+    x = o.x;
+    y = o.y;
   }
   return Describe(*e, x - origin.x(), y - origin.y());
 }
@@ -90,8 +91,8 @@ std::vector<TPageElement> THTMLScrollView::PageControls() const {
   const THTMLGroup* root = PageRootOf(*this);
   if (!root) return out;
   const QPoint origin = ClientOrigin(*this);
-  CollectControls(*root, int64_t(root->Left) + root->Padding.x + root->Border.LeftWidth - origin.x(),
-                  int64_t(root->Top) + root->Padding.y + root->Border.TopWidth - origin.y(), out);
+  const auto [rx, ry] = root->ContentOrigin(-int64_t(origin.x()), -int64_t(origin.y()));
+  CollectControls(*root, rx, ry, out);
   return out;
 }
 

@@ -29,8 +29,8 @@ void CollectWidgets(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector
     THTMLElement& child = *element;
     if (!child.Visible) continue;
     if (const THTMLGroup* g = ElementAs<THTMLGroup>(child)) {
-      CollectWidgets(*g, ox + child.Left + g->Padding.x + g->Border.LeftWidth,
-                     oy + child.Top + g->Padding.y + g->Border.TopWidth, out);
+      const auto [cx, cy] = g->ContentOrigin(ox, oy);
+      CollectWidgets(*g, cx, cy, out);
     } else if (THTMLVCLControl* control = ElementAs<THTMLVCLControl>(child); control && control->Control) {
       if (QWidget* widget = QuireQt::TQtComponents::WidgetOf(control->Control))
         out.push_back({widget, ox + child.Left, oy + child.Top});
@@ -96,8 +96,8 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
     laid.Format(TPoint{width, height}, view.GetAutoFit());
     pages = CutIntoPages(*root, height);
     std::vector<TPlacedWidget> widgets;
-    CollectWidgets(*root, int64_t(root->Left) + root->Padding.x + root->Border.LeftWidth,
-                   int64_t(root->Top) + root->Padding.y + root->Border.TopWidth, widgets);
+    const auto [rx, ry] = root->ContentOrigin(0, 0);
+    CollectWidgets(*root, rx, ry, widgets);
     // By top, so that each page looks only at the widgets that may reach it (none is taller
     // than the page bounds allow a widget to be).
     std::stable_sort(widgets.begin(), widgets.end(),

@@ -49,8 +49,8 @@ class TCountingMeasurer final : public Platform::TTextMeasurer {
 inline TPoint PagePos(const THTMLGroup& root, const THTMLElement& e) {
   TPoint p{e.Left, e.Top};
   for (const THTMLGroup* g = Quire::FindParent(root, e); g; g = g->Parent) {
-    p.x += g->Left + g->Padding.x + g->Border.LeftWidth;
-    p.y += g->Top + g->Padding.y + g->Border.TopWidth;
+    const auto [x, y] = g->ContentOrigin(p.x, p.y);
+    p = {int32_t(x), int32_t(y)};
   }
   return p;
 }

@@ -343,8 +343,8 @@ TEST_F(PageViewTest, WithoutAPageTheViewShowsItsColour) {
 // The first element of kind T in the tree, and the page position of its box.
 template <class T>
 const T* Find(const THTMLGroup& group, int originX, int originY, QPoint& at) {
-  const int cx = originX + group.Left + group.Padding.x + group.Border.LeftWidth;
-  const int cy = originY + group.Top + group.Padding.y + group.Border.TopWidth;
+  const auto [x, y] = group.ContentOrigin(originX, originY);
+  const int cx = int(x), cy = int(y);
   for (const auto& element : group.GetElements()) {
     if (auto* found = dynamic_cast<const T*>(element.get())) {
       at = QPoint(cx + found->Left, cy + found->Top);

@@ -150,7 +150,7 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
       w.UIntField("lineColor", rule->LineColor);
     }
     if (table) WriteTableParts(w, *table);
-    const int64_t cx = x + padding.x + b.LeftWidth, cy = y + padding.y + b.TopWidth;
+    const auto [cx, cy] = group->ContentOrigin(px, py);
     w.Key("children");
     w.BeginArray();
     for (const auto& child : group->GetElements()) WriteNode(w, *child, cx, cy);

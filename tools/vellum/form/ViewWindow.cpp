@@ -26,8 +26,9 @@ namespace {
 QPoint PagePos(const Quire::THTMLGroup& root, const Quire::THTMLElement& e) {
   int64_t x = e.Left, y = e.Top;
   for (const Quire::THTMLGroup* g = Quire::FindParent(root, e); g; g = g->Parent) {
-    x += int64_t(g->Left) + g->Padding.x + g->Border.LeftWidth;
-    y += int64_t(g->Top) + g->Padding.y + g->Border.TopWidth;
+    const Quire::THTMLGroup::TOffset o = g->ContentOrigin(x, y);
+    x = o.x;
+    y = o.y;
   }
   return QPoint(int(x), int(y));
 }
