@@ -91,11 +91,11 @@ extern "C" void RemovePendingTemporary(int signal) {
   std::raise(signal);
 }
 
-// While it lives, an interrupt or a termination removes the temporary file before the tool ends.
+// While it lives, an interrupt or a termination removes the temporary file it watches before the
+// tool ends.
 class TTemporaryGuard {
  public:
-  explicit TTemporaryGuard(const std::string& name) : Name(name) {
-    PendingTemporary.store(Name.c_str());
+  TTemporaryGuard() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
       struct sigaction action {};
       action.sa_handler = RemovePendingTemporary;
@@ -110,6 +110,12 @@ class TTemporaryGuard {
   }
   TTemporaryGuard(const TTemporaryGuard&) = delete;
   TTemporaryGuard& operator=(const TTemporaryGuard&) = delete;
+  void Watch(const std::string& name) {
+    PendingTemporary.store(nullptr);
+    Name = name;
+    PendingTemporary.store(Name.c_str());
+  }
+  void Forget() { PendingTemporary.store(nullptr); }
 
  private:
   std::string Name;
@@ -117,14 +123,19 @@ class TTemporaryGuard {
   int Count = 0;
 };
 
-// Opens a new file in `directory` that no one else has, with the umask's permissions.
-int CreateTemporary(const std::string& directory, const std::string& base, std::string& name) {
+// Opens a new file in `directory` that no one else has, with the umask's permissions. Each name
+// is watched before it is opened: a signal that comes as the file appears still removes it.
+int CreateTemporary(const std::string& directory, const std::string& base, TTemporaryGuard& guard,
+                    std::string& name) {
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = directory + "/." + base + "." + std::to_string(::getpid()) + "-" +
            std::to_string(unsigned(std::time(nullptr)) ^ (++counter * 2654435761u)) + ".tmp";
+    guard.Watch(name);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) return fd;
+    guard.Forget();
+    if (errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
@@ -315,9 +326,9 @@ bool WriteWholeFile(const std::string& path, std::string_view data, std::string&
   }
 
   std::string temporary;
-  const int fd = CreateTemporary(DirectoryOf(target), BaseName(target), temporary);
+  TTemporaryGuard guard;
+  const int fd = CreateTemporary(DirectoryOf(target), BaseName(target), guard, temporary);
   if (fd < 0) return failed(path, errno);
-  TTemporaryGuard guard(temporary);
   auto discard = [&](int why) {
     ::unlink(temporary.c_str());
     return failed(path, why);
