@@ -7,6 +7,7 @@
 
 namespace Quire {
 
+using Platform::ClampChildTop;
 using Platform::ClampToInt32;
 
 namespace {

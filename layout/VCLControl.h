@@ -32,10 +32,4 @@ class THTMLVCLControl : public THTMLElement {
 using Platform::GetPropertyText;
 using Platform::SetPropertyPath;
 
-// The scrolling window's rule for every child: its true top lives in Tag, Top is that value
-// held to -10000 .. 10000.
-inline int32_t ClampChildTop(int64_t top) {
-  return top < -10000 ? -10000 : top > 10000 ? 10000 : int32_t(top);
-}
-
 }  // namespace Quire

@@ -56,6 +56,12 @@ class TControl : public TComponent {
   TControl* AsControl() override { return this; }
 };
 
+// The rule of the scrolling window that holds a page's controls: a child's true top lives in its
+// Tag, its Top is that value held to -10000 .. 10000.
+inline int32_t ClampChildTop(int64_t top) {
+  return top < -10000 ? -10000 : top > 10000 ? 10000 : int32_t(top);
+}
+
 class TWinControl : public TControl {
  public:
   virtual bool GetDoubleBuffered() const = 0;

@@ -14,13 +14,14 @@
 #include <QtMath>
 #include <algorithm>
 
-#include "layout/VCLControl.h"
 #include "platform/Arithmetic.h"
+#include "platform/Controls.h"
 #include "qt/QtControls.h"
 #include "qt/WidgetGeometry.h"
 
 namespace Quire {
 
+using Platform::ClampChildTop;
 using Platform::ClampToInt32;
 
 namespace {

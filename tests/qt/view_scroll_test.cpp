@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "layout/VCLControl.h"
+#include "platform/Controls.h"
 #include "qt/QtControls.h"
 #include "support/qt/FormFixture.h"
 #include "view/PaneScroller.h"
@@ -337,7 +337,7 @@ TEST_F(PaneScrollerTest, ChildrenKeepTheirPageTopInTag) {
   for (const Child& c : table) {
     auto* w = new QWidget(scroller->Viewport());
     QuireQt::SetWidgetTag(w, c.tag);
-    w->move(7, ClampChildTop(c.tag));
+    w->move(7, Platform::ClampChildTop(c.tag));
     children.push_back(w);
   }
   scroller->SetVPos(3);
@@ -350,7 +350,7 @@ TEST_F(PaneScrollerTest, ChildrenKeepTheirPageTopInTag) {
   scroller->SetVPos(0);
   for (size_t i = 0; i < children.size(); ++i) {
     EXPECT_EQ(QuireQt::WidgetTag(children[i]), table[i].tag) << i;
-    EXPECT_EQ(children[i]->y(), ClampChildTop(table[i].tag)) << i;
+    EXPECT_EQ(children[i]->y(), Platform::ClampChildTop(table[i].tag)) << i;
   }
   // Horizontal scrolling moves Left only; the bars never move.
   const QRect vbar = scroller->VertBar()->geometry();
