@@ -4,6 +4,7 @@
 #include <string>
 
 #include "layout/Label.h"
+#include "layout/Rule.h"
 #include "platform/Arithmetic.h"
 #include "platform/Encoding.h"
 #include "platform/Unicode.h"
@@ -24,6 +25,9 @@ class TParagraphs {
       if (THTMLGroup* inner = ElementAs<THTMLGroup>(child)) {
         Paragraph(children, first, i);
         Group(*inner);
+        first = i + 1;
+      } else if (ElementAs<THTMLHRLine>(child)) {
+        Paragraph(children, first, i);  // a rule stands in no paragraph, as a block does not
         first = i + 1;
       } else if (child.LineBreak >= 0) {
         Paragraph(children, first, i + 1);

@@ -4,6 +4,7 @@
 
 #include "layout/Bidi.h"
 #include "layout/PaintIndexBuild.h"
+#include "layout/Rule.h"
 #include "layout/TextExtent.h"
 #include "platform/Arithmetic.h"
 #include "platform/Exception.h"
@@ -34,6 +35,17 @@ struct TLayoutPass {
   TLayoutPass(const TLayoutPass&) = delete;
   TLayoutPass& operator=(const TLayoutPass&) = delete;
 };
+
+// A child box laid out in a group's content area of `client`: a group through `layout`, a rule
+// across the whole width. Words and controls keep the size they were measured with.
+template <class F>
+inline void LayOutChild(THTMLElement& child, TPoint client, F layout) {
+  const TElementKind kind = child.Kind();
+  if (THTMLGroup::IsKind(kind))
+    (static_cast<THTMLGroup&>(child).*layout)(client, true);
+  else if (kind == TElementKind::Rule)
+    child.CalcActualSize(client);
+}
 
 // The passes over a group's children fetch a child this far ahead: a page holds one per word,
 // and a group's children need not lie in order in the arena.
@@ -147,11 +159,15 @@ void THTMLGroup::CalcExtremes(bool pixelWidth) {
     if (i + PrefetchAhead < count) __builtin_prefetch(Elements[i + PrefetchAhead].get());
     THTMLElement& child = *Elements[i];
     if (!child.Visible) continue;
+    const TElementKind kind = child.Kind();
     int64_t w;
-    if (THTMLGroup* group = ElementAs<THTMLGroup>(child)) {
-      group->CalcExtremes(pixelWidth);
-      minX = std::max<int64_t>(minX, group->MinExtent.x);
-      w = group->MaxExtent.x;
+    if (THTMLGroup::IsKind(kind)) {
+      THTMLGroup& group = static_cast<THTMLGroup&>(child);
+      group.CalcExtremes(pixelWidth);
+      minX = std::max<int64_t>(minX, group.MinExtent.x);
+      w = group.MaxExtent.x;
+    } else if (kind == TElementKind::Rule) {
+      w = 0;  // a rule takes the width the group has, and asks for none
     } else {
       child.CalcActualSize({0, 0});
       minX = std::max<int64_t>(minX, child.Extent.x);
@@ -223,7 +239,7 @@ void THTMLGroup::DoLayout(TPoint available, bool sizeFlag) {
     if (i + PrefetchAhead < count) __builtin_prefetch(Elements[i + PrefetchAhead].get());
     THTMLElement& child = *Elements[i];
     if (!child.Visible) continue;
-    if (THTMLGroup* group = ElementAs<THTMLGroup>(child)) group->DoLayout(client, true);
+    LayOutChild(child, client, &THTMLGroup::DoLayout);
     flow.Place(child, i);
   }
   flow.EndLine(count);
@@ -342,7 +358,7 @@ void THTMLGroup::Format(TPoint available, bool sizeFlag) {
     THTMLElement& child = *Elements[i];
     if (child.Visible) {
       // Laid out and aligned at once: this group moves only the child's box.
-      if (THTMLGroup* group = ElementAs<THTMLGroup>(child)) group->Format(client, true);
+      LayOutChild(child, client, &THTMLGroup::Format);
       flow.Place(child, i);
     }
     // Runs as AdjustAlignment finds them: equal Tops, a hidden child's old one included.
@@ -406,6 +422,8 @@ THTMLElement* THTMLGroup::ItemAtPos(int32_t offsetX, int32_t offsetY, int32_t x,
       THTMLElement* found = group->ItemAtPos(cx, cy, x, y);
       return found ? found : this;
     }
+    // A rule is a box with nothing inside it, as an empty group is: the point is on this group.
+    if (ElementAs<THTMLHRLine>(*element)) return this;
     return element.get();
   }
   return nullptr;

@@ -78,9 +78,9 @@ class THTMLGroup : public THTMLElement {
 
   static constexpr TElementKind KindOf = TElementKind::Group;
   TElementKind Kind() const override { return KindOf; }
-  // Tables and rules are groups too.
+  // Tables are groups too.
   static constexpr bool IsKind(TElementKind k) {
-    return k == TElementKind::Group || k == TElementKind::Table || k == TElementKind::Rule;
+    return k == TElementKind::Group || k == TElementKind::Table;
   }
 
   TPoint Padding;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/PaintIndexBuild.h"
+#include "layout/Rule.h"
 #include "layout/VCLControl.h"
 
 namespace Quire {
@@ -26,6 +27,10 @@ TPaintBox TPaintIndex::ChildBox(THTMLElement& child, TWordInk& ink) {
     const TPaintBox& b = inner.Bounds;
     box = {Widen(b.Left) + child.Left, Widen(b.Top) + child.Top, Widen(b.Right) + child.Left,
            Widen(b.Bottom) + child.Top};
+  } else if (const THTMLHRLine* rule = ElementAs<THTMLHRLine>(child)) {
+    const TPaintBox b = rule->PaintedBox();
+    box = {Widen(b.Left) + child.Left, Widen(b.Top) + child.Top, Widen(b.Right) + child.Left,
+           Widen(b.Bottom) + child.Top};
   } else if (ElementAs<THTMLVCLControl>(child)) {
     HasControls = true;
     box = AtLeastPixel(child.Left, child.Top, child.Extent.x, child.Extent.y);
@@ -46,15 +51,6 @@ bool TPaintIndex::Begin(const THTMLGroup& group, TBuild& build) {
   Count = uint32_t(std::min<size_t>(elements.size(), CountNone));
   const TElementKind kind = group.Kind();
   HasControls = !elements.empty();  // unknown until the children are seen
-  const TPoint extent = group.Extent;
-  if (kind == TElementKind::Rule) {
-    // Only the rule: two rows below its box of 4, within its width (or a column past a negative
-    // one).
-    Blocks.reset();
-    Bounds = {Platform::ClampToInt32(std::min<int64_t>(0, extent.x) - 1), std::min(0, extent.y),
-              Platform::ClampToInt32(std::max<int64_t>(0, extent.x) + 1), std::max(8, extent.y)};
-    return false;
-  }
   if (kind != TElementKind::Group && kind != TElementKind::Table) {
     // A kind that may paint in its own way (tables paint as groups do).
     Blocks.reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/Label.h"
+#include "layout/Rule.h"
 #include "layout/Table.h"
 #include "platform/Arithmetic.h"
 
@@ -33,8 +34,8 @@ void Collect(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector<TPageS
     const THTMLElement& child = *element;
     if (!child.Visible) continue;
     const int64_t top = oy + child.Top;
-    if (child.Kind() == TElementKind::Rule) {
-      Add(lines, top, std::max(child.Extent.y, 8));  // the rule is drawn two rows below its box
+    if (const auto* rule = ElementAs<THTMLHRLine>(child)) {
+      Add(lines, top, rule->PaintedHeight());
     } else if (const THTMLGroup* g = ElementAs<THTMLGroup>(child)) {
       if (std::binary_search(wholeCells.begin(), wholeCells.end(), g)) Add(rows, top, child.Extent.y);
       const auto [cx, cy] = g->ContentOrigin(ox, oy);

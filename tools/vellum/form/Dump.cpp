@@ -145,15 +145,30 @@ void WriteNode(Json::TWriter& w, const THTMLElement& e, int64_t px, int64_t py) 
     w.String(HAlignName(group->HorzAlign));
     w.Key("valign");
     w.String(VAlignName(group->VertAlign));
-    if (rule) {
-      w.IntField("lineLength", rule->LineLength);
-      w.UIntField("lineColor", rule->LineColor);
-    }
     if (table) WriteTableParts(w, *table);
     const auto [cx, cy] = group->ContentOrigin(px, py);
     w.Key("children");
     w.BeginArray();
     for (const auto& child : group->GetElements()) WriteNode(w, *child, cx, cy);
+    w.EndArray();
+  } else if (rule) {
+    // A box that asks for no width and holds nothing, in a group's terms.
+    w.IntField("minWidth", 0);
+    w.IntField("maxWidth", 0);
+    w.IntField("naturalMinWidth", 0);
+    w.Key("widthInfo");
+    WriteSizeInfo(w, THTMLHRLine::WidthInfo);
+    w.Key("heightInfo");
+    WriteSizeInfo(w, THTMLHRLine::HeightInfo);
+    w.BoolField("noWrap", false);
+    w.Key("halign");
+    w.String(HAlignName(rule->HorzAlign));
+    w.Key("valign");
+    w.String(VAlignName(rule->VertAlign));
+    w.IntField("lineLength", rule->LineLength);
+    w.UIntField("lineColor", rule->LineColor);
+    w.Key("children");
+    w.BeginArray();
     w.EndArray();
   } else if (label) {
     w.Key("caption");
