@@ -250,6 +250,16 @@ TEST_F(HitTest, FindsTheElementUnderThePoint) {
   EXPECT_EQ(root->ItemAtPos(100, 200, 110, 220), word);
 }
 
+// A rule holds nothing: a point on it is on its group, as on an empty group.
+TEST(HitTestRule, APointOnARuleFindsItsGroup) {
+  auto root = CreateRootElement<THTMLGroup>();
+  auto* rule = CreateElement<THTMLHRLine>(*root);
+  root->CalcExtremes(true);
+  root->DoLayout({100, 0}, false);
+  ASSERT_EQ(rule->Extent, (TPoint{100, 4}));
+  EXPECT_EQ(root->ItemAtPos(0, 0, 50, 2), root.get());
+}
+
 TEST_F(HitTest, InvisibleChildrenAreTestedWithTheirLastBox) {
   root->Extent.y = 100;
   EXPECT_EQ(root->ItemAtPos(0, 0, 12, 52), hidden);
