@@ -12,6 +12,7 @@
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "support/HeapCount.h"
+#include "support/TestFonts.h"
 
 using namespace HeapCount;
 
@@ -34,8 +35,8 @@ struct TLaidPage {
 
 // root > sections > paragraphs > word labels, the last word of a paragraph ending its line.
 void Build(Quire::TPage& page, int64_t labels) {
-  Platform::TFont* font = Quire::FontCache->GetFont("Arial", 10, {}, 0);
-  Platform::TFont* bold = Quire::FontCache->GetFont("Arial", 10, {Platform::fsBold}, 0);
+  Platform::TFont* font = TestSupport::Fonts().GetFont("Arial", 10, {}, 0);
+  Platform::TFont* bold = TestSupport::Fonts().GetFont("Arial", 10, {Platform::fsBold}, 0);
   std::string paragraph;
   for (int i = 0; i < WordsPerParagraph; ++i) (paragraph += Words[i % std::size(Words)]) += ' ';
   THTMLGroup& root = page.Start(0xFFFFFF);

@@ -31,7 +31,8 @@ THTMLGroup* AddCell(THTMLTable& table, int colSpan = 1, int rowSpan = 1) {
 }
 
 Platform::TFont* Font() {
-  return FontCache->GetFont("Arial", 10, {}, 0);
+  static TFontCache fonts;  // outlives every page of the run
+  return fonts.GetFont("Arial", 10, {}, 0);
 }
 
 // rows x 20 cells of two words each, with spacing as the builder sets it for BORDER=1.

@@ -84,8 +84,8 @@ THTMLParser::THTMLParser(THTMLViewHost& view, Platform::TTextEncoding encoding)
   bottom->TableBase = 0;
   bottom->BorderColorGiven = false;
   bottom->PlainTextColor = View.GetFontColor();
-  bottom->Font = FontCache->GetFont(View.GetFontName(), View.GetFontSize(), Platform::TFontStyles{},
-                                    bottom->PlainTextColor, Encoding);
+  bottom->Font = Fonts().GetFont(View.GetFontName(), View.GetFontSize(), Platform::TFontStyles{},
+                                 bottom->PlainTextColor, Encoding);
   States.push_back(std::move(bottom));
   // The bottom state is never registered by name, so no closing tag can ever remove it.
   Impl->Extra.push_back(TImpl::TStateExtra{1, nullptr});
@@ -221,7 +221,7 @@ void THTMLParser::Write(std::string_view text, bool flush) {
     Encoding = Platform::teUtf8;
     const Platform::TFont& font = *TopState().Font;
     TopState().Font =
-        FontCache->GetFont(font.GetName(), font.GetSize(), font.GetStyle(), font.GetColor(), Encoding);
+        Fonts().GetFont(font.GetName(), font.GetSize(), font.GetStyle(), font.GetColor(), Encoding);
     text.remove_prefix(Platform::Utf8ByteOrderMark.size());
   }
   if (!text.empty()) Written = true;

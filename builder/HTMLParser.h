@@ -163,6 +163,8 @@ class THTMLParser {
   // The state's plain text turns black: its text stands on a background the page gives.
   void PlainTextOnBackground(THTMLParserState& state);
   Platform::TFont* InPlainColor(const Platform::TFont& font, Platform::TColor color);
+  // The fonts of the page being built.
+  TFontCache& Fonts() { return TElementArena::HostOf(View.GetRoot()).Fonts(); }
   // Nesting level of the top state's group, and the group a handler makes the top's own.
   int32_t TopDepth() const;
   void SetTopGroup(THTMLGroup* group, int32_t depth);

@@ -120,7 +120,7 @@ void THTMLParser::PlainTextOnBackground(THTMLParserState& state) {
 }
 
 Platform::TFont* THTMLParser::InPlainColor(const Platform::TFont& font, Platform::TColor color) {
-  return FontCache->GetFont(font.GetName(), font.GetSize(), font.GetStyle(), color, font.GetEncoding());
+  return Fonts().GetFont(font.GetName(), font.GetSize(), font.GetStyle(), color, font.GetEncoding());
 }
 
 void THTMLParser::OpenTable(const THTMLTag& tag) {
@@ -266,8 +266,8 @@ void THTMLParser::OpenBold(const THTMLTag&) {
   PushState("B");
   THTMLParserState& top = TopState();
   const Platform::TFont& font = *top.Font;
-  top.Font = FontCache->GetFont(font.GetName(), font.GetSize(), Platform::TFontStyles{Platform::fsBold},
-                                font.GetColor(), font.GetEncoding());
+  top.Font = Fonts().GetFont(font.GetName(), font.GetSize(), Platform::TFontStyles{Platform::fsBold},
+                             font.GetColor(), font.GetEncoding());
 }
 
 void THTMLParser::OpenBreak(const THTMLTag&) {
@@ -281,7 +281,7 @@ void THTMLParser::OpenFont(const THTMLTag& tag) {
   PushState("FONT");
   THTMLParserState& top = TopState();
   const THTMLParams& params = ParamsOf(tag);
-  top.Font = FontCache->FontByParams(*top.Font, params);
+  top.Font = Fonts().FontByParams(*top.Font, params);
   // The last COLOR counts; one that names no colour leaves the text plain.
   for (const THTMLParam& p : params)
     if (p.Key() == "COLOR") top.PlainColor = p.ColorValue() == 0;
@@ -295,8 +295,8 @@ void THTMLParser::OpenHeading(const THTMLTag& tag) {
   THTMLParserState& top = TopState();
   int n = tag.Tag().size() > 1 ? tag.Tag()[1] - '0' : 0;
   n = std::clamp(n, 0, 5);
-  top.Font = FontCache->GetFont("Arial", FontSizes[size_t(5 - n)], Platform::TFontStyles{},
-                                top.PlainTextColor, Encoding);
+  top.Font = Fonts().GetFont("Arial", FontSizes[size_t(5 - n)], Platform::TFontStyles{}, top.PlainTextColor,
+                             Encoding);
   top.PlainColor = true;
   if (TopDepth() + 1 > MaxGroupDepth) return;
   THTMLGroup* group = CreateElement<THTMLGroup>(*top.Group);

@@ -1,16 +1,12 @@
 #include "headless/HeadlessView.h"
 
 #include "headless/Controls.h"
-#include "layout/Unit.h"
 #include "platform/Classes.h"
 #include "platform/Exception.h"
 
 namespace Headless {
 
-THeadlessView::THeadlessView() {
-  // A static link may drop the unit's start-up object; make sure the engine's globals exist.
-  Quire::InitializeQuireUnit();
-}
+THeadlessView::THeadlessView() = default;
 
 THeadlessView::~THeadlessView() = default;
 

@@ -1,4 +1,5 @@
-// The process-wide store of fonts: one font object per face, size, style, colour and encoding.
+// A page's store of fonts (TPageHost::Fonts): one font object per face, size, style, colour and
+// encoding.
 #pragma once
 
 #include <array>
@@ -41,8 +42,5 @@ class TFontCache {
   std::vector<std::unique_ptr<Platform::TFont>> FFonts;
   std::unique_ptr<TIndex> Index;  // key -> font, beside the creation-ordered list
 };
-
-// Created by the unit start-up; lives as long as the process.
-extern TFontCache* FontCache;
 
 }  // namespace Quire

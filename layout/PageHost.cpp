@@ -1,10 +1,12 @@
 #include "layout/PageHost.h"
 
+#include "layout/FontCache.h"
 #include "layout/MeasureMemo.h"
 
 namespace Quire {
 
-TPageHost::TPageHost() : MeasureMemo(std::make_unique<TMeasureMemo>()) {}
+TPageHost::TPageHost()
+    : MeasureMemo(std::make_unique<TMeasureMemo>()), FontStore(std::make_unique<TFontCache>()) {}
 
 TPageHost::~TPageHost() = default;
 

@@ -1,5 +1,5 @@
 // What one page measures and paints with, and what it keeps between its passes: its measuring
-// service and ink, the memo of measured words, the count of layout passes that tells a paint
+// service and ink, its fonts, the memo of measured words, the count of layout passes that tells a paint
 // index it is stale, and the word ink of an index build. Each page has its own, in its arena,
 // so that two pages in one process measure and paint each with their own services.
 #pragma once
@@ -13,6 +13,7 @@
 namespace Quire {
 
 struct TMeasureMemo;  // TextExtent.cpp
+class TFontCache;
 
 class TPageHost {
  public:
@@ -40,6 +41,8 @@ class TPageHost {
   int LayoutDepth = 0;
 
   TMeasureMemo& Memo() { return *MeasureMemo; }
+  // The page's fonts: its words refer to them for as long as the page lives.
+  TFontCache& Fonts() { return *FontStore; }
   TWordInk WordInk;
 
  private:
@@ -48,6 +51,7 @@ class TPageHost {
   mutable Platform::TFixedMetrics Fixed;
   uint64_t Generation = 1;
   std::unique_ptr<TMeasureMemo> MeasureMemo;
+  std::unique_ptr<TFontCache> FontStore;
 };
 
 }  // namespace Quire

@@ -16,7 +16,7 @@ T2DList::~T2DList() {
   for (auto& row : Rows) {
     if (!row) continue;
     for (const TEntry& e : *row) {
-      if (e.Item != nullptr && e.Item != SpanPlaceholder) delete e.Item;
+      if (e.Item != nullptr && e.Item != &Span) delete e.Item;
     }
   }
 }
@@ -69,8 +69,7 @@ TGridItem* T2DList::GetItem(int32_t row, int32_t col) const {
     if (it != list->end() && it->Col == col && it->Item != nullptr) return it->Item;
   }
   for (const TBlock& b : Blocks) {
-    if (b.FirstRow <= row && row <= b.LastRow && b.FirstCol <= col && col <= b.LastCol)
-      return SpanPlaceholder;
+    if (b.FirstRow <= row && row <= b.LastRow && b.FirstCol <= col && col <= b.LastCol) return &Span;
   }
   return nullptr;
 }
@@ -89,7 +88,7 @@ void T2DList::ClearPlaceholders() {
   for (auto& row : Rows) {
     if (!row) continue;
     for (TEntry& e : *row) {
-      if (e.Item == SpanPlaceholder) e.Item = nullptr;
+      if (e.Item == &Span) e.Item = nullptr;
     }
   }
 }
@@ -194,7 +193,7 @@ THTMLTableCell* THTMLTable::AddCell(std::unique_ptr<THTMLTableCell> cell) {
 
 THTMLTableCell* THTMLTable::GetCell(int32_t row, int32_t col) const {
   TGridItem* item = Grid.GetItem(row, col);
-  if (item == nullptr || item == SpanPlaceholder) return nullptr;
+  if (item == nullptr || item == Grid.Placeholder()) return nullptr;
   return static_cast<THTMLTableCell*>(item);
 }
 

@@ -21,10 +21,9 @@ class TGridItem {
   virtual const THTMLTableCell* Cell() const { return nullptr; }
 };
 
-// Marks the slots a spanning cell covers besides its own top-left slot. One instance per
-// process (SpanPlaceholder), never freed by a grid.
+// Marks the slots a spanning cell covers besides its own top-left slot. Each grid has its own
+// (T2DList::Placeholder), never freed as an item.
 class THTMLTableSpanCell final : public TGridItem {};
-extern THTMLTableSpanCell* SpanPlaceholder;
 
 // Grid bounds: spans are cut so that a table never holds more than this many slots.
 // AddCell raises both spans to at least 1, cuts ColSpan to MaxColSpan and RowSpan to MaxRowSpan,
@@ -49,6 +48,8 @@ class T2DList {
  public:
   T2DList() = default;
   ~T2DList();  // frees every item but the placeholder
+  // What stands in the slots a span covers.
+  TGridItem* Placeholder() const { return &Span; }
   T2DList(const T2DList&) = delete;
   T2DList& operator=(const T2DList&) = delete;
 
@@ -89,6 +90,7 @@ class T2DList {
   bool RowCovered(int32_t row) const;
 
   std::vector<std::unique_ptr<std::vector<TEntry>>> Rows;
+  mutable THTMLTableSpanCell Span;
   std::vector<TBlock> Blocks;
   int32_t MaxRow = 0;
   int32_t MaxCol = 0;

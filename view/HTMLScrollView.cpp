@@ -25,7 +25,6 @@
 #include "builder/HTMLParser.h"
 #include "builder/Page.h"
 #include "builder/ViewHost.h"
-#include "layout/Unit.h"
 #include "platform/Arithmetic.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
@@ -98,7 +97,6 @@ THTMLScrollViewPrivate::~THTMLScrollViewPrivate() = default;
 THTMLScrollView::THTMLScrollView(QWidget* parent)
     : TPaneScroller(parent), d_ptr(std::make_unique<THTMLScrollViewPrivate>(this)) {
   Q_D(THTMLScrollView);
-  InitializeQuireUnit();
   TAccessibleView::Install();
   resize(100, 100);
   TPaneScrollerPrivate& scroller = ScrollerOf(this);

@@ -13,13 +13,14 @@
 #include "layout/Group.h"
 #include "layout/Label.h"
 #include "layout/Table.h"
+#include "support/TestFonts.h"
 
 namespace TableTest {
 
 using namespace Quire;
 
 inline Platform::TFont* OnePointFont() {
-  return FontCache->GetFont("Arial", 1, {}, 0);
+  return TestSupport::Fonts().GetFont("Arial", 1, {}, 0);
 }
 
 inline THTMLLabel* AddWord(THTMLGroup& group, int width) {

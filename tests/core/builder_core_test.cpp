@@ -36,7 +36,7 @@ TEST_F(PageTest, TextBecomesOneLabelPerWordInTheBaseFont) {
   const THTMLLabel& a = Word(root, "a");
   ASSERT_NE(a.Font(), nullptr);
   // The view's face and size, no style, black: whatever else the view's font has.
-  EXPECT_EQ(a.Font(), FontCache->GetFont("Arial", 10, {}, 0));
+  EXPECT_EQ(a.Font(), TElementArena::HostOf(&root).Fonts().GetFont("Arial", 10, {}, 0));
   EXPECT_EQ(a.SpaceAfter, 10);  // " " at 10 points
   EXPECT_EQ(a.LineBreak, -1);
 }

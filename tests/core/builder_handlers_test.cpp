@@ -323,7 +323,8 @@ TEST_P(Headings, HeadingIsABestFitGroupInBlackArial) {
   auto& heading = Child<THTMLGroup>(root, 1);
   EXPECT_EQ(heading.LineBreak, 8);
   EXPECT_EQ(heading.WidthInfo.SizeType, stBest);
-  EXPECT_EQ(Word(heading, "Title").Font(), FontCache->GetFont("Arial", GetParam().Size, {}, 0));
+  EXPECT_EQ(Word(heading, "Title").Font(),
+            TElementArena::HostOf(&root).Fonts().GetFont("Arial", GetParam().Size, {}, 0));
   EXPECT_EQ(Word(root, "text").Font(), Word(root, "a").Font());
 }
 

@@ -13,6 +13,7 @@
 #include "parser/Parser.h"
 #include "platform/Encoding.h"
 #include "platform/TextMeasure.h"
+#include "support/TestFonts.h"
 
 namespace {
 
@@ -225,15 +226,15 @@ TEST(ByteOrderMark, OnTheFirstLineMakesThePageUtf8AndIsDropped) {
 }
 
 TEST(FontCache, KeepsOneFontPerEncoding) {
-  Platform::TFont* a = Quire::FontCache->GetFont("EncodingFace", 10, {}, 0);
-  Platform::TFont* b = Quire::FontCache->GetFont("EncodingFace", 10, {}, 0, teUtf8);
+  Platform::TFont* a = TestSupport::Fonts().GetFont("EncodingFace", 10, {}, 0);
+  Platform::TFont* b = TestSupport::Fonts().GetFont("EncodingFace", 10, {}, 0, teUtf8);
   EXPECT_NE(a, b);
   EXPECT_EQ(a->GetEncoding(), teWindows1252);
   EXPECT_EQ(b->GetEncoding(), teUtf8);
-  EXPECT_EQ(Quire::FontCache->FindFont("EncodingFace", 10, {}, 0, teUtf8), b);
+  EXPECT_EQ(TestSupport::Fonts().FindFont("EncodingFace", 10, {}, 0, teUtf8), b);
   Parser::THTMLParams params;
   params.Add("SIZE=4");
-  EXPECT_EQ(Quire::FontCache->FontByParams(*b, params)->GetEncoding(), teUtf8);
+  EXPECT_EQ(TestSupport::Fonts().FontByParams(*b, params)->GetEncoding(), teUtf8);
 }
 
 class Utf8PageTest : public PageTest {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "layout/FontCache.h"
+#include "layout/Group.h"
 #include "layout/Table.h"
-#include "layout/Unit.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -134,13 +134,15 @@ TEST(Font, HandleDroppedOnChangeOnlyAndAssignTakesAllFour) {
   EXPECT_EQ(copy.GetColor(), 6u);
 }
 
-TEST(UnitStartUp, ProcessWideObjectsExist) {
-  ASSERT_NE(Quire::FontCache, nullptr);
-  EXPECT_NE(Quire::SpanPlaceholder, nullptr);
-  TFont* font = Quire::FontCache->GetFont("Arial", 10, {}, 0);
-  EXPECT_EQ(Quire::FontCache->FindFont("Arial", 10, {}, 0), font);
-  Quire::InitializeQuireUnit();  // idempotent
-  EXPECT_EQ(Quire::FontCache->FindFont("Arial", 10, {}, 0), font);
+TEST(PageFonts, EachPageKeepsFontsOfItsOwn) {
+  auto first = Quire::CreateRootElement<Quire::THTMLGroup>();
+  auto second = Quire::CreateRootElement<Quire::THTMLGroup>();
+  Quire::TFontCache& a = Quire::TElementArena::HostOf(first.get()).Fonts();
+  Quire::TFontCache& b = Quire::TElementArena::HostOf(second.get()).Fonts();
+  TFont* font = a.GetFont("Arial", 10, {}, 0);
+  EXPECT_EQ(a.FindFont("Arial", 10, {}, 0), font);
+  EXPECT_EQ(b.FindFont("Arial", 10, {}, 0), nullptr);
+  EXPECT_NE(b.GetFont("Arial", 10, {}, 0), font);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "support/CaseName.h"
+#include "support/TestFonts.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST(LineFilling, SizeFlagFalseTakesTheAvailableSize) {
 // Formatting after a resize relies on the sizes left by CalcExtremes: no text is measured.
 TEST(LineFilling, ResizeMeasuresNothing) {
   TCountingMeasurer measurer;
-  Platform::TFont* font = Quire::FontCache->GetFont("Arial", 10, {}, 0);
+  Platform::TFont* font = TestSupport::Fonts().GetFont("Arial", 10, {}, 0);
   auto root = CreateRootElement<THTMLGroup>();
   Quire::TElementArena::HostOf(root.get()).SetMeasurer(&measurer);
   root->AddPlainText("one two three four five", font);

@@ -9,6 +9,7 @@
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "layout/Rule.h"
+#include "support/TestFonts.h"
 
 namespace {
 
@@ -100,8 +101,8 @@ TEST(HostileSizes, PaddingsBordersAndSettingsAtTheLimits) {
 
 TEST(HostileSizes, LabelsWithHugeOrMissingFonts) {
   auto root = CreateRootElement<THTMLGroup>();
-  Platform::TFont* huge = Quire::FontCache->GetFont("Arial", Max, {Platform::fsBold}, 0);
-  Platform::TFont* negative = Quire::FontCache->GetFont("Arial", Min, {Platform::fsBold}, 0);
+  Platform::TFont* huge = TestSupport::Fonts().GetFont("Arial", Max, {Platform::fsBold}, 0);
+  Platform::TFont* negative = TestSupport::Fonts().GetFont("Arial", Min, {Platform::fsBold}, 0);
   root->AddPlainText("some words in a huge font", huge);
   root->AddPlainText("and negative sizes", negative);
   root->AddPlainText("no font", nullptr);

@@ -7,6 +7,7 @@
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "layout/TextExtent.h"
+#include "support/TestFonts.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using Quire::THTMLLabel;
 
 TEST(MeasureMemo, RepeatedWordsMeasuredOncePerPassAndEveryPassAfresh) {
   TCountingMeasurer measurer;
-  Platform::TFont* plain = Quire::FontCache->GetFont("Arial", 10, {}, 0);
-  Platform::TFont* bold = Quire::FontCache->GetFont("Arial", 10, {Platform::fsBold}, 0);
+  Platform::TFont* plain = TestSupport::Fonts().GetFont("Arial", 10, {}, 0);
+  Platform::TFont* bold = TestSupport::Fonts().GetFont("Arial", 10, {Platform::fsBold}, 0);
   auto root = CreateRootElement<THTMLGroup>();
   Quire::TElementArena::HostOf(root.get()).SetMeasurer(&measurer);
   root->AddPlainText("ab cd ab ab cd", plain);

@@ -7,6 +7,7 @@
 #include "layout/Label.h"
 #include "layout/Rule.h"
 #include "platform/Exception.h"
+#include "support/TestFonts.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST(PaintGroup, BackgroundNeedsTheGivenMark) {
 // Words show the background of the nearest enclosing group that has one.
 TEST(PaintGroup, TextOnTheNearestBackground) {
   constexpr TColor C = 0x00FF00, D = 0xFF0000, Ink = 0x0000FF;
-  Platform::TFont* font = Quire::FontCache->GetFont("Arial", 4, {}, Ink);  // 4 a byte, 8 high
+  Platform::TFont* font = TestSupport::Fonts().GetFont("Arial", 4, {}, Ink);  // 4 a byte, 8 high
   auto root = CreateRootElement<THTMLGroup>();
   root->BgColor = 0xFF000000 | C;
   root->Padding = {2, 2};

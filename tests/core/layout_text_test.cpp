@@ -8,6 +8,7 @@
 #include "layout/FontCache.h"
 #include "layout/Label.h"
 #include "layout/TextExtent.h"
+#include "support/TestFonts.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(Label, MeasuresItsCaptionInItsFont) {
     SCOPED_TRACE(c.Caption);
     auto root = CreateRootElement<THTMLGroup>();
     auto* label = CreateElement<THTMLLabel>(*root);
-    label->SetFont(Quire::FontCache->GetFont("Arial", c.Size, c.Style, 0));
+    label->SetFont(TestSupport::Fonts().GetFont("Arial", c.Size, c.Style, 0));
     label->SetCaption(c.Caption);
     label->CalcActualSize({-1, -1});
     EXPECT_EQ(label->Extent, c.Extent);
@@ -47,7 +48,7 @@ TEST(Label, MeasuresItsCaptionInItsFont) {
 TEST(Label, PaintsAtTheOriginOfItsGroupInItsFont) {
   auto root = CreateRootElement<THTMLGroup>();
   auto* label = CreateElement<THTMLLabel>(*root);
-  label->SetFont(Quire::FontCache->GetFont("Arial", 3, {}, 0x0000FF));
+  label->SetFont(TestSupport::Fonts().GetFont("Arial", 3, {}, 0x0000FF));
   label->SetCaption("ab");
   label->Left = 2;
   label->Top = 1;
@@ -78,7 +79,7 @@ TEST(AddPlainText, OneLabelPerWordEntitiesDecodedAfterSplitting) {
       {"", {}},
       {"a-very-long-word-that-lives-on-the-heap", {"a-very-long-word-that-lives-on-the-heap"}},
   };
-  Platform::TFont* font = Quire::FontCache->GetFont("Arial", 10, {}, 0);
+  Platform::TFont* font = TestSupport::Fonts().GetFont("Arial", 10, {}, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
     auto root = CreateRootElement<THTMLGroup>();
@@ -107,8 +108,8 @@ TEST(AddPlainText, WithoutFontMakesMarkersWithoutGap) {
 // One record per distinct word and font of a page: the labels of a word share it, and it holds
 // any text, whatever its length or bytes, for as long as the page.
 TEST(PageWords, OneRecordPerWordAndFontHoldingAnyText) {
-  Platform::TFont* plain = Quire::FontCache->GetFont("Arial", 10, {}, 0);
-  Platform::TFont* bold = Quire::FontCache->GetFont("Arial", 10, {Platform::fsBold}, 0);
+  Platform::TFont* plain = TestSupport::Fonts().GetFont("Arial", 10, {}, 0);
+  Platform::TFont* bold = TestSupport::Fonts().GetFont("Arial", 10, {Platform::fsBold}, 0);
   const std::string texts[] = {
       "", "a", "12345678", std::string("n\0l", 3), std::string(40000, 'x'), std::string(40000, 'x') + "y"};
   auto root = CreateRootElement<THTMLGroup>();

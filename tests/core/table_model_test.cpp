@@ -34,7 +34,7 @@ TEST(GridTest, GrowsOnWriteAndReadsNullBeyond) {
     auto* b = new TCounted(alive);
     grid.SetItem(3, 1, a);
     grid.SetItem(1, 5, b);
-    grid.SetItem(2, 2, SpanPlaceholder);
+    grid.SetItem(2, 2, grid.Placeholder());
     EXPECT_EQ(grid.GetItem(3, 1), a);
     EXPECT_EQ(grid.GetItem(1, 5), b);
     EXPECT_EQ(grid.GetMaxRow(), 3);
@@ -45,18 +45,17 @@ TEST(GridTest, GrowsOnWriteAndReadsNullBeyond) {
     EXPECT_EQ(grid.GetItem(0, -1), nullptr);  // no list in row 0, so the column is never looked at
     EXPECT_EQ(alive, 2);
   }
-  EXPECT_EQ(alive, 0);                  // items freed with the grid...
-  EXPECT_NE(SpanPlaceholder, nullptr);  // ...the placeholder never
+  EXPECT_EQ(alive, 0);  // items freed with the grid, the placeholder not
 }
 
 TEST(GridTest, NegativeIndexRaisesListError) {
   T2DList grid;
-  grid.SetItem(0, 0, SpanPlaceholder);
+  grid.SetItem(0, 0, grid.Placeholder());
   EXPECT_THROW(grid.GetItem(-1, 0), Platform::EListError);
   EXPECT_THROW(grid.GetItem(0, -1), Platform::EListError);
-  EXPECT_THROW(grid.SetItem(-1, 0, SpanPlaceholder), Platform::EListError);
-  EXPECT_THROW(grid.SetItem(0, -1, SpanPlaceholder), Platform::EListError);
-  EXPECT_THROW(grid.SetItem(int32_t(MaxGridSlots), 1, SpanPlaceholder), Platform::EListError);
+  EXPECT_THROW(grid.SetItem(-1, 0, grid.Placeholder()), Platform::EListError);
+  EXPECT_THROW(grid.SetItem(0, -1, grid.Placeholder()), Platform::EListError);
+  EXPECT_THROW(grid.SetItem(int32_t(MaxGridSlots), 1, grid.Placeholder()), Platform::EListError);
   EXPECT_EQ(grid.GetMaxRow(), 0);
   EXPECT_EQ(grid.GetMaxCol(), 0);
 }
@@ -70,13 +69,13 @@ TEST(GridTest, CoveredBlockReadsAsPlaceholderUntilCleared) {
   EXPECT_EQ(grid.GetMaxRow(), 4);
   EXPECT_EQ(grid.GetMaxCol(), 3);
   EXPECT_EQ(grid.GetItem(1, 1), cell);  // a stored item wins
-  EXPECT_EQ(grid.GetItem(4, 3), SpanPlaceholder);
-  EXPECT_EQ(grid.GetItem(2, 1), SpanPlaceholder);
+  EXPECT_EQ(grid.GetItem(4, 3), grid.Placeholder());
+  EXPECT_EQ(grid.GetItem(2, 1), grid.Placeholder());
   EXPECT_EQ(grid.GetItem(2, 0), nullptr);
   EXPECT_EQ(grid.GetItem(5, 1), nullptr);
   EXPECT_THROW(grid.GetItem(3, -1), Platform::EListError);  // row 3 holds placeholders
   EXPECT_THROW(grid.Cover(0, 0, 0, int32_t(MaxGridSlots)), Platform::EListError);
-  grid.SetItem(0, 0, SpanPlaceholder);
+  grid.SetItem(0, 0, grid.Placeholder());
   grid.ClearPlaceholders();
   EXPECT_EQ(grid.GetItem(0, 0), nullptr);
   EXPECT_EQ(grid.GetItem(4, 3), nullptr);
@@ -92,7 +91,7 @@ void ExpectFrozenGrid(const THTMLTable& table, size_t cells) {
   for (int32_t r = 0; r <= table.LastRow; ++r) {
     for (int32_t c = 0; c <= table.LastColumn; ++c) {
       const TGridItem* item = table.Grid.GetItem(r, c);
-      EXPECT_NE(item, SpanPlaceholder) << r << "," << c;
+      EXPECT_NE(item, table.Grid.Placeholder()) << r << "," << c;
       if (item) {
         EXPECT_TRUE(seen.insert(item).second) << "cell twice, at " << r << "," << c;
       }
@@ -177,9 +176,9 @@ using TableModelTest = TTableFixture;
 TEST_F(TableModelTest, PlaceholdersStandInCoveredSlotsUntilFrozen) {
   Table->AddRow();
   AddCell(Span(2, 2));
-  EXPECT_EQ(Table->Grid.GetItem(0, 1), SpanPlaceholder);
-  EXPECT_EQ(Table->Grid.GetItem(1, 0), SpanPlaceholder);
-  EXPECT_EQ(Table->Grid.GetItem(1, 1), SpanPlaceholder);
+  EXPECT_EQ(Table->Grid.GetItem(0, 1), Table->Grid.Placeholder());
+  EXPECT_EQ(Table->Grid.GetItem(1, 0), Table->Grid.Placeholder());
+  EXPECT_EQ(Table->Grid.GetItem(1, 1), Table->Grid.Placeholder());
   EXPECT_EQ(Table->GetCell(1, 1), nullptr);
   EXPECT_EQ(Table->CurrentColumn, 2);
   EXPECT_THROW(Table->GetCell(-1, 0), Platform::EListError);

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "layout/FontCache.h"
 #include "layout/Group.h"
 #include "platform/Exception.h"
 #include "platform/TextMeasure.h"
@@ -159,9 +158,8 @@ TEST_F(VellumTest, APageSetBeforeTheFormIsCompleteLoadsAgainWhenShown) {
   EXPECT_EQ(edit->pos(), QPoint(64, 4));
 }
 
-// No view made: what the library sets up when it loads.
-TEST(QuireUnit, TheLibraryStartsTheUnitAndCarriesItsResources) {
-  EXPECT_NE(FontCache, nullptr);
+// No view made: what the library carries.
+TEST(QuireUnit, TheLibraryCarriesItsResources) {
   EXPECT_EQ(RaisedBorder.LeftColor, 0xC0C0C0u);
   EXPECT_EQ(SunkenBorder.LeftColor, 0x808080u);
   EXPECT_STREQ(PackageDescription(), "amber-loom Vellum");

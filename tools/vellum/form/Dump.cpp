@@ -73,7 +73,8 @@ void WriteTableParts(Json::TWriter& w, const THTMLTable& table) {
   // The stored slots only, already by row, then column: the grid may reach millions of slots that
   // hold nothing. Cells beyond the frozen bounds (added since) are left out, as are placeholders.
   table.Grid.ForEachStored([&](int32_t r, int32_t c, const TGridItem* item) {
-    if (item == nullptr || item == SpanPlaceholder || r > table.LastRow || c > table.LastColumn) return;
+    if (item == nullptr || item == table.Grid.Placeholder() || r > table.LastRow || c > table.LastColumn)
+      return;
     const auto* cell = static_cast<const THTMLTableCell*>(item);
     w.BeginObject();
     w.IntField("row", r);
