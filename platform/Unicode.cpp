@@ -171,14 +171,18 @@ struct TTextBoundaries::TImpl {
   size_t ScanAt = 0;
   int32_t LastStatus = 0;
 
-  explicit TImpl(TTextUnit unit) : Unit(unit) {
-    UErrorCode status = U_ZERO_ERROR;
-    Iterator = ubrk_open(IcuType(unit), "", nullptr, 0, &status);
-    if (U_FAILURE(status)) throw std::bad_alloc();
-  }
+  explicit TImpl(TTextUnit unit) : Unit(unit) {}
   ~TImpl() {
     utext_close(&Text);
-    ubrk_close(Iterator);
+    if (Iterator) ubrk_close(Iterator);
+  }
+  // Opened with the first text that needs it: opening loads the unit's rules (a megabyte of a
+  // process that never selects or never cuts a UTF-8 text).
+  void Open() {
+    if (Iterator) return;
+    UErrorCode status = U_ZERO_ERROR;
+    Iterator = ubrk_open(IcuType(Unit), "", nullptr, 0, &status);
+    if (U_FAILURE(status)) throw std::bad_alloc();
   }
 
   // Boundaries of a scanned text: 0, the end of every run of spaces that more text follows,
@@ -210,6 +214,7 @@ void TTextBoundaries::SetText(std::string_view utf8) {
   d.Scanning = d.Unit == TTextUnit::Line && SpacesOnlyBreaks(utf8);
   d.ScanAt = 0;
   if (d.Scanning) return;
+  d.Open();
   UErrorCode status = U_ZERO_ERROR;
   utext_openUTF8(&d.Text, utf8.data(), int64_t(utf8.size()), &status);
   ubrk_setUText(d.Iterator, &d.Text, &status);
@@ -223,6 +228,7 @@ size_t TTextBoundaries::Next() {
     d.ScanAt = d.ScanFollowing(d.ScanAt);
     return d.ScanAt;
   }
+  if (!d.Iterator) return Done;  // no text yet
   const int32_t b = ubrk_next(d.Iterator);
   if (b == UBRK_DONE) return Done;
   d.LastStatus = ubrk_getRuleStatus(d.Iterator);
@@ -241,6 +247,7 @@ size_t TTextBoundaries::Preceding(size_t offset) {
   TImpl& d = *Impl;
   if (d.Scanning) return d.ScanAt = d.ScanPreceding(offset);
   if (offset > d.View.size()) return d.View.size();
+  if (!d.Iterator) return 0;
   const int32_t b = ubrk_preceding(d.Iterator, int32_t(offset));
   return b == UBRK_DONE ? 0 : size_t(b);
 }
