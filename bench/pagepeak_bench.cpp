@@ -1,6 +1,7 @@
 // Heap of loading a generated page headless: the parsed document alone (referring to the lines,
 // as the load parses them), the tree once the page stands, and the peak of the whole load (parse,
-// build, measure, layout): the document as glibc would hold it, the others as requested. Run one
+// build, measure, layout; the build takes each item as it is read, so the whole document never
+// stands beside the tree): the document as glibc would hold it, the others as requested. Run one
 // page per process: a freed page's arena slabs are kept for the next page, which would then seem
 // to cost less.
 #include <benchmark/benchmark.h>
@@ -51,6 +52,14 @@ void BM_Para1M(benchmark::State& state) {
   Run(state, "para-1m");
 }
 
+void BM_Table1M(benchmark::State& state) {
+  Run(state, "table-1m");
+}
+// Every word a new one: the word table at its largest.
+void BM_Unique1M(benchmark::State& state) {
+  Run(state, "unique-1m");
+}
+
 // Real prose from the machine's licence texts, as UTF-8: words of every length, most repeated.
 void BM_Prose1M(benchmark::State& state) {
   Run(state, "prose-1m");
@@ -59,6 +68,8 @@ void BM_Prose1M(benchmark::State& state) {
 BENCHMARK(BM_Mix1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Flat1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Para1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Table1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Unique1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Prose1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

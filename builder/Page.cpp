@@ -35,14 +35,38 @@ void TPage::Adopt(std::unique_ptr<THTMLGroup> root) {
   if (Tree) GiveServices(*Tree, Given);
 }
 
+namespace {
+
+class TBuildEach final : public Parser::TItemReceiver {
+ public:
+  explicit TBuildEach(THTMLParser& builder) : Builder(builder) {}
+  void Take(const Parser::THTMLTag& item) override { Builder.ProcessTag(item); }
+
+ private:
+  THTMLParser& Builder;
+};
+
+}  // namespace
+
 void TPage::Load(THTMLViewHost& host, const TPageSource& source, Platform::TColor viewColor,
                  Platform::TTextEncoding encoding) {
   Start(viewColor);
-  const std::unique_ptr<Parser::TParsedHTML> document =
-      source.Lines ? Parser::ParseHTML(*source.Lines, encoding, Parser::tkRefer)
-                   : Parser::ParseHTMLText(source.Text, encoding, Parser::tkRefer);
-  host.BeginPage(document->GetEncoding());
-  Build(host, *document);
+  const Platform::TTextEncoding read = source.Lines ? Parser::PageEncoding(*source.Lines, encoding)
+                                                    : Parser::PageEncoding(source.Text, encoding);
+  host.BeginPage(read);
+  THTMLParser builder(host, read);
+  TBuildEach each(builder);
+  try {
+    // Each item is built as soon as it is read; the items refer to the source's texts.
+    if (source.Lines)
+      Parser::ParseHTMLItems(*source.Lines, encoding, Parser::tkRefer, each);
+    else
+      Parser::ParseHTMLTextItems(source.Text, encoding, Parser::tkRefer, each);
+  } catch (...) {
+    builder.FinishPage();  // as Build: what was built is shown, in its order
+    throw;
+  }
+  builder.FinishPage();
 }
 
 void TPage::Build(THTMLViewHost& host, const Parser::TParsedHTML& document) {

@@ -59,7 +59,8 @@ class TPage {
   // Starts a page and builds `source` into it, parsed in `encoding` unless it starts with the
   // UTF-8 byte order mark; `host` is told the page's encoding before the first tag. A tag
   // handler's "Parser Exception [...]" leaves here and the tree keeps what was built before it.
-  // The parsed document, which refers to the source's texts, is freed on return.
+  // Each item is built as soon as it is read (Parser::ParseHTMLItems), so the page's parsed items
+  // never stand beside its tree; the tree and its errors are Build's of the parsed source.
   void Load(THTMLViewHost& host, const TPageSource& source, Platform::TColor viewColor,
             Platform::TTextEncoding encoding);
   // Builds an already parsed document into the started page, as Load does.

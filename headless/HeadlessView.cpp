@@ -22,12 +22,16 @@ void THeadlessView::ComponentNotFound(const std::string& componentName, const st
 
 void THeadlessView::LoadPage(const std::vector<std::string>& lines) {
   BuildPage(lines);
+  Measure();
+  FormatPage();
+}
+
+void THeadlessView::Measure() {
   try {
     Page.Measure();
   } catch (...) {
     // The page stays as far as it got, like the real view's.
   }
-  FormatPage();
 }
 
 void THeadlessView::BuildPage(const std::vector<std::string>& lines) {
@@ -35,7 +39,10 @@ void THeadlessView::BuildPage(const std::vector<std::string>& lines) {
 }
 
 void THeadlessView::LoadText(std::string_view text) {
-  LoadPage(Platform::SplitLines(text));
+  // Read where it lies: no copy of the page as lines.
+  Page.Load(*this, Quire::TPageSource{nullptr, text}, Color, Encoding);
+  Measure();
+  FormatPage();
 }
 
 void THeadlessView::FormatPage() {

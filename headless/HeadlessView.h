@@ -68,6 +68,10 @@ class THeadlessView : public Quire::THTMLViewHost {
   int32_t ClientWidth = 640;
   int32_t ClientHeight = 480;
   TComponentNotFound OnComponentNotFound;
+
+ private:
+  // Measures the built page; what the measuring raises is swallowed.
+  void Measure();
 };
 
 }  // namespace Headless

@@ -85,6 +85,12 @@ void TParsedHTML::DropSharing() {
   Store->DropTables();
 }
 
+void TParsedHTML::Clear() {
+  Store = std::make_unique<Internal::TDocumentStore>();
+  if (Blocks.size() > 1) Blocks.resize(1);
+  Count = 0;
+}
+
 const THTMLTag& TParsedHTML::GetItem(int32_t index) const {
   if (index < 0 || index >= GetCount()) Platform::RaiseListIndexError(index);
   return ItemAt(index);

@@ -37,6 +37,10 @@ class TScanner {
            int32_t wantedIndex = -1)
       : Document(document), Keeping(keeping), Wanted(wanted), WantedIndex(wantedIndex) {}
 
+  // Each item goes to the receiver once read; the document then holds only the items since
+  // it was last cleared.
+  TItemReceiver* Receiver = nullptr;
+
   void ScanLine(std::string_view line) {
     ++LineNo;
     StartLine();
@@ -176,6 +180,12 @@ class TScanner {
   template <class F>
   void Added(int32_t before, F&& add, std::string_view opening) {
     add();
+    if (Receiver && Document.GetCount() > before) {
+      Receiver->Take(Document.GetItem(before));
+      // A block of items at a time: clearing costs a new store.
+      if (Document.GetCount() >= ItemsKept) Document.Clear();
+      return;
+    }
     if (!Wanted || before != WantedIndex || Document.GetCount() == before) return;
     Wanted->Line = StartLineNo;
     Wanted->Column = StartColumn;
@@ -187,6 +197,8 @@ class TScanner {
     if (opening == "<") text += '>';
     Wanted->Text = std::move(text);
   }
+
+  static constexpr int32_t ItemsKept = 1024;
 
   TParsedHTML& Document;
   TTextKeeping Keeping;
@@ -229,21 +241,24 @@ bool StartsMarked(std::string_view text) {
 }
 
 template <class TPage>
-std::unique_ptr<TParsedHTML> Parse(const TPage& page, Platform::TTextEncoding encoding,
-                                   TTextKeeping keeping) {
-  auto document = std::make_unique<TParsedHTML>();
-  TScanner scanner(*document, keeping);
-  size_t skip = 0;
-  if (StartsMarked(page)) {
-    encoding = Platform::teUtf8;
-    skip = Platform::Utf8ByteOrderMark.size();
-  }
-  document->SetEncoding(encoding);
+void Scan(TParsedHTML& document, const TPage& page, Platform::TTextEncoding encoding, TTextKeeping keeping,
+          TItemReceiver* receiver) {
+  TScanner scanner(document, keeping);
+  scanner.Receiver = receiver;
+  size_t skip = StartsMarked(page) ? Platform::Utf8ByteOrderMark.size() : 0;
+  document.SetEncoding(skip ? Platform::teUtf8 : encoding);
   EachLine(page, [&](std::string_view line) {
     scanner.ScanLine(line.substr(skip));
     skip = 0;
   });
   scanner.Finish();
+}
+
+template <class TPage>
+std::unique_ptr<TParsedHTML> Parse(const TPage& page, Platform::TTextEncoding encoding,
+                                   TTextKeeping keeping) {
+  auto document = std::make_unique<TParsedHTML>();
+  Scan(*document, page, encoding, keeping, nullptr);
   // The build reads the items only.
   document->DropSharing();
   return document;
@@ -276,6 +291,27 @@ std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
 std::unique_ptr<TParsedHTML> ParseHTMLText(std::string_view text, Platform::TTextEncoding encoding,
                                            TTextKeeping keeping) {
   return Parse(text, encoding, keeping);
+}
+
+Platform::TTextEncoding PageEncoding(const std::vector<std::string>& lines,
+                                     Platform::TTextEncoding encoding) {
+  return StartsMarked(lines) ? Platform::teUtf8 : encoding;
+}
+
+Platform::TTextEncoding PageEncoding(std::string_view text, Platform::TTextEncoding encoding) {
+  return StartsMarked(text) ? Platform::teUtf8 : encoding;
+}
+
+void ParseHTMLItems(const std::vector<std::string>& lines, Platform::TTextEncoding encoding,
+                    TTextKeeping keeping, TItemReceiver& receiver) {
+  TParsedHTML document;
+  Scan(document, lines, encoding, keeping, &receiver);
+}
+
+void ParseHTMLTextItems(std::string_view text, Platform::TTextEncoding encoding, TTextKeeping keeping,
+                        TItemReceiver& receiver) {
+  TParsedHTML document;
+  Scan(document, text, encoding, keeping, &receiver);
 }
 
 bool LocateItem(const std::vector<std::string>& lines, int32_t index, TItemSource& source) {

@@ -175,6 +175,8 @@ class TParsedHTML {
   // Frees what only finds equal strings and tags for sharing, once the page is in: items added
   // later are shared afresh.
   void DropSharing();
+  // Forgets every item and what they refer to, keeping the encoding and the first block of items.
+  void Clear();
   int32_t GetCount() const { return Count; }
   const THTMLTag& GetItem(int32_t index) const;  // raises Platform::EListError outside the list
   // The item that closes the `name` element opened at `start`, nesting counted and names
@@ -214,6 +216,27 @@ std::unique_ptr<TParsedHTML> ParseHTML(const std::vector<std::string>& lines,
 std::unique_ptr<TParsedHTML> ParseHTMLText(std::string_view text,
                                            Platform::TTextEncoding encoding = Platform::teWindows1252,
                                            TTextKeeping keeping = tkCopy);
+
+// Takes the items of a page one at a time, as ParseHTMLItems reads them.
+class TItemReceiver {
+ public:
+  virtual void Take(const THTMLTag& item) = 0;
+
+ protected:
+  ~TItemReceiver() = default;
+};
+
+// What ParseHTML reads a page in: UTF-8 when it starts with the byte order mark, else `encoding`.
+Platform::TTextEncoding PageEncoding(const std::vector<std::string>& lines, Platform::TTextEncoding encoding);
+Platform::TTextEncoding PageEncoding(std::string_view text, Platform::TTextEncoding encoding);
+// The items ParseHTML makes of `lines`, in its order, each handed to `receiver` as soon as it is
+// read; an item and what it refers to live only during its Take, so the page's items never stand
+// whole in memory. What Take raises leaves here, and the rest of the page is not read.
+void ParseHTMLItems(const std::vector<std::string>& lines, Platform::TTextEncoding encoding,
+                    TTextKeeping keeping, TItemReceiver& receiver);
+// The same for a page given as one text (see ParseHTMLText).
+void ParseHTMLTextItems(std::string_view text, Platform::TTextEncoding encoding, TTextKeeping keeping,
+                        TItemReceiver& receiver);
 
 // Where an item of a parsed page stands in its lines: the line and column (from 1, in bytes) of
 // its first character ("<" for a tag), and its text as written there ("<" ... ">" for a tag;

@@ -7,6 +7,7 @@
 
 #include "BuilderTestSupport.h"
 #include "builder/HTMLParser.h"
+#include "builder/Page.h"
 #include "layout/FontCache.h"
 #include "parser/Parser.h"
 #include "platform/Exception.h"
@@ -273,6 +274,61 @@ TEST_F(PageTest, HandlerErrorBecomesParserExceptionWithTheCauseNested) {
   ASSERT_NE(View.Page.Root(), nullptr);
   EXPECT_EQ(View.Page.Root()->GetElementCount(), 2);
   EXPECT_EQ(Captions(*View.Page.Root()), "a");
+}
+
+// The tree as lines of text: kind, word, font, breaks and gaps, and each group's children.
+void DescribeTree(const THTMLGroup& group, std::string& out) {
+  out += "G" + std::to_string(int(group.Kind())) + " " + std::to_string(group.HorzAlign) + "{";
+  for (const auto& child : group.GetElements()) {
+    const THTMLElement& e = *child;
+    out += " " + std::to_string(e.LineBreak) + "/" + std::to_string(e.SpaceAfter) + (e.JoinsNext ? "j" : "");
+    if (const THTMLGroup* sub = ElementAs<THTMLGroup>(e)) {
+      DescribeTree(*sub, out);
+    } else if (const auto* label = dynamic_cast<const THTMLLabel*>(&e)) {
+      out += "'" + std::string(label->Caption()) + "'";
+      if (const Platform::TFont* font = label->Font())
+        out += font->GetName() + std::to_string(font->GetSize()) + std::to_string(int(font->GetEncoding()));
+    } else {
+      out += "K" + std::to_string(int(e.Kind()));
+    }
+  }
+  out += "}";
+}
+
+// The ordinary load builds each item as it is read: the tree, the error and the index of the
+// failing item are those of building the whole parsed page, also past the first thousand items.
+TEST(BuildAsReadTest, SameTreeAndErrorAsBuildingTheParsedPage) {
+  std::string body;
+  for (int i = 0; i < 700; ++i)
+    body += "<P ALIGN=right><FONT SIZE=" + std::to_string(2 + i % 4) + ">w" + std::to_string(i) +
+            " &amp; x</FONT><TABLE><TR><TD>c" + std::to_string(i % 9) + "</TABLE>\n";
+  for (const std::string& page :
+       {body, body + "a<COMPONENT NAME=Edit1>b<B>c", "\xEF\xBB\xBF" + body + "\xCE\xB1 \xD7\x90"}) {
+    const std::vector<std::string> lines = Platform::SplitLines(page);
+    std::string trees[3], errors[3];
+    for (int way = 0; way < 3; ++way) {
+      Headless::THeadlessView view;
+      try {
+        if (way == 0) {
+          view.Page.Start(view.Color);
+          view.Page.Build(view, *Parser::ParseHTML(lines, view.Encoding, Parser::tkRefer));
+        } else if (way == 1) {
+          view.Page.Load(view, TPageSource{&lines, {}}, view.Color, view.Encoding);
+        } else {
+          view.Page.Load(view, TPageSource{nullptr, page}, view.Color, view.Encoding);
+        }
+      } catch (const EParserError& e) {
+        errors[way] = e.Message + " " + std::to_string(e.ItemIndex);
+      }
+      DescribeTree(*view.Page.Root(), trees[way]);
+    }
+    EXPECT_EQ(errors[0].empty(), page.find("COMPONENT") == std::string::npos) << errors[0];
+    EXPECT_GT(trees[0].size(), 40000u);
+    EXPECT_EQ(trees[1], trees[0]);
+    EXPECT_EQ(trees[2], trees[0]);
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(errors[2], errors[0]);
+  }
 }
 
 // --- the streaming entry ------------------------------------------------------------------

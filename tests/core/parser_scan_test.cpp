@@ -1,6 +1,7 @@
 // The scanner, tag cutting, the document's block search, the cursor and the tokenizer.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,23 +16,33 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
-// One line per item: "T|text", "S|script", "<NAME KEY=lvalue ...>" or "</NAME ...>".
+// "T|text", "S|script", "<NAME KEY=lvalue ...>" or "</NAME ...>".
+std::string DescribeItem(const THTMLTag& item) {
+  if (!item.Params())
+    return (dynamic_cast<const THTMLScript*>(&item) ? "S|" : "T|") + std::string(item.Tag());
+  EXPECT_FALSE(dynamic_cast<const THTMLScript*>(&item));
+  std::string s = item.CloseTag() ? "</" : "<";
+  s += item.Tag();
+  for (const THTMLParam& p : *item.Params()) s += " " + p.Key() + "=" + p.lValue();
+  return s + ">";
+}
+
+// One line per item.
 std::vector<std::string> Describe(const TParsedHTML& doc) {
   std::vector<std::string> out;
-  for (int32_t i = 0; i < doc.GetCount(); ++i) {
-    const THTMLTag& item = doc.GetItem(i);
-    if (!item.Params()) {
-      out.push_back((dynamic_cast<const THTMLScript*>(&item) ? "S|" : "T|") + std::string(item.Tag()));
-      continue;
-    }
-    EXPECT_FALSE(dynamic_cast<const THTMLScript*>(&item));
-    std::string s = item.CloseTag() ? "</" : "<";
-    s += item.Tag();
-    for (const THTMLParam& p : *item.Params()) s += " " + p.Key() + "=" + p.lValue();
-    out.push_back(s + ">");
-  }
+  for (int32_t i = 0; i < doc.GetCount(); ++i) out.push_back(DescribeItem(doc.GetItem(i)));
   return out;
 }
+
+// The items one at a time, described while each is taken; raises at item `FailAt`.
+struct TDescribing final : TItemReceiver {
+  std::vector<std::string> Items;
+  size_t FailAt = size_t(-1);
+  void Take(const THTMLTag& item) override {
+    if (Items.size() == FailAt) throw std::runtime_error("stop");
+    Items.push_back(DescribeItem(item));
+  }
+};
 
 std::vector<std::string> Scan(const TLines& lines) {
   return Describe(*ParseHTML(lines));
@@ -75,6 +86,18 @@ TEST_P(ScanTest, ReferringToThePageGivesTheSameItems) {
     const bool pieced = GetParam().Name == std::string_view("LongCommentNeverClosed");
     EXPECT_EQ(InLines(item.Tag(), lines), !pieced) << item.Tag();
   }
+}
+
+// Items taken one at a time are the document's, from lines and from one text.
+TEST_P(ScanTest, ItemsOneAtATimeAreTheDocumentsItems) {
+  const TLines& lines = GetParam().Lines;
+  TDescribing fromLines, fromText;
+  ParseHTMLItems(lines, Platform::teWindows1252, tkRefer, fromLines);
+  EXPECT_EQ(fromLines.Items, GetParam().Items);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  ParseHTMLTextItems(text, Platform::teWindows1252, tkCopy, fromText);
+  EXPECT_EQ(fromText.Items, GetParam().Items);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -410,6 +433,38 @@ TEST(ParseTextTest, ReadsATextAsItsLines) {
   ASSERT_TRUE(LocateItemInText("\xEF\xBB\xBF<B>", 0, marked));
   EXPECT_EQ(marked.Column, 4);
   EXPECT_EQ(ParseHTMLText("\xEF\xBB\xBFx")->GetEncoding(), Platform::teUtf8);
+}
+
+}  // namespace
+
+namespace {
+
+// Thousands of items, so that the parse drops the ones it handed over while it goes: every item
+// still whole when taken, its tag's attributes and its texts (short ones shared, long ones in the
+// page) included, and a byte order mark read as ParseHTML reads it.
+TEST(ParseItemsTest, AManyItemPageComesWholeItemByItem) {
+  TLines lines{"\xEF\xBB\xBF<P ALIGN=center>"};
+  for (int i = 0; i < 3000; ++i) {
+    lines.push_back("<FONT SIZE=" + std::to_string(i % 7) + " COLOR='#00ff00'>w" + std::to_string(i % 50) +
+                    "</FONT> a text of more than fifteen bytes " + std::to_string(i));
+    if (i % 500 == 0) lines.push_back("<SCRIPT>s" + std::to_string(i) + "</SCRIPT><!-- c -->");
+  }
+  const auto doc = ParseHTML(lines, Platform::teWindows1252, tkRefer);
+  TDescribing taken;
+  ParseHTMLItems(lines, Platform::teWindows1252, tkRefer, taken);
+  EXPECT_GT(taken.Items.size(), 12000u);
+  EXPECT_EQ(taken.Items, Describe(*doc));
+  EXPECT_EQ(PageEncoding(lines, Platform::teWindows1252), doc->GetEncoding());
+  EXPECT_EQ(doc->GetEncoding(), Platform::teUtf8);
+  EXPECT_EQ(PageEncoding(TLines{"<B>"}, Platform::teUtf8), Platform::teUtf8);
+  EXPECT_EQ(PageEncoding("\xEF\xBB\xBFx", Platform::teWindows1252), Platform::teUtf8);
+  EXPECT_EQ(PageEncoding(std::string_view("\xEF\xBB"), Platform::teWindows1252), Platform::teWindows1252);
+
+  // What the receiver raises ends the parse: nothing after it is read.
+  TDescribing failing;
+  failing.FailAt = 5000;
+  EXPECT_THROW(ParseHTMLItems(lines, Platform::teWindows1252, tkRefer, failing), std::runtime_error);
+  EXPECT_EQ(failing.Items, std::vector<std::string>(taken.Items.begin(), taken.Items.begin() + 5000));
 }
 
 }  // namespace
