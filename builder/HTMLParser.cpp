@@ -129,7 +129,10 @@ void THTMLParser::PopState(std::string_view closeName) {
     TImpl::TStateExtra& extra = Impl->Extra.back();
     if (extra.OpenList != nullptr && !extra.OpenList->empty()) extra.OpenList->pop_back();
     Impl->Extra.pop_back();
+    THTMLGroup* const left = States.back()->Group;
     States.pop_back();
+    // A group no open state builds in is complete.
+    if (left && left != States.back()->Group) left->FitElements();
   }
 }
 
@@ -149,6 +152,8 @@ void THTMLParser::AddTextRuns(std::string_view text) {
 }
 
 void THTMLParser::FinishPage() {
+  for (const std::unique_ptr<THTMLParserState>& state : States)
+    if (state->Group) state->Group->FitElements();
   if (Impl->RightToLeft) ResolveBidiLevels(*View.GetRoot());
 }
 

@@ -52,6 +52,9 @@ class THTMLGroup : public THTMLElement {
   THTMLElement& GetElement(int32_t index) const;  // raises Platform::EListError outside the list
   int32_t GetElementCount() const { return int32_t(Elements.size()); }
   const std::vector<TElementRef>& GetElements() const { return Elements; }
+  // Gives back the list's room beyond its children, once no more are coming (a hint: a later child
+  // only grows it again).
+  void FitElements() { Elements.shrink_to_fit(); }
   // One word label per word, entities decoded: cut at spaces on a Windows-1252 page, at every
   // line-break opportunity on a UTF-8 one (layout/PlainText.cpp).
   void AddPlainText(std::string_view text, Platform::TFont* font);
