@@ -4,9 +4,9 @@
 # The link is injected from outside (CMAKE_PROJECT_Vellum_INCLUDE), after the targets exist.
 set(inject "${WORK_DIR}/${CASE}.cmake")
 if(CASE STREQUAL "direct")
-  # The core objects link Qt themselves.
-  file(WRITE "${inject}" "cmake_language(DEFER CALL target_link_libraries vellum_core_objects PRIVATE Qt6::Core)\n")
-  set(chain "vellum_core_objects -> Qt6::Core")
+  # The core links Qt itself.
+  file(WRITE "${inject}" "cmake_language(DEFER CALL target_link_libraries vellum_core PRIVATE Qt6::Core)\n")
+  set(chain "vellum_core -> Qt6::Core")
 elseif(CASE STREQUAL "passed")
   # The headless backend links a library that passes Qt on, only for linking.
   file(WRITE "${inject}" "add_library(probe_passes_qt INTERFACE)
