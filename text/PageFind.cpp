@@ -9,14 +9,6 @@ namespace Quire {
 
 namespace {
 
-bool IsWordChar(char32_t c) {
-  if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-  if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
-  if (c < 0xC0 || c == 0xD7 || c == 0xF7) return false;
-  // Punctuation, symbols and spaces of the general blocks are no part of a word.
-  return !(c >= 0x2000 && c <= 0x2BFF) && c != 0xFFFD;
-}
-
 bool IsBlank(char32_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == 0xA0;
 }
@@ -43,20 +35,46 @@ void TPageText::WordAt(TTextPos pos, TTextPos& start, TTextPos& end) const {
   pos.Word = std::clamp<int32_t>(pos.Word, 0, int32_t(Words.size()) - 1);
   const TWord& w = Words[size_t(pos.Word)];
   BuildCodePoints();
-  const int32_t k = std::clamp<int32_t>(pos.Char, 0, int32_t(w.Chars));
-  auto wordChar = [&](int32_t i) { return IsWordChar(CodePoints[w.Char + uint32_t(i)]); };
-  // The run of letters and digits at the point (or just before it); else the whole word.
-  int32_t at = k < int32_t(w.Chars) && wordChar(k) ? k : (k > 0 && wordChar(k - 1) ? k - 1 : -1);
-  if (at < 0) {
+  const size_t at = w.Char + uint32_t(std::clamp<int32_t>(pos.Char, 0, int32_t(w.Chars)));
+  // A word never spans a blank, so the boundaries are asked of the run of non-blanks around the
+  // point only (which may join several page words, as ideographs or a bold part of a word do).
+  // A hostile run without blanks is read in a bounded window.
+  constexpr size_t Reach = 256;
+  size_t lo = at, hi = at;
+  while (lo > 0 && at - lo < Reach && !IsBlank(CodePoints[lo - 1])) --lo;
+  while (hi < CodePoints.size() && hi - at < Reach && !IsBlank(CodePoints[hi])) ++hi;
+  std::string utf8;
+  for (size_t i = lo; i < hi; ++i) Platform::AppendUtf8(utf8, CodePoints[i]);
+  Platform::TTextBoundaries words(Platform::TTextUnit::Word);
+  words.SetText(utf8);
+  // The word at the point, else the one ending just before it.
+  size_t from = 0, to = 0;
+  const char* p = utf8.data();
+  const char* stop = p + utf8.size();
+  size_t chars = lo, pieceStart = lo;
+  for (size_t b = words.Next(); b != Platform::TTextBoundaries::Done && pieceStart <= at; b = words.Next()) {
+    while (p < utf8.data() + b && p < stop) {
+      Platform::DecodeUtf8(p, stop);
+      ++chars;
+    }
+    if (chars > pieceStart && words.EndsWord() && chars >= at) {
+      from = pieceStart;
+      to = chars;
+      if (chars > at) break;
+    }
+    pieceStart = chars;
+  }
+  if (to == from) {
+    // No letter at the point: the whole page word.
     start = {pos.Word, 0};
     end = {pos.Word, int32_t(w.Chars)};
     return;
   }
-  int32_t from = at, to = at + 1;
-  while (from > 0 && wordChar(from - 1)) --from;
-  while (to < int32_t(w.Chars) && wordChar(to)) ++to;
-  start = {pos.Word, from};
-  end = {pos.Word, to};
+  start = PosAt(int32_t(from));
+  // The character before the end lies in a page word, so the end is that word's, not the start
+  // of the word after a separator.
+  end = PosAt(int32_t(to) - 1);
+  ++end.Char;
 }
 
 void TPageText::BuildFolded() const {

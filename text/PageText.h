@@ -94,7 +94,9 @@ class TPageText {
   // The place nearest to the page point (x, y): on a word, the character boundary nearest to x;
   // elsewhere the nearest word on the nearest line, before or after it.
   TTextPos HitTest(int32_t x, int32_t y) const;
-  // The word around `pos` (a position just after a word belongs to it).
+  // The word around `pos` by ICU's word boundaries, with its dictionaries for Chinese, Japanese
+  // and Thai (a position just after a word belongs to it); where no letter is at hand, the whole
+  // page word. It may span page words that no separator parts, as ideographs.
   void WordAt(TTextPos pos, TTextPos& start, TTextPos& end) const;
   // The x of character boundary `charIndex` of word `word`, from the word's left edge; a
   // right-to-left word (an odd bidi level) starts at its right edge.

@@ -130,17 +130,41 @@ TEST_F(PageTextPositions, WithoutBoxesUntilTheyAreRead) {
   EXPECT_EQ(text.HitTest(4 + 20, 30), (TTextPos{2, 2}));
 }
 
-TEST_F(PageTextPositions, WordAtTakesTheRunOfLetters) {
-  const TPageText text(&Load("say (hello), ok --"));
-  TTextPos s, e;
-  text.WordAt({1, 3}, s, e);
-  EXPECT_EQ(s, (TTextPos{1, 1}));
-  EXPECT_EQ(e, (TTextPos{1, 6}));
-  text.WordAt({1, 6}, s, e);  // just after the letters
-  EXPECT_EQ(s, (TTextPos{1, 1}));
-  text.WordAt({3, 1}, s, e);  // no letter: the whole word
-  EXPECT_EQ(s, (TTextPos{3, 0}));
-  EXPECT_EQ(e, (TTextPos{3, 2}));
+// A double click's word: ICU's word boundaries, with its dictionaries, over the text around the
+// point; "|" marks the point (a place just after a word belongs to it).
+TEST_F(PageTextPositions, WordAtTakesAWordByItsScript) {
+  struct {
+    const char* Page;
+    bool Utf8;
+    const char* Word;
+  } cases[] = {
+      {"say (hel|lo), ok --", false, "hello"},
+      {"say (hello|), ok --", false, "hello"},
+      {"say (hello), ok -|-", false, "--"},  // no letter: the whole page word
+      {"I do|n't know", false, "don't"},
+      {"pay 3.|50 now", false, "3.50"},
+      {"snake_c|ase x", false, "snake_case"},
+      {"e-ma|il", false, "mail"},
+      {"héllo wör|ld", true, "wörld"},
+      {"我喜|欢中文 cats", true, "喜欢"},
+      {"我喜欢|中文", true, "中文"},
+      {"日本語を勉|強します", true, "勉強"},
+      {"ภาษาไ|ทยง่าย", true, "ไทย"},
+      {"abc של|ום", true, "שלום"},
+  };
+  for (const auto& c : cases) {
+    std::string page = c.Page;
+    const size_t mark = page.find('|');
+    page.erase(mark, 1);
+    int32_t at = 0;
+    for (size_t i = 0; i < mark; ++i) at += !c.Utf8 || (uint8_t(page[i]) & 0xC0) != 0x80;
+    View.Encoding = c.Utf8 ? Platform::teUtf8 : Platform::teWindows1252;
+    const TPageText text(&Load(page));
+    TTextPos s, e;
+    text.WordAt(text.PosAt(at), s, e);
+    EXPECT_EQ(text.Slice(s, e), c.Word) << c.Page;
+    EXPECT_LE(uint32_t(e.Char), text.Word(e.Word).Chars) << c.Page;
+  }
 }
 
 TEST_F(PageTextPositions, SelectedWordsOfARowBandOnly) {
