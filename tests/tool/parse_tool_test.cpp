@@ -142,10 +142,20 @@ TEST_F(ParseTool, UnreadableFileIsStatusOne) {
   EXPECT_NE(r.Err.find("Permission denied"), std::string::npos) << r.Err;
 }
 
+// Also after a verb, as a user types it to learn that verb's options (also without the Qt build).
 TEST_F(ParseTool, HelpGoesToStandardOutput) {
-  const auto r = RunTool({"--help"}, Dir);
-  EXPECT_EQ(r.Status, 0);
-  EXPECT_NE(r.Out.find("usage: vellum parse FILE"), std::string::npos);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"-h"},
+                                             {"parse", "--help"},
+                                             {"dump", "-h"},
+                                             {"render", "x.html", "--help"},
+                                             {"view", "--help"}}) {
+    const auto r = RunTool(args, Dir);
+    EXPECT_EQ(r.Status, 0) << args[0];
+    EXPECT_NE(r.Out.find("usage: vellum parse FILE"), std::string::npos) << args[0];
+    EXPECT_EQ(r.Err, "") << args[0];
+  }
 }
 
 #ifndef VELLUM_TOOL_WITH_QT

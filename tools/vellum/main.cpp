@@ -47,7 +47,13 @@ constexpr char OutOfMemory[] = "vellum: out of memory\n";
 }
 
 int Dispatch(int argc, char** argv) {
-  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+  // "vellum VERB --help" too: no file is named "--help" (a file's name never starts with "-"),
+  // and "-h" is taken right after the verb only, where no option's value can stand.
+  auto isHelp = [](const char* a) { return std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0; };
+  bool help = argc >= 2 && isHelp(argv[1]);
+  for (int i = 2; i < argc && !help; ++i)
+    help = std::strcmp(argv[i], "--help") == 0 || (i == 2 && isHelp(argv[i]));
+  if (help) {
     PrintUsage(stdout);
     return 0;
   }
