@@ -1,5 +1,6 @@
 // A group's text as word labels, cut as the page's encoding says: a Windows-1252 page at its
 // spaces, a UTF-8 page at every line-break opportunity (UAX #14).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,27 +33,45 @@ struct TCutter {
   std::string Seen;              // the text with its entities read as characters
   std::vector<uint32_t> Source;  // for every byte of Seen (and its end), the offset in the text
 
-  void ReadEntities(std::string_view text) {
-    Seen.clear();
-    Source.clear();
+  // Calls `each(entity or null, offset)` for every entity of the text and the runs between
+  // them; a run is reported by its end (null, offset of the next '&' or the text's end).
+  template <class F>
+  static void ForEntities(std::string_view text, F&& each) {
     for (size_t i = 0; i < text.size();) {
+      const size_t amp = std::min(text.find('&', i), text.size());
+      if (amp > i) each(nullptr, i, amp);
+      if (amp == text.size()) break;
       const TBreakEntity* hit = nullptr;
-      if (text[i] == '&')
-        for (const TBreakEntity& e : BreakEntities)
-          if (text.substr(i, e.Name.size()) == e.Name) {
-            hit = &e;
-            break;
-          }
+      for (const TBreakEntity& e : BreakEntities)
+        if (text.substr(amp, e.Name.size()) == e.Name) {
+          hit = &e;
+          break;
+        }
       if (hit) {
-        Seen.append(hit->Seen);
-        Source.insert(Source.end(), hit->Seen.size(), uint32_t(i));
-        i += hit->Name.size();
+        each(hit, amp, amp + hit->Name.size());
+        i = amp + hit->Name.size();
       } else {
-        Seen.push_back(text[i]);
-        Source.push_back(uint32_t(i));
-        ++i;
+        each(nullptr, amp, amp + 1);
+        i = amp + 1;
       }
     }
+  }
+
+  void ReadEntities(std::string_view text) {
+    Seen.clear();
+    ForEntities(text, [&](const TBreakEntity* e, size_t from, size_t to) {
+      Seen.append(e ? e->Seen : text.substr(from, to - from));
+    });
+  }
+  void ReadSources(std::string_view text) {
+    Source.clear();
+    ForEntities(text, [&](const TBreakEntity* e, size_t from, size_t to) {
+      if (e) {
+        Source.insert(Source.end(), e->Seen.size(), uint32_t(from));
+        return;
+      }
+      for (size_t i = from; i < to; ++i) Source.push_back(uint32_t(i));
+    });
     Source.push_back(uint32_t(text.size()));
   }
 };
@@ -85,6 +104,21 @@ void AddUtf8Text(THTMLGroup& group, std::string_view text, Platform::TFont* font
     cutter.ReadEntities(text);
     seen = cutter.Seen;
   }
+  if (Platform::LineBreaksOnlyAfterSpaces(seen)) {
+    // Every piece is a word and the spaces after it (entities hold none), or the text's last.
+    bool any = false;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find(' ', at), text.size());
+      if (end > at) {
+        AddWord(group, text.substr(at, end - at), font, Platform::teUtf8, space);
+        any = true;
+      }
+      at = end + 1;
+    }
+    if (!any && !text.empty()) AddWord(group, {}, font, Platform::teUtf8, space);
+    return;
+  }
+  if (entities) cutter.ReadSources(text);
   auto source = [&](size_t at) { return entities ? size_t(cutter.Source[at]) : at; };
   cutter.Lines.SetText(seen);
   bool any = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace Platform {
 
@@ -20,6 +21,19 @@ inline bool IsContinuation(unsigned char b) {
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view text) {
+  const char* p = text.data();
+  size_t n = text.size();
+  uint64_t high = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    high |= v;
+  }
+  for (; n > 0; ++p, --n) high |= uint64_t(static_cast<unsigned char>(*p));
+  return (high & 0x8080808080808080ull) == 0;
+}
 
 char32_t Cp1252ToUnicode(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) return Cp1252High[byte - 0x80];

@@ -28,6 +28,8 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 // begin a valid sequence, as Unicode and the WHATWG decoders substitute: "\xE2\x82" followed by
 // "A" is one U+FFFD and "A", "\xC0\xAF" is two. Never reads at or past `end`.
 char32_t DecodeUtf8(const char*& p, const char* end);
+// Whether every byte is below 0x80: the text reads the same in every encoding.
+bool IsAscii(std::string_view text);
 
 // The number of characters `text` holds in `encoding`: its bytes in Windows-1252, its code
 // points in UTF-8 (each bad sequence counting as the one U+FFFD it stands for).

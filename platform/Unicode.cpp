@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 
 #include "platform/Encoding.h"
@@ -37,6 +38,10 @@ enum TLineClass : uint8_t {
   lcMark,     // CM: takes the class of what it follows (LB9)
   lcExclaim,  // EX: ! ?
   lcStart,    // before the text's first character: no break there in any case (LB2)
+  // Only as the state of the scan below:
+  lcInfixAfterDigit,  // an infix with a digit before it
+  lcReject,           // the text has another opportunity, or one the scan cannot tell
+  lcCount,
 };
 
 constexpr char32_t ClassTableSize = 0x800;
@@ -98,52 +103,88 @@ bool MayBreakBetween(TLineClass beforeThat, TLineClass before, TLineClass after)
   return false;
 }
 
-// True when UAX #14 gives `text` no break opportunities but after its runs of spaces.
-bool SpacesOnlyBreaks(std::string_view text) {
+// The scan's state after class `k` in state `state` (the class before, an infix also telling
+// whether a digit came before it).
+TLineClass Step(TLineClass state, TLineClass k) {
+  if (k == lcOther) return lcReject;
+  if (k == lcSpace) return lcSpace;
+  // After a space a run must start with a letter or digit: nothing forbids a break before one
+  // (LB13 and LB19 forbid it before punctuation and quotes, LB10 makes a lone mark a letter).
+  if (state == lcSpace) return k == lcAlpha || k == lcDigit ? k : lcReject;
+  if (state == lcStart)
+    return k == lcMark ? lcReject : k;  // the text goes on from a tag: a mark is not for us
+  if (k == lcMark) return state;        // attached: the run goes on with the class before it
+  const bool afterDigit = state == lcInfixAfterDigit;
+  const TLineClass before = afterDigit ? lcInfix : state;
+  if (MayBreakBetween(afterDigit ? lcDigit : lcOther, before, k)) return lcReject;
+  if (k == lcInfix && before == lcDigit) return lcInfixAfterDigit;
+  return k;
+}
+
+struct TScanTables {
+  std::array<std::array<TLineClass, lcCount>, lcCount> Next;
+  std::array<TLineClass, 0x80> Ascii;
+};
+
+const TScanTables& ScanTables() {
+  static const TScanTables tables = [] {
+    TScanTables t{};
+    for (int s = 0; s < lcCount; ++s)
+      for (int k = 0; k < lcCount; ++k)
+        t.Next[size_t(s)][size_t(k)] = s == lcReject ? lcReject : Step(TLineClass(s), TLineClass(k));
+    for (char32_t c = 0; c < 0x80; ++c) t.Ascii[c] = LineClasses()[c];
+    return t;
+  }();
+  return tables;
+}
+
+// Per byte of eight ASCII bytes: 0x80 where lo <= byte <= hi.
+inline uint64_t BytesWithin(uint64_t v, unsigned char lo, unsigned char hi) {
+  constexpr uint64_t ones = 0x0101010101010101ull;
+  return (v + (0x80 - lo) * ones) & ~(v + (0x7F - hi) * ones) & (0x80 * ones);
+}
+
+}  // namespace
+
+bool LineBreaksOnlyAfterSpaces(std::string_view text) {
   const auto& classes = LineClasses();
+  const TScanTables& tables = ScanTables();
   const char* p = text.data();
   const char* end = p + text.size();
-  TLineClass before = lcStart, beforeThat = lcStart;
+  // From these states eight letters, digits or spaces never reject, and leave the class of the
+  // last of them.
+  constexpr unsigned runStates = 1u << lcStart | 1u << lcSpace | 1u << lcAlpha | 1u << lcDigit;
+  TLineClass state = lcStart;
   while (p < end) {
-    const auto b = static_cast<unsigned char>(*p);
-    // Most of prose: a letter after a letter.
-    if (before == lcAlpha && unsigned((b | 0x20) - 'a') < 26u) {
-      ++p;
-      continue;
+    if (end - p >= 8 && (runStates >> state & 1u)) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      constexpr uint64_t high = 0x8080808080808080ull;
+      if ((v & high) == 0 && (BytesWithin(v | 0x2020202020202020ull, 'a', 'z') | BytesWithin(v, '0', '9') |
+                              BytesWithin(v, ' ', ' ')) == high) {
+        state = tables.Ascii[static_cast<unsigned char>(p[7])];
+        p += 8;
+        continue;
+      }
     }
-    char32_t c;
+    const auto b = static_cast<unsigned char>(*p);
+    TLineClass k;
     if (b < 0x80) {
-      c = b;
+      k = tables.Ascii[b];
       ++p;
     } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80) {
-      c = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(p[1]) & 0x3F);
+      k = classes[(char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(p[1]) & 0x3F)];
       p += 2;
     } else {
       return false;  // three- and four-byte characters, and bad sequences
     }
-    const TLineClass k = classes[c];
-    if (k == lcOther) return false;
-    if (k == lcSpace) {
-      beforeThat = before = lcSpace;
-      continue;
-    }
-    if (before == lcSpace) {
-      // After a space a run must start with a letter or digit: nothing forbids a break before
-      // one (LB13 and LB19 forbid it before punctuation and quotes, LB10 makes a lone mark a
-      // letter).
-      if (k != lcAlpha && k != lcDigit) return false;
-    } else if (before == lcStart) {
-      if (k == lcMark) return false;  // the text goes on from a tag: a mark is not for us
-    } else if (k == lcMark) {
-      continue;  // attached: the run goes on with the class before it
-    } else if (MayBreakBetween(beforeThat, before, k)) {
-      return false;
-    }
-    beforeThat = before;
-    before = k;
+    state = tables.Next[state][k];
+    if (state == lcReject) return false;
   }
   return true;
 }
+
+namespace {
 
 // --- ICU's iterators --------------------------------------------------------------------------
 
@@ -211,7 +252,7 @@ void TTextBoundaries::SetText(std::string_view utf8) {
   TImpl& d = *Impl;
   d.View = utf8;
   d.LastStatus = 0;
-  d.Scanning = d.Unit == TTextUnit::Line && SpacesOnlyBreaks(utf8);
+  d.Scanning = d.Unit == TTextUnit::Line && LineBreaksOnlyAfterSpaces(utf8);
   d.ScanAt = 0;
   if (d.Scanning) return;
   d.Open();
@@ -333,6 +374,16 @@ bool HasRightToLeft(std::string_view utf8) {
   const char* p = utf8.data();
   const char* end = p + utf8.size();
   while (p < end) {
+    // Eight bytes at once while none is D6 or above.
+    if (end - p >= 8) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      constexpr uint64_t high = 0x8080808080808080ull;
+      if ((v & ((v & ~high) + 0x2A2A2A2A2A2A2A2Aull) & high) == 0) {
+        p += 8;
+        continue;
+      }
+    }
     // Everything below U+0590 (one- and two-byte forms up to D5) is left to right or neutral,
     // and so is U+3000 to U+EFFF (leads E3 to EE: the East Asian scripts). Continuation bytes
     // are passed by one at a time.

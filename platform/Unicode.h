@@ -51,6 +51,10 @@ class TTextBoundaries {
   std::unique_ptr<TImpl> Impl;
 };
 
+// True when UAX #14 gives the UTF-8 `text` no line-break opportunity but after its runs of
+// spaces (most prose in alphabetic scripts); false may also mean the text was not examined.
+bool LineBreaksOnlyAfterSpaces(std::string_view utf8);
+
 // The longest start of text[from..] (UTF-8) of at most `maxBytes` bytes that ends between
 // grapheme clusters, so that a piece never splits a Khmer syllable, an emoji with its modifiers
 // or a flag. A cluster longer than a piece (no reader's text holds one; a hostile page may) is cut

@@ -150,3 +150,34 @@ TEST_F(Scripts, EntitiesAndSpacesCutAsOnACodePage) {
 }
 
 }  // namespace
+
+// Prose is cut at its spaces without the line iterator; the words, their spaces and joins are
+// the iterator's: each text again with an ideograph after it, which only the iterator takes.
+TEST_F(Scripts, ProseCutAtSpacesAsTheIteratorCutsIt) {
+  // No quotes or brackets: across spaces they would hold the ideograph to the last word (LB14,
+  // LB15).
+  const char* const alphabet[] = {"a",      "Z",     "é",      "ß",    "1",  "9", ",",
+                                  ".",      ";",     "!",      "?",    "-",  " ", "  ",
+                                  "&nbsp;", "&amp;", "&#183;", "&gt;", "&x", "·", "abcdefgh"};
+  auto cut = [&](const std::string& text) {
+    Lines("<P>" + text, 1000);
+    std::vector<std::string> out;
+    for (const THTMLLabel* w : Labels(*View.Page.Root()))
+      out.push_back(std::string(w->Caption()) + "/" + std::to_string(w->SpaceAfter) +
+                    (w->JoinsNext ? "j" : ""));
+    return out;
+  };
+  uint32_t seed = 11;
+  for (int round = 0; round < 600; ++round) {
+    std::string text = "x";  // not spaces alone, whose one empty word the ideograph would replace
+    const int length = 1 + int(seed % 8);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += alphabet[(seed >> 16) % std::size(alphabet)];
+    }
+    std::vector<std::string> expected = cut(text + " \xE4\xB8\xAD");
+    ASSERT_FALSE(expected.empty());
+    expected.pop_back();
+    EXPECT_EQ(cut(text), expected) << "\"" << text << "\"";
+  }
+}

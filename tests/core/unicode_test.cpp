@@ -67,14 +67,15 @@ TEST(LineBreaks, KhmerBreaksBetweenWordsWithoutSpaces) {
 // takes (and a few it must hand on), compared with the iterator run on the same text with
 // something appended that the shortcut never takes.
 TEST(LineBreaks, ProseShortcutAgreesWithTheIterator) {
-  const char* const alphabet[] = {"a", "Z", "é", "ß",      "Ω",      "ж", "א", "ب",  "1", "9",
-                                  ",", ".", ":", ";",      "!",      "?", "'", "\"", ")", "]",
-                                  "(", "-", "/", "\u00A0", "\u0301", "·", " ", "  ", "%", "$"};
+  const char* const alphabet[] = {"a",  "Z", "é", "ß",        "Ω",     "ж",         "א",      "ب", "1",
+                                  "9",  ",", ".", ":",        ";",     "!",         "?",      "'", "\"",
+                                  ")",  "]", "(", "-",        "/",     "\u00A0",    "\u0301", "·", " ",
+                                  "  ", "%", "$", "abcdefgh", "ij kl", "12 345678", "xyz9"};
   TTextBoundaries line(TTextUnit::Line), reference(TTextUnit::Line);
   uint32_t seed = 7;
   for (int round = 0; round < 4000; ++round) {
     std::string text;
-    const int length = 1 + int(seed % 9);
+    const int length = 1 + int(seed % 24);  // past eight bytes, which the scan takes at once
     for (int i = 0; i < length; ++i) {
       seed = seed * 1103515245u + 12345u;
       text += alphabet[(seed >> 16) % std::size(alphabet)];
