@@ -1,5 +1,7 @@
 #include "layout/Arena.h"
 
+#include "platform/Encoding.h"
+
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -16,6 +18,9 @@
 #endif
 #ifdef VELLUM_ASAN
 #include <sanitizer/asan_interface.h>
+#endif
+#ifdef __linux__
+#include <sys/mman.h>
 #endif
 
 namespace Quire {
@@ -39,6 +44,38 @@ inline void Unpoison([[maybe_unused]] char* memory, [[maybe_unused]] size_t size
 constexpr size_t MaxSlab = size_t(1) << 22;
 // The header of a window: the arena pointer, padded to keep what follows aligned.
 constexpr size_t WindowHeader = 16;
+
+// Slabs this large are mapped on their own, aligned to the huge page and advised to use it: a
+// large page then costs one fault every 2 MB instead of one every 4 KB, which is most of a
+// first load's time spent in the kernel.
+constexpr size_t HugeSlab = size_t(2) << 20;
+
+char* MapSlab(size_t size) {
+#ifdef __linux__
+  if (size >= HugeSlab) {
+    const size_t span = size + HugeSlab;
+    void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    char* base = static_cast<char*>(mapped);
+    char* memory = reinterpret_cast<char*>((uintptr_t(base) + HugeSlab - 1) & ~uintptr_t(HugeSlab - 1));
+    if (memory > base) ::munmap(base, size_t(memory - base));
+    if (char* tail = memory + size; tail < base + span) ::munmap(tail, size_t(base + span - tail));
+    ::madvise(memory, size, MADV_HUGEPAGE);  // only advice: without it the slab works as well
+    return memory;
+  }
+#endif
+  return static_cast<char*>(::operator new(size, std::align_val_t(TElementArena::Window)));
+}
+
+void UnmapSlab(char* memory, size_t size) {
+#ifdef __linux__
+  if (size >= HugeSlab) {
+    ::munmap(memory, size);
+    return;
+  }
+#endif
+  ::operator delete(memory, std::align_val_t(TElementArena::Window));
+}
 
 // Slabs of freed pages, kept for the next page up to this many bytes: a page goes in one step
 // without handing its memory back to the system page by page, and the next one (a reload, most
@@ -67,7 +104,7 @@ void FreeSlab(char* memory, size_t size) {
       return;
     }
   }
-  ::operator delete(memory, std::align_val_t(TElementArena::Window));
+  UnmapSlab(memory, size);
 }
 
 // A pooled slab of exactly `size` bytes, else null.
@@ -117,6 +154,12 @@ inline uint64_t Slot(uint64_t hash, uint32_t number) {
   return (hash & ~uint64_t(UINT32_MAX)) | number;
 }
 
+// Where a hash (or its slot) starts looking: from the half the slot keeps, so that growing the
+// table moves slots without reading their words again.
+inline size_t Home(uint64_t hashOrSlot, size_t mask) {
+  return size_t(hashOrSlot >> 32) & mask;
+}
+
 }  // namespace
 
 TWordTable::TWordTable() : Used(1) {}
@@ -127,8 +170,7 @@ void TWordTable::Grow() {
   const size_t mask = size - 1;
   for (const uint64_t slot : Slots) {
     if (!slot) continue;
-    const TWordRecord& r = Record(uint32_t(slot));
-    size_t i = size_t(WordHash(r.View(), r.Font)) & mask;
+    size_t i = Home(slot, mask);
     while (slots[i]) i = (i + 1) & mask;
     slots[i] = slot;
   }
@@ -137,12 +179,12 @@ void TWordTable::Grow() {
 
 uint32_t TWordTable::Intern(std::string_view text, Platform::TFont* font, TElementArena& arena) {
   if (text.empty() && !font) return 0;
-  if (text.size() > UINT32_MAX) throw std::length_error("word too long");
+  if (text.size() > INT32_MAX) throw std::length_error("word too long");
   if (size_t(Used) * 4 >= Slots.size() * 3) Grow();
   const size_t mask = Slots.size() - 1;
   const uint64_t hash = WordHash(text, font);
   const uint64_t tag = Slot(hash, 0);
-  size_t i = size_t(hash) & mask;
+  size_t i = Home(hash, mask);
   for (; Slots[i]; i = (i + 1) & mask) {
     if (Slot(Slots[i], 0) != tag) continue;
     const uint32_t number = uint32_t(Slots[i]);
@@ -159,7 +201,7 @@ uint32_t TWordTable::Intern(std::string_view text, Platform::TFont* font, TEleme
         static_cast<TWordRecord*>(arena.Allocate(sizeof(TWordRecord) * BlockSize, alignof(TWordRecord))));
   }
   const std::string_view copy = arena.CopyText(text);
-  Record(n) = {font, copy.data(), uint32_t(copy.size()), 0, {0, 0}};
+  Record(n) = {font, copy.data(), uint32_t(copy.size()), Platform::IsAscii(text), 0, {0, 0}};
   Slots[i] = Slot(hash, n);
   ++Used;
   return n;
@@ -174,7 +216,7 @@ void TElementArena::NewSlab(size_t atLeast) {
   while (size < atLeast) size *= 2;
   Slabs.reserve(Slabs.size() + 1);  // so that the push below cannot throw and lose the slab
   char* memory = PooledSlab(size);
-  if (!memory) memory = static_cast<char*>(::operator new(size, std::align_val_t(Window)));
+  if (!memory) memory = MapSlab(size);
   Slabs.push_back({memory, size});
   End = memory + size;
   NextWindow = memory;

@@ -45,15 +45,23 @@ class TParagraphs {
 
   void Paragraph(const std::vector<TElementRef>& children, size_t first, size_t last) {
     if (first >= last) return;
+    // Most paragraphs hold no right-to-left character: they are left as they are, and the words
+    // the page knows to be ASCII are not read for it.
+    const auto rightToLeft = [](const THTMLElement& e) {
+      const THTMLLabel* label = ElementAs<THTMLLabel>(e);
+      return label && label->WordNumber() != 0 && !label->Record().Ascii &&
+             Platform::HasRightToLeft(label->Caption());
+    };
+    if (std::none_of(children.begin() + ptrdiff_t(first), children.begin() + ptrdiff_t(last),
+                     [&](const TElementRef& e) { return rightToLeft(*e); }))
+      return;
     Units.clear();
     Spans.clear();
-    bool rightToLeft = false;
     for (size_t i = first; i < last; ++i) {
       THTMLElement& e = *children[i];
       const uint32_t start = uint32_t(Units.size());
       if (const THTMLLabel* label = ElementAs<THTMLLabel>(e)) {
         const std::string_view caption = label->Caption();
-        if (!rightToLeft) rightToLeft = Platform::HasRightToLeft(caption);
         Units.resize(start + caption.size());
         Units.resize(start + Platform::DecodeToUtf16(caption, Platform::teUtf8, Units.data() + start));
       } else {
@@ -66,7 +74,6 @@ class TParagraphs {
       }
       Spans.push_back(span);
     }
-    if (!rightToLeft) return;
     const uint8_t paragraph = Bidi.Resolve(Units.data(), Units.size());
     for (size_t i = first; i < last; ++i) {
       THTMLElement& e = *children[i];

@@ -43,7 +43,7 @@ TPaintBox TPaintIndex::ChildBox(THTMLElement& child, TWordInk& ink) {
 // Bounds holds the running bounds while the index is built, in content coordinates.
 bool TPaintIndex::Begin(const THTMLGroup& group, TBuild& build) {
   TPageHost& host = TElementArena::HostOf(&group);
-  host.WordInk.Clear(host.Ink(), host.Measurer());
+  host.WordInk.Clear(host.Ink(), host.Measurer(), host.LayoutEpoch);
   build = {EmptyPaintRun, &host.WordInk};
   const std::vector<TElementRef>& elements = group.GetElements();
   Epoch = host.LayoutEpoch;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,29 +18,35 @@ namespace Quire {
 class TWordInk {
  public:
   // The ink and the service the boxes were measured with are taken once per build, not once per
-  // word; fonts are trusted only for one build.
-  void Clear(Platform::TTextInk* ink, const Platform::TTextMeasurer& measuring) {
+  // word; fonts are trusted only for one build, the overhangs of single words for one layout
+  // pass (`epoch`).
+  void Clear(Platform::TTextInk* ink, const Platform::TTextMeasurer& measuring, uint64_t epoch) {
     Count = 0;
+    if (Ink != ink || Measuring != &measuring || Epoch != epoch) Words = {};
     Ink = ink;
     Measuring = &measuring;
+    Epoch = epoch;
   }
   Platform::TTextInk* Backend() const { return Ink; }
-  Platform::TInkOverhang Of(const Platform::TFont& font, std::string_view text, Platform::TPoint box) {
+  // `ascii`: every byte of the text is below 0x80.
+  Platform::TInkOverhang Of(const Platform::TFont& font, std::string_view text, bool ascii,
+                            Platform::TPoint box) {
     // Words in a row mostly share their font: the last one asked first.
     if (Count != 0 && Fonts[Last].Font == &font && Fonts[Last].Height == box.y)
-      return Answer(Fonts[Last], font, text, box);
+      return Answer(Fonts[Last], font, text, ascii, box);
     for (size_t i = 0; i < Count; ++i)
       if (Fonts[i].Font == &font && Fonts[i].Height == box.y) {
         Last = i;
-        return Answer(Fonts[i], font, text, box);
+        return Answer(Fonts[i], font, text, ascii, box);
       }
     Last = Next;
     TEntry& e = Fonts[Next];
     Next = (Next + 1) % Slots;
     Count = std::min(Count + 1, Slots);
-    e = {&font, box.y, false, {}};
+    e = {&font, box.y, false, false, {}};
     e.Uniform = Ink->FontOverhang(font, box.y, *Measuring, e.Bound);
-    return Answer(e, font, text, box);
+    if (!e.Uniform) e.Ascii = Ink->AsciiOverhang(font, box.y, *Measuring, e.Bound);
+    return Answer(e, font, text, ascii, box);
   }
 
  private:
@@ -47,12 +54,30 @@ class TWordInk {
     const Platform::TFont* Font;
     int32_t Height;
     bool Uniform;
+    bool Ascii;  // Bound holds for ASCII texts only
     Platform::TInkOverhang Bound;
   };
   Platform::TInkOverhang Answer(const TEntry& e, const Platform::TFont& font, std::string_view text,
-                                Platform::TPoint box) const {
-    return e.Uniform ? e.Bound : Ink->Overhang(text, font, box, *Measuring);
+                                bool ascii, Platform::TPoint box) {
+    if (e.Uniform || (e.Ascii && ascii)) return e.Bound;
+    // A page's word texts are kept once each: the text's address names the word.
+    TWord& w = Words[(uintptr_t(text.data()) * 0x9E3779B97F4A7C15ull) >> (64 - WordBits)];
+    if (w.Text != text.data() || w.Size != text.size() || w.Font != &font || w.Box.x != box.x ||
+        w.Box.y != box.y)
+      w = {text.data(), text.size(), &font, box, Ink->Overhang(text, font, box, *Measuring)};
+    return w.Overhang;
   }
+  // The last overhangs asked of texts that need their own: words repeat.
+  struct TWord {
+    const char* Text = nullptr;
+    size_t Size = 0;
+    const Platform::TFont* Font = nullptr;
+    Platform::TPoint Box{};
+    Platform::TInkOverhang Overhang{};
+  };
+  static constexpr int WordBits = 7;
+  std::array<TWord, size_t(1) << WordBits> Words{};
+  uint64_t Epoch = 0;
   static constexpr size_t Slots = 4;
   TEntry Fonts[Slots];
   size_t Count = 0, Next = 0, Last = 0;

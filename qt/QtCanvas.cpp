@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/Encoding.h"
 #include "platform/TextMeasure.h"
 #include "platform/Unicode.h"
 #include "qt/QtFontEntry.h"
@@ -109,7 +110,9 @@ void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Plat
   const int64_t height = measurer.TextExtent({}, font).y;
   if (Printing && (y >= Clip.Bottom || int64_t(y) + height <= Clip.Top)) return;
   Platform::TInkOverhang rows;
-  const bool uniform = ink.FontOverhang(font, int32_t(height), measurer, rows);  // the face alone bounds it
+  // the face alone bounds it
+  const bool uniform = ink.FontOverhang(font, int32_t(height), measurer, rows) ||
+                       (Platform::IsAscii(text) && ink.AsciiOverhang(font, int32_t(height), measurer, rows));
   if (!uniform) rows = ink.Overhang(text, font, {0, int32_t(height)}, measurer);
   if (int64_t(x) - rows.Left >= Clip.Right || int64_t(y) - rows.Top >= Clip.Bottom ||
       int64_t(y) + height + rows.Bottom <= Clip.Top)

@@ -152,11 +152,18 @@ bool TQtFontEntry::CoversAll(std::string_view text) const {
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
-    if (static_cast<unsigned char>(*p) < 0x80) {
+    const auto b = static_cast<unsigned char>(*p);
+    if (b < 0x80) {
       ++p;
       continue;
     }
-    const char32_t c = Platform::DecodeUtf8(p, end);
+    char32_t c;
+    if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80) {
+      c = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(p[1]) & 0x3F);  // most accents
+      p += 2;
+    } else {
+      c = Platform::DecodeUtf8(p, end);
+    }
     if (c < CoveredLow.size()) {
       uint8_t& known = CoveredLow[c];
       if (known == 0) known = Raw().isValid() && Raw().supportsCharacter(uint(c)) ? 1 : 2;

@@ -35,11 +35,13 @@ Platform::TInkOverhang TQtTextInk::Overhang(std::string_view text, const Platfor
   return o;
 }
 
-bool TQtTextInk::FontOverhang(const Platform::TFont& font, int32_t boxHeight,
-                              const Platform::TTextMeasurer& measuring, Platform::TInkOverhang& bound) {
-  // Another service measures other advances than Qt draws, and a UTF-8 text may need a fallback
-  // face: then the text itself decides.
-  if (&measuring != &QtTextMeasurer() || font.GetEncoding() == Platform::teUtf8) return false;
+namespace {
+
+// As Overhang of a text the face draws alone, with the drawn width equal to the box's.
+bool FaceOverhang(const Platform::TFont& font, int32_t boxHeight, const Platform::TTextMeasurer& measuring,
+                  Platform::TInkOverhang& bound) {
+  // Another service measures other advances than Qt draws: then the text itself decides.
+  if (&measuring != &QtTextMeasurer()) return false;
   const TQtInk& ink = EntryOf(font).Ink();
   // As Overhang with the drawn width equal to the box's; an empty text draws nothing further right.
   bound.Left = ink.Left;
@@ -47,6 +49,20 @@ bool TQtTextInk::FontOverhang(const Platform::TFont& font, int32_t boxHeight,
   bound.Right = std::max(0, ink.Right);
   bound.Bottom = int32_t(std::clamp<int64_t>(int64_t(ink.Bottom) - boxHeight, 0, INT32_MAX));
   return true;
+}
+
+}  // namespace
+
+bool TQtTextInk::FontOverhang(const Platform::TFont& font, int32_t boxHeight,
+                              const Platform::TTextMeasurer& measuring, Platform::TInkOverhang& bound) {
+  // A UTF-8 text may need a fallback face.
+  return font.GetEncoding() != Platform::teUtf8 && FaceOverhang(font, boxHeight, measuring, bound);
+}
+
+bool TQtTextInk::AsciiOverhang(const Platform::TFont& font, int32_t boxHeight,
+                               const Platform::TTextMeasurer& measuring, Platform::TInkOverhang& bound) {
+  // Overhang counts ASCII characters as the face's own in every encoding.
+  return FaceOverhang(font, boxHeight, measuring, bound);
 }
 
 TQtTextInk& QtTextInk() {
