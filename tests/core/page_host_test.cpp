@@ -34,12 +34,12 @@ class TWideMetrics final : public Platform::TTextMeasurer {
 
 const std::vector<std::string> Markup{"<P>alpha beta gamma</P><P>delta</P>"};
 
-std::vector<const THTMLLabel*> Labels(const THTMLGroup& group) {
+std::vector<const THTMLLabel*> PageLabels(const THTMLGroup& group) {
   std::vector<const THTMLLabel*> labels;
   for (const auto& e : group.GetElements()) {
     if (const auto* label = Quire::ElementAs<THTMLLabel>(*e)) labels.push_back(label);
     if (const THTMLGroup* g = Quire::ElementAs<Quire::THTMLGroup>(*e)) {
-      const auto inner = Labels(*g);
+      const auto inner = PageLabels(*g);
       labels.insert(labels.end(), inner.begin(), inner.end());
     }
   }
@@ -61,7 +61,7 @@ TEST(PageHost, TwoViewsMeasureAndPaintEachWithItsOwnService) {
   a.LoadPage(Markup);
   b.LoadPage(Markup);
   a.LoadPage(Markup);  // a later page of one view does not change the other's
-  const auto la = Labels(*a.Page.Root()), lb = Labels(*b.Page.Root());
+  const auto la = PageLabels(*a.Page.Root()), lb = PageLabels(*b.Page.Root());
   ASSERT_EQ(la.size(), 4u);
   ASSERT_EQ(lb.size(), la.size());
   for (size_t i = 0; i < la.size(); ++i) {
@@ -73,7 +73,7 @@ TEST(PageHost, TwoViewsMeasureAndPaintEachWithItsOwnService) {
   // Formatting again, in either order, keeps each page to its own widths.
   b.FormatPage();
   a.FormatPage();
-  EXPECT_EQ(Labels(*b.Page.Root())[0]->Extent.x, 3 * Labels(*a.Page.Root())[0]->Extent.x);
+  EXPECT_EQ(PageLabels(*b.Page.Root())[0]->Extent.x, 3 * PageLabels(*a.Page.Root())[0]->Extent.x);
   // The canvas draws each page's words in the widths that page measured: wider ink for b.
   Headless::TRasterCanvas ca(640, 40), cb(640, 40);
   a.Page.Paint(ca, {0, 0});
@@ -88,15 +88,15 @@ TEST(PageHost, APageWithoutAServiceMeasuresWithTheFixedMetrics) {
   mine.Page.SetServices({&own, nullptr});
   mine.LoadPage(Markup);
   plain.LoadPage(Markup);
-  const THTMLLabel& word = *Labels(*plain.Page.Root())[0];
+  const THTMLLabel& word = *PageLabels(*plain.Page.Root())[0];
   Platform::TFixedMetrics fixed;
   EXPECT_EQ(word.Extent, fixed.TextExtent(word.Caption(), *word.Font()));
-  EXPECT_EQ(Labels(*mine.Page.Root())[0]->Extent.x, 2 * word.Extent.x);
+  EXPECT_EQ(PageLabels(*mine.Page.Root())[0]->Extent.x, 2 * word.Extent.x);
   // Its service taken away, a page measures afresh with the fixed metrics, not from its memo.
   mine.Page.SetServices({});
   mine.Page.Measure();
   mine.FormatPage();
-  EXPECT_EQ(Labels(*mine.Page.Root())[0]->Extent.x, word.Extent.x);
+  EXPECT_EQ(PageLabels(*mine.Page.Root())[0]->Extent.x, word.Extent.x);
 }
 
 TEST(PageHost, AnotherPagesNewServiceLeavesThisPageCurrent) {
@@ -112,7 +112,7 @@ TEST(PageHost, AnotherPagesNewServiceLeavesThisPageCurrent) {
   b.Page.Measure();
   b.FormatPage();
   EXPECT_TRUE(a.Page.Root()->KnownWithoutControls());
-  EXPECT_EQ(Labels(*b.Page.Root())[0]->Extent.x, 2 * Labels(*a.Page.Root())[0]->Extent.x);
+  EXPECT_EQ(PageLabels(*b.Page.Root())[0]->Extent.x, 2 * PageLabels(*a.Page.Root())[0]->Extent.x);
 }
 
 }  // namespace

@@ -20,13 +20,13 @@
 
 namespace {
 
-class TTestView : public Quire::THTMLScrollView {
+class TStripView : public Quire::THTMLScrollView {
  public:
   using THTMLScrollView::THTMLScrollView;
   void PaintInto(QPainter& painter, const QRect& clip) { THTMLScrollView::Paint(painter, clip); }
 };
 
-constexpr int W = 260, H = 150;
+constexpr int kViewW = 260, kViewH = 150;
 
 // Words that overhang on both sides sit at the page's left edge, inside lines and at line ends,
 // in a group of many children (so that painting passes runs of them by).
@@ -58,10 +58,10 @@ class PartialPaintTest : public ::testing::TestWithParam<TMetrics> {
  protected:
   void SetUp() override {
     form = std::make_unique<QWidget>();
-    view = new TTestView(form.get());
+    view = new TStripView(form.get());
     if (GetParam() == TMetrics::Fixed) Quire::SetPageMeasurer(*view, &fixed);
     view->setFont(QFont("Arial", 10));
-    VellumTest::SetClientSize(*view, W, H);
+    VellumTest::SetClientSize(*view, kViewW, kViewH);
     Load(Page());
   }
   void Load(const std::string& page) {
@@ -73,7 +73,7 @@ class PartialPaintTest : public ::testing::TestWithParam<TMetrics> {
   void TearDown() override { form.reset(); }
 
   QImage Paint(const QRect& area) {
-    QImage image(W, H, QImage::Format_RGB32);
+    QImage image(kViewW, kViewH, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
     view->PaintInto(painter, area);
@@ -82,23 +82,23 @@ class PartialPaintTest : public ::testing::TestWithParam<TMetrics> {
 
   Platform::TFixedMetrics fixed;
   std::unique_ptr<QWidget> form;
-  TTestView* view = nullptr;
+  TStripView* view = nullptr;
 
   // Narrow strips with their edges at every column and every row: each edge of an area falls
   // inside some glyph's overhang somewhere.
   void ExpectEveryStripEqualsTheWholePaint() {
-    const QImage whole = Paint(QRect(0, 0, W, H));
+    const QImage whole = Paint(QRect(0, 0, kViewW, kViewH));
     int inked = 0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) inked += whole.pixel(x, y) != whole.pixel(W - 1, H - 1);
+    for (int y = 0; y < kViewH; ++y)
+      for (int x = 0; x < kViewW; ++x) inked += whole.pixel(x, y) != whole.pixel(kViewW - 1, kViewH - 1);
     ASSERT_GT(inked, 500) << "the page drew almost nothing";
 
     std::vector<QRect> strips;
-    for (int x = 0; x < W; ++x) strips.emplace_back(x, 0, 5, H);
-    for (int y = 0; y < H; ++y) strips.emplace_back(0, y, W, 3);
+    for (int x = 0; x < kViewW; ++x) strips.emplace_back(x, 0, 5, kViewH);
+    for (int y = 0; y < kViewH; ++y) strips.emplace_back(0, y, kViewW, 3);
     int wrong = 0;
     for (const QRect& strip : strips) {
-      const QRect area = strip & QRect(0, 0, W, H);
+      const QRect area = strip & QRect(0, 0, kViewW, kViewH);
       const QImage part = Paint(area);
       for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
