@@ -76,14 +76,8 @@ void BM_SharedName(benchmark::State& state) {
   LoadAndPaint(state, page);
 }
 
-// Widgets of the largest size a page may give printed into a PDF held in memory; `distinct`: each
-// a pixel shorter than the one before, so that no two look alike to the style.
-void PrintLargest(benchmark::State& state, const char* control, bool distinct = false) {
-  std::string page;
-  for (int i = 0; i < state.range(0); ++i)
-    page += Sized((control + std::to_string(i)).c_str(), "4096",
-                  std::to_string(4096 - (distinct ? i : 0)).c_str()) +
-            "<BR>";
+// Loads `page` into a shown demo form and prints it into a PDF in memory, once an iteration.
+void PrintIntoMemory(benchmark::State& state, const std::string& page) {
   for (auto _ : state) {
     VellumTool::TDemoForm form;
     form.setAttribute(Qt::WA_DontShowOnScreen);
@@ -98,6 +92,17 @@ void PrintLargest(benchmark::State& state, const char* control, bool distinct = 
     state.counters["pdfMB"] = double(pdf.size()) / (1 << 20);
     QCoreApplication::removePostedEvents(nullptr);
   }
+}
+
+// Widgets of the largest size a page may give printed into a PDF held in memory; `distinct`: each
+// a pixel shorter than the one before, so that no two look alike to the style.
+void PrintLargest(benchmark::State& state, const char* control, bool distinct = false) {
+  std::string page;
+  for (int i = 0; i < state.range(0); ++i)
+    page += Sized((control + std::to_string(i)).c_str(), "4096",
+                  std::to_string(4096 - (distinct ? i : 0)).c_str()) +
+            "<BR>";
+  PrintIntoMemory(state, page);
 }
 void BM_PrintLargestWidgets(benchmark::State& state) {
   PrintLargest(state, "LABEL");
@@ -189,20 +194,7 @@ void BM_TagDensePaint(benchmark::State& state) {
 void BM_TagDensePrint(benchmark::State& state) {
   state.SetLabel(DenseTags[state.range(0)]);
   const std::string page = Dense(state.range(0));
-  for (auto _ : state) {
-    VellumTool::TDemoForm form;
-    form.setAttribute(Qt::WA_DontShowOnScreen);
-    form.SetClientSize(640, 480);
-    form.show();
-    form.LoadPage(page);
-    QByteArray pdf;
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    benchmark::DoNotOptimize(form.View().print(&writer));
-    state.counters["pdfMB"] = double(pdf.size()) / (1 << 20);
-    QCoreApplication::removePostedEvents(nullptr);
-  }
+  PrintIntoMemory(state, page);
 }
 
 BENCHMARK(BM_HugeButton)->Unit(benchmark::kMillisecond);
