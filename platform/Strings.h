@@ -19,5 +19,8 @@ std::string UpperCase(std::string_view s);
 std::string_view Trim(std::string_view s);
 // Equal once both are upper-cased.
 bool SameText(std::string_view a, std::string_view b);
+// A name as messages show it: control bytes (a line end) as \xhh and a backslash doubled, so that
+// a name can neither split a message nor pass for another.
+std::string OneLine(std::string_view s);
 
 }  // namespace Platform

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Strings.h"
 #include "platform/TypInfo.h"
 
 namespace QuireQt {
@@ -306,20 +307,8 @@ TPageResources::TPageResources(const QStringList& folders) {
 }
 
 void TPageResources::Refuse(const QString& reference, const char* why) const {
-  // Shown as one line whatever the page put in the name.
-  std::string shown;
-  for (const char c : reference.toStdString()) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      static const char hex[] = "0123456789abcdef";
-      shown += "\\x";
-      shown += hex[byte >> 4];
-      shown += hex[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
-  throw Platform::EPropertyError("Reference '" + shown + "' refused: " + why);
+  throw Platform::EPropertyError("Reference '" + Platform::OneLine(reference.toStdString()) +
+                                 "' refused: " + why);
 }
 
 void TPageResources::Check(const char* property, const QVariant& value) {

@@ -122,7 +122,9 @@ TEST_F(PageResources, TheRefusalNamesTheReferenceOnOneLine) {
   EXPECT_EQ(
       Refusal(resources, "text", Text("<img src='{dir}/fifo'>")),
       "Reference '" + Dir.string() + "/fifo' refused: not a regular file (a device, pipe, socket or folder)");
-  EXPECT_EQ(Refusal(resources, "text", QString("<img src='/dev/\nzero'>")).find('\n'), std::string::npos);
+  // A line end written as an escape, and a backslash doubled so that the escape cannot be forged.
+  EXPECT_EQ(Refusal(resources, "text", QString("<img src='/no/\nsu\\x0ach'>")),
+            "Reference '/no/\\x0asu\\\\x0ach' refused: no such file");
 }
 
 TEST_F(PageResources, UrlsListsAndTheFoldersThemselves) {

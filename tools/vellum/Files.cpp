@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Strings.h"
+
 namespace VellumTool {
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 // Built by appends: GCC 12 at -O3 warns falsely on "'" + a temporary string.
 std::string Quoted(const std::string& path) {
   std::string quoted = "'";
-  quoted += EscapedName(path);
+  quoted += Platform::OneLine(path);
   quoted += '\'';
   return quoted;
 }
@@ -276,25 +278,6 @@ bool ParseByteCount(std::string_view text, uint64_t& out) {
   if (value == 0 || value > (uint64_t(1) << 50) / unit) return false;
   out = value * unit;
   return true;
-}
-
-std::string EscapedName(const std::string& name) {
-  std::string out;
-  out.reserve(name.size());
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\x";
-      out += hex[byte >> 4];
-      out += hex[byte & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

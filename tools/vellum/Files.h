@@ -24,10 +24,6 @@ bool ReadPageFile(const std::string& path, uint64_t maxBytes, std::string& bytes
 bool ReadPage(const std::string& path, uint64_t maxBytes, std::string& bytes,
               TFileKinds kinds = TFileKinds::Any);
 
-// A name as messages show it: control characters (a line end) as \xHH and a backslash doubled,
-// so that a name can neither split a message nor pass for another.
-std::string EscapedName(const std::string& name);
-
 // A byte count as --max-bytes takes it: a whole decimal number of at least 1, optionally
 // followed by K, M or G in either case (binary multiples).
 bool ParseByteCount(std::string_view text, uint64_t& out);

@@ -9,6 +9,7 @@
 #include "Files.h"
 #include "Verbs.h"
 #include "platform/Classes.h"
+#include "platform/Strings.h"
 
 namespace VellumTool {
 
@@ -164,13 +165,13 @@ int RunParse(int argc, char** argv) {
       value = argv[++i];
     if (isEncoding && !VellumTool::ParseEncoding(value, encoding)) {
       std::fprintf(stderr, "vellum: bad value '%s' for --encoding (utf-8 or windows-1252)\n",
-                   VellumTool::EscapedName(std::string(value)).c_str());
+                   Platform::OneLine(value).c_str());
       PrintUsage(stderr);
       return 2;
     }
     if (isMaxBytes && !VellumTool::ParseByteCount(value, maxBytes)) {
       std::fprintf(stderr, "vellum: bad value '%s' for --max-bytes (a number of bytes, K, M or G)\n",
-                   VellumTool::EscapedName(std::string(value)).c_str());
+                   Platform::OneLine(value).c_str());
       PrintUsage(stderr);
       return 2;
     }

@@ -13,6 +13,7 @@
 #include "layout/Label.h"
 #include "layout/Table.h"
 #include "layout/VCLControl.h"
+#include "platform/Strings.h"
 #include "platform/TextMeasure.h"
 #include "view/HTMLScrollView_p.h"
 
@@ -156,7 +157,7 @@ int StartPageRun(TVerbKind verb, int argc, char** argv, TPageRun& run) {
   // Checked before anything is read: writing the picture would destroy the page.
   if (verb == TVerbKind::Render && SameFile(run.Options.File, run.Options.Output)) {
     std::fprintf(stderr, "vellum: the output '%s' is the page file '%s' itself; it is not overwritten\n",
-                 EscapedName(run.Options.Output).c_str(), EscapedName(run.Options.File).c_str());
+                 Platform::OneLine(run.Options.Output).c_str(), Platform::OneLine(run.Options.File).c_str());
     return 2;
   }
   if (!ReadPage(run.Options.File, run.Options.MaxBytes, run.Bytes)) return 1;

@@ -7,6 +7,7 @@
 
 #include "Parse.h"
 #include "Verbs.h"
+#include "platform/Strings.h"
 
 namespace VellumTool {
 
@@ -84,8 +85,8 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
       return true;
     };
     auto bad = [&](std::string_view what, std::string_view v) {
-      error = "bad value '" + EscapedName(std::string(v)) + "' for " + std::string(arg) + " (" +
-              std::string(what) + ")";
+      error =
+          "bad value '" + Platform::OneLine(v) + "' for " + std::string(arg) + " (" + std::string(what) + ")";
       return false;
     };
     std::string_view v;
@@ -150,12 +151,12 @@ bool ParsePageOptions(TVerbKind verb, int argc, char** argv, TPageOptions& optio
     } else if (verb == TVerbKind::Render && arg == "--page" && !inlineValue) {
       options.WholePage = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option '" + EscapedName(argv[i]) + "'";
+      error = "unknown option '" + Platform::OneLine(argv[i]) + "'";
       return false;
     } else {
       if (haveFile) {
-        error = "more than one FILE given ('" + EscapedName(options.File) + "' and '" +
-                EscapedName(std::string(arg)) + "')";
+        error = "more than one FILE given ('" + Platform::OneLine(options.File) + "' and '" +
+                Platform::OneLine(arg) + "')";
         return false;
       }
       options.File = std::string(arg);

@@ -16,6 +16,7 @@
 #include "Files.h"
 #include "Verbs.h"
 #include "form/App.h"
+#include "platform/Strings.h"
 #include "view/HTMLScrollView_p.h"
 
 namespace VellumTool {
@@ -61,7 +62,7 @@ int RenderPdf(Quire::TVellum& view, const TPageOptions& options) {
     writer.setTitle(QString::fromLocal8Bit(options.File.c_str()));
     if (view.print(&writer) == 0) {
       std::fprintf(stderr, "vellum: cannot write '%s': the PDF could not be printed\n",
-                   EscapedName(options.Output).c_str());
+                   Platform::OneLine(options.Output).c_str());
       return 1;
     }
   }
@@ -127,7 +128,7 @@ int RunRender(int argc, char** argv) {
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
       std::fprintf(stderr, "vellum: cannot encode the picture for '%s'\n",
-                   EscapedName(options.Output).c_str());
+                   Platform::OneLine(options.Output).c_str());
       return 1;
     }
   }
