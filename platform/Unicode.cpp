@@ -9,10 +9,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 
 #include "platform/Encoding.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Platform {
 
@@ -138,10 +143,57 @@ const TScanTables& ScanTables() {
   return tables;
 }
 
-// Per byte of eight ASCII bytes: 0x80 where lo <= byte <= hi.
+// Per byte of eight ASCII bytes: 0x80 where lo <= byte <= hi. A byte of 0x80 or more may carry
+// into the bytes after it, never into those before.
 inline uint64_t BytesWithin(uint64_t v, unsigned char lo, unsigned char hi) {
   constexpr uint64_t ones = 0x0101010101010101ull;
   return (v + (0x80 - lo) * ones) & ~(v + (0x7F - hi) * ones) & (0x80 * ones);
+}
+
+inline bool IsPlain(unsigned char b) {
+  const unsigned char lower = b | 0x20;
+  return (lower >= 'a' && lower <= 'z') || (b >= '0' && b <= '9') || b == ' ';
+}
+
+#if defined(__SSE2__)
+// 0xFF for each of sixteen bytes within [lo, hi]: SSE2 compares signed bytes only, so the range
+// is moved to start at -128.
+inline __m128i Within(__m128i v, char lo, char hi) {
+  const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(char(0x80 - lo)));
+  return _mm_cmplt_epi8(moved, _mm_set1_epi8(char(0x80 + (hi - lo + 1))));
+}
+#endif
+
+// How many bytes from `p` on are ASCII letters, digits or spaces: prose is mostly such runs, and
+// classifying them many bytes at a time keeps the scan off the per-character tables.
+size_t PlainRun(const char* p, const char* end) {
+  const char* q = p;
+#if defined(__SSE2__)
+  const __m128i caseBit = _mm_set1_epi8(0x20), space = _mm_set1_epi8(' ');
+  while (end - q >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const __m128i plain =
+        _mm_or_si128(_mm_or_si128(Within(_mm_or_si128(v, caseBit), 'a', 'z'), Within(v, '0', '9')),
+                     _mm_cmpeq_epi8(v, space));
+    const unsigned mask = unsigned(_mm_movemask_epi8(plain));
+    if (mask != 0xFFFF) return size_t(q - p) + size_t(__builtin_ctz(~mask));
+    q += 16;
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t high = 0x8080808080808080ull;
+    while (end - q >= 8) {
+      uint64_t v;
+      std::memcpy(&v, q, 8);
+      const uint64_t plain = (BytesWithin(v | 0x2020202020202020ull, 'a', 'z') | BytesWithin(v, '0', '9') |
+                              BytesWithin(v, ' ', ' ')) &
+                             ~v & high;
+      if (plain != high) return size_t(q - p) + size_t(__builtin_ctzll(~plain & high)) / 8;
+      q += 8;
+    }
+  }
+  while (q < end && IsPlain(static_cast<unsigned char>(*q))) ++q;
+  return size_t(q - p);
 }
 
 }  // namespace
@@ -151,20 +203,17 @@ bool LineBreaksOnlyAfterSpaces(std::string_view text) {
   const TScanTables& tables = ScanTables();
   const char* p = text.data();
   const char* end = p + text.size();
-  // From these states eight letters, digits or spaces never reject, and leave the class of the
-  // last of them.
+  // From these states letters, digits and spaces never reject, and leave the class of the last
+  // of them.
   constexpr unsigned runStates = 1u << lcStart | 1u << lcSpace | 1u << lcAlpha | 1u << lcDigit;
   TLineClass state = lcStart;
   while (p < end) {
-    if (end - p >= 8 && (runStates >> state & 1u)) {
-      uint64_t v;
-      std::memcpy(&v, p, 8);
-      constexpr uint64_t high = 0x8080808080808080ull;
-      if ((v & high) == 0 && (BytesWithin(v | 0x2020202020202020ull, 'a', 'z') | BytesWithin(v, '0', '9') |
-                              BytesWithin(v, ' ', ' ')) == high) {
-        state = tables.Ascii[static_cast<unsigned char>(p[7])];
-        p += 8;
-        continue;
+    if (runStates >> state & 1u) {
+      const size_t run = PlainRun(p, end);
+      if (run != 0) {
+        p += run;
+        state = tables.Ascii[static_cast<unsigned char>(p[-1])];
+        if (p == end) break;
       }
     }
     const auto b = static_cast<unsigned char>(*p);

@@ -75,7 +75,7 @@ TEST(LineBreaks, ProseShortcutAgreesWithTheIterator) {
   uint32_t seed = 7;
   for (int round = 0; round < 4000; ++round) {
     std::string text;
-    const int length = 1 + int(seed % 24);  // past eight bytes, which the scan takes at once
+    const int length = 1 + int(seed % 40);  // past sixteen bytes, which the scan takes at once
     for (int i = 0; i < length; ++i) {
       seed = seed * 1103515245u + 12345u;
       text += alphabet[(seed >> 16) % std::size(alphabet)];
