@@ -201,7 +201,7 @@ uint32_t TWordTable::Intern(std::string_view text, Platform::TFont* font, TEleme
         static_cast<TWordRecord*>(arena.Allocate(sizeof(TWordRecord) * BlockSize, alignof(TWordRecord))));
   }
   const std::string_view copy = arena.CopyText(text);
-  Record(n) = {font, copy.data(), uint32_t(copy.size()), Platform::IsAscii(text), 0, {0, 0}};
+  Record(n) = {font, copy.data(), uint32_t(copy.size()), Platform::IsLatin1(text), 0, {0, 0}};
   Slots[i] = Slot(hash, n);
   ++Used;
   return n;

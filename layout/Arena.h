@@ -22,9 +22,9 @@ struct TWordRecord {
   Platform::TFont* Font;  // the font cache's; never freed here
   const char* Text;       // the arena's copy
   uint32_t Size : 31;
-  // Every byte below 0x80, found as the word is copied: the layout asks it of every word and
-  // would otherwise read the text again.
-  uint32_t Ascii : 1;
+  // Platform::IsLatin1 of the text, found as the word is copied: the layout asks it of every
+  // word and would otherwise read the text again.
+  uint32_t Latin1 : 1;
   uint32_t MemoEpoch;  // the measuring pass Memo is from (0: none); see TextExtent.h
   Platform::TPoint Memo;
 

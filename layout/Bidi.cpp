@@ -46,10 +46,10 @@ class TParagraphs {
   void Paragraph(const std::vector<TElementRef>& children, size_t first, size_t last) {
     if (first >= last) return;
     // Most paragraphs hold no right-to-left character: they are left as they are, and the words
-    // the page knows to be ASCII are not read for it.
+    // the page knows to be Latin-1 are not read for it.
     const auto rightToLeft = [](const THTMLElement& e) {
       const THTMLLabel* label = ElementAs<THTMLLabel>(e);
-      return label && label->WordNumber() != 0 && !label->Record().Ascii &&
+      return label && label->WordNumber() != 0 && !label->Record().Latin1 &&
              Platform::HasRightToLeft(label->Caption());
     };
     if (std::none_of(children.begin() + ptrdiff_t(first), children.begin() + ptrdiff_t(last),

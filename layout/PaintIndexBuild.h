@@ -49,7 +49,7 @@ inline bool LabelPaintBox(const THTMLElement& child, TWordInk& ink, TPaintBox& b
   if (ink.Backend() && label.WordNumber() != 0) {
     const TWordRecord& word = label.Record();
     if (word.Font) {
-      const Platform::TInkOverhang o = ink.Of(*word.Font, word.View(), word.Ascii, child.Extent);
+      const Platform::TInkOverhang o = ink.Of(*word.Font, word.View(), word.Latin1, child.Extent);
       b = {b.Left - o.Left, b.Top - o.Top, b.Right + o.Right, b.Bottom + o.Bottom};
     }
   }

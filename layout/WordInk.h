@@ -28,16 +28,16 @@ class TWordInk {
     Epoch = epoch;
   }
   Platform::TTextInk* Backend() const { return Ink; }
-  // `ascii`: every byte of the text is below 0x80.
-  Platform::TInkOverhang Of(const Platform::TFont& font, std::string_view text, bool ascii,
+  // `latin1`: Platform::IsLatin1 of the text.
+  Platform::TInkOverhang Of(const Platform::TFont& font, std::string_view text, bool latin1,
                             Platform::TPoint box) {
     // Words in a row mostly share their font: the last one asked first.
     if (Count != 0 && Fonts[Last].Font == &font && Fonts[Last].Height == box.y)
-      return Answer(Fonts[Last], font, text, ascii, box);
+      return Answer(Fonts[Last], font, text, latin1, box);
     for (size_t i = 0; i < Count; ++i)
       if (Fonts[i].Font == &font && Fonts[i].Height == box.y) {
         Last = i;
-        return Answer(Fonts[i], font, text, ascii, box);
+        return Answer(Fonts[i], font, text, latin1, box);
       }
     Last = Next;
     TEntry& e = Fonts[Next];
@@ -45,8 +45,8 @@ class TWordInk {
     Count = std::min(Count + 1, Slots);
     e = {&font, box.y, false, false, {}};
     e.Uniform = Ink->FontOverhang(font, box.y, *Measuring, e.Bound);
-    if (!e.Uniform) e.Ascii = Ink->AsciiOverhang(font, box.y, *Measuring, e.Bound);
-    return Answer(e, font, text, ascii, box);
+    if (!e.Uniform) e.Latin1 = Ink->Latin1Overhang(font, box.y, *Measuring, e.Bound);
+    return Answer(e, font, text, latin1, box);
   }
 
  private:
@@ -54,12 +54,12 @@ class TWordInk {
     const Platform::TFont* Font;
     int32_t Height;
     bool Uniform;
-    bool Ascii;  // Bound holds for ASCII texts only
+    bool Latin1;  // Bound holds for Latin-1 texts only
     Platform::TInkOverhang Bound;
   };
   Platform::TInkOverhang Answer(const TEntry& e, const Platform::TFont& font, std::string_view text,
-                                bool ascii, Platform::TPoint box) {
-    if (e.Uniform || (e.Ascii && ascii)) return e.Bound;
+                                bool latin1, Platform::TPoint box) {
+    if (e.Uniform || (e.Latin1 && latin1)) return e.Bound;
     // A page's word texts are kept once each: the text's address names the word.
     TWord& w = Words[(uintptr_t(text.data()) * 0x9E3779B97F4A7C15ull) >> (64 - WordBits)];
     if (w.Text != text.data() || w.Size != text.size() || w.Font != &font || w.Box.x != box.x ||

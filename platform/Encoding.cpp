@@ -35,6 +35,31 @@ bool IsAscii(std::string_view text) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
+bool IsLatin1(std::string_view utf8) {
+  const char* p = utf8.data();
+  const char* end = p + utf8.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      if ((v & 0x8080808080808080ull) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    const auto b = static_cast<unsigned char>(*p);
+    if (b < 0x80) {
+      ++p;
+      continue;
+    }
+    if (end - p < 2 || !IsContinuation(static_cast<unsigned char>(p[1]))) return false;
+    const auto next = static_cast<unsigned char>(p[1]);
+    if (!(b == 0xC3 || (b == 0xC2 && next >= 0xA0))) return false;
+    p += 2;
+  }
+  return true;
+}
+
 char32_t Cp1252ToUnicode(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) return Cp1252High[byte - 0x80];
   return byte;

@@ -30,6 +30,9 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 char32_t DecodeUtf8(const char*& p, const char* end);
 // Whether every byte is below 0x80: the text reads the same in every encoding.
 bool IsAscii(std::string_view text);
+// Whether every character of the UTF-8 text is ASCII or one of U+00A0-U+00FF (Latin-1 without
+// its controls), the characters a Latin face draws by itself.
+bool IsLatin1(std::string_view utf8);
 
 // The number of characters `text` holds in `encoding`: its bytes in Windows-1252, its code
 // points in UTF-8 (each bad sequence counting as the one U+FFFD it stands for).

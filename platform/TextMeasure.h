@@ -62,10 +62,10 @@ class TTextInk {
     (void)font, (void)boxHeight, (void)measuring, (void)bound;
     return false;
   }
-  // Where FontOverhang knows none: a bound for every text of ASCII characters alone (a UTF-8
-  // text may need other faces only for its other characters), when the backend knows one.
-  virtual bool AsciiOverhang(const TFont& font, int32_t boxHeight, const TTextMeasurer& measuring,
-                             TInkOverhang& bound) {
+  // Where FontOverhang knows none: a bound for every text that IsLatin1 (a UTF-8 text may need
+  // other faces only for its other characters), when the backend knows one.
+  virtual bool Latin1Overhang(const TFont& font, int32_t boxHeight, const TTextMeasurer& measuring,
+                              TInkOverhang& bound) {
     (void)font, (void)boxHeight, (void)measuring, (void)bound;
     return false;
   }

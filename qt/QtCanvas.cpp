@@ -111,8 +111,9 @@ void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Plat
   if (Printing && (y >= Clip.Bottom || int64_t(y) + height <= Clip.Top)) return;
   Platform::TInkOverhang rows;
   // the face alone bounds it
-  const bool uniform = ink.FontOverhang(font, int32_t(height), measurer, rows) ||
-                       (Platform::IsAscii(text) && ink.AsciiOverhang(font, int32_t(height), measurer, rows));
+  const bool uniform =
+      ink.FontOverhang(font, int32_t(height), measurer, rows) ||
+      (Platform::IsLatin1(text) && ink.Latin1Overhang(font, int32_t(height), measurer, rows));
   if (!uniform) rows = ink.Overhang(text, font, {0, int32_t(height)}, measurer);
   if (int64_t(x) - rows.Left >= Clip.Right || int64_t(y) - rows.Top >= Clip.Bottom ||
       int64_t(y) + height + rows.Bottom <= Clip.Top)

@@ -177,6 +177,15 @@ bool TQtFontEntry::CoversAll(std::string_view text) const {
   return true;
 }
 
+bool TQtFontEntry::CoversLatin1() const {
+  if (Latin1Covered < 0) {
+    std::string letters;
+    for (char32_t c = 0xA0; c <= 0xFF; ++c) Platform::AppendUtf8(letters, c);
+    Latin1Covered = CoversAll(letters) ? 1 : 0;
+  }
+  return Latin1Covered == 1;
+}
+
 const TPreparedText& TQtFontEntry::Prepared(std::string_view text, Platform::TTextEncoding encoding) const {
   MakeRoomForTexts();
   TTextCaches& caches = TextCaches();

@@ -50,6 +50,8 @@ class TQtFontEntry final : public std::enable_shared_from_this<TQtFontEntry> {
   // Whether the face itself has a glyph for every character of a UTF-8 word: only a character it
   // lacks is drawn from a fallback face, whose ink its own tables do not bound.
   bool CoversAll(std::string_view text) const;
+  // CoversAll of every text that Platform::IsLatin1.
+  bool CoversLatin1() const;
   // `text` (in the entry's encoding) laid out; the reference holds until the next call.
   const TPreparedText& Prepared(std::string_view text, Platform::TTextEncoding encoding) const;
 
@@ -60,6 +62,7 @@ class TQtFontEntry final : public std::enable_shared_from_this<TQtFontEntry> {
   // has it, 2 it has not; the rest by map.
   mutable std::array<uint8_t, 0x800> CoveredLow{};
   mutable std::unordered_map<char32_t, bool> Covered;
+  mutable int8_t Latin1Covered = -1;  // -1: not asked yet
   mutable bool InkKnown = false;
   mutable TQtInk InkBounds;
   mutable TAgedWords<TPreparedText> Texts;

@@ -59,9 +59,11 @@ bool TQtTextInk::FontOverhang(const Platform::TFont& font, int32_t boxHeight,
   return font.GetEncoding() != Platform::teUtf8 && FaceOverhang(font, boxHeight, measuring, bound);
 }
 
-bool TQtTextInk::AsciiOverhang(const Platform::TFont& font, int32_t boxHeight,
-                               const Platform::TTextMeasurer& measuring, Platform::TInkOverhang& bound) {
-  // Overhang counts ASCII characters as the face's own in every encoding.
+bool TQtTextInk::Latin1Overhang(const Platform::TFont& font, int32_t boxHeight,
+                                const Platform::TTextMeasurer& measuring, Platform::TInkOverhang& bound) {
+  // Overhang counts ASCII characters as the face's own in every encoding, and the others as the
+  // face's where it has them.
+  if (font.GetEncoding() == Platform::teUtf8 && !EntryOf(font).CoversLatin1()) return false;
   return FaceOverhang(font, boxHeight, measuring, bound);
 }
 

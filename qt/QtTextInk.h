@@ -18,9 +18,10 @@ class TQtTextInk final : public Platform::TTextInk {
   // Under the Qt measurer and for texts read as Windows-1252 the overhang is the face's alone.
   bool FontOverhang(const Platform::TFont& font, int32_t boxHeight, const Platform::TTextMeasurer& measuring,
                     Platform::TInkOverhang& bound) override;
-  // Under the Qt measurer ASCII texts take the face's overhang in UTF-8 too.
-  bool AsciiOverhang(const Platform::TFont& font, int32_t boxHeight, const Platform::TTextMeasurer& measuring,
-                     Platform::TInkOverhang& bound) override;
+  // Under the Qt measurer Latin-1 texts take the face's overhang in UTF-8 too, where the face
+  // draws every Latin-1 character itself.
+  bool Latin1Overhang(const Platform::TFont& font, int32_t boxHeight,
+                      const Platform::TTextMeasurer& measuring, Platform::TInkOverhang& bound) override;
 };
 TQtTextInk& QtTextInk();
 

@@ -107,6 +107,28 @@ TEST(Utf8, AppendsEveryLengthAndReplacesWhatIsNoCharacter) {
   EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+// Latin-1 words skip the per-word look-ups of ink and bidi: a character outside the range, a C1
+// control or a broken sequence anywhere, also past eight ASCII bytes, must be seen.
+TEST(Utf8, Latin1TextsAreAsciiAndTheLettersFromNoBreakSpaceOn) {
+  const struct {
+    std::string_view Text;
+    bool Latin1;
+  } cases[] = {
+      {"", true},
+      {"plain words", true},
+      {"\xC2\xA0\xC3\xA9l\xC3\xA8ve \xC3\xBF", true},  // U+00A0, é, è, ÿ
+      {"eight by\xC3\x9F", true},
+      {"\xC2\x85", false},              // a C1 control
+      {"\xC4\x80", false},              // U+0100
+      {"abcdefgh\xE2\x82\xAC", false},  // €
+      {"abcdefghijklmnop\xC3", false},  // cut short
+      {"\xC3\xC3\xA9", false},          // a lead without its continuation
+      {"caf\xE9", false},               // Windows-1252 bytes
+      {"\xD7\x90", false},              // Hebrew
+  };
+  for (const auto& c : cases) EXPECT_EQ(Platform::IsLatin1(c.Text), c.Latin1) << c.Text;
+}
+
 TEST(Utf8, PiecesNeverEndInsideACharacter) {
   struct {
     const char* Name;

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/Encoding.h"
 #include "platform/Font.h"
 #include "platform/TextMeasure.h"
 #include "qt/QtFontEntry.h"
@@ -297,6 +298,36 @@ TEST(QtTextInk, TheFacesBoundCoversEveryWordOfTheFont) {
   font.SetEncoding(Platform::teWindows1252);
   Platform::TFixedMetrics fixed;
   EXPECT_FALSE(ink.FontOverhang(font, 20, fixed, bound));
+}
+
+// On a UTF-8 page a Latin-1 word takes the face's bound without being read: it must be exactly
+// the word's own overhang for every such character the face draws.
+TEST(QtTextInk, Latin1WordsOfAUtf8FontTakeTheFacesBound) {
+  QuireQt::TQtTextInk& ink = QuireQt::QtTextInk();
+  Platform::TTextMeasurer& measurer = QuireQt::QtTextMeasurer();
+  Platform::TFont font;
+  font.SetEncoding(Platform::teUtf8);
+  for (int size : {10, 24}) {
+    font.SetSize(size);
+    const int32_t height = measurer.TextExtent({}, font).y;
+    Platform::TInkOverhang bound;
+    ASSERT_TRUE(ink.Latin1Overhang(font, height, measurer, bound)) << size;
+    std::vector<std::string> words = {"plain", "fj"};
+    for (char32_t c = 0xA0; c <= 0xFF; ++c) {
+      std::string word = "f";
+      Platform::AppendUtf8(word, c);
+      words.push_back(word);
+    }
+    for (const std::string& word : words) {
+      const Platform::TInkOverhang own = ink.Overhang(word, font, measurer.TextExtent(word, font), measurer);
+      EXPECT_EQ(std::tie(own.Left, own.Top, own.Right, own.Bottom),
+                std::tie(bound.Left, bound.Top, bound.Right, bound.Bottom))
+          << size << " " << word;
+    }
+  }
+  Platform::TFixedMetrics fixed;
+  Platform::TInkOverhang bound;
+  EXPECT_FALSE(ink.Latin1Overhang(font, 20, fixed, bound));
 }
 
 }  // namespace
