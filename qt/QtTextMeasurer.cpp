@@ -12,6 +12,7 @@
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
 #include "platform/Unicode.h"
+#include "qt/BoxedScripts.h"
 #include "qt/PairWidths.h"
 #include "qt/QtFontEntry.h"
 #include "qt/QtText.h"
@@ -97,7 +98,11 @@ void TQtTextMeasurer::GrowRows(std::string_view piece, TFontMeasures& measures, 
     const char* from = p;
     const char32_t c = Platform::DecodeUtf8(p, end);
     auto [it, added] = measures.Fallbacks.try_emplace(c, TFontMeasures::TLine{-1, 0, 0});
-    if (added && !entry.CoversAll(std::string_view(from, size_t(p - from)))) {
+    if (added && !entry.CoversAll(std::string_view(from, size_t(p - from))) &&
+        DrawnAsBoxes(QChar::script(c))) {
+      const TBoxLine box = BoxLineOf(entry.Font);
+      it->second = {box.Ascent, box.Descent, box.Leading};
+    } else if (added && !entry.CoversAll(std::string_view(from, size_t(p - from)))) {
       const char32_t ucs4[1] = {c};
       QTextLayout layout(QString::fromUcs4(ucs4, 1), entry.Font);
       layout.beginLayout();
@@ -160,7 +165,12 @@ int32_t PieceAdvance(std::string_view piece, const Platform::TFont& font) {
   // Decoded into one reused buffer; one that a long piece grew is given back.
   static QString scratch;
   FromPageInto(piece, font.GetEncoding(), scratch);
-  const int width = QFontMetricsOf(font).horizontalAdvance(scratch);
+  const TQtFontEntry& entry = EntryOf(font);
+  // Qt would search every installed family before drawing a script no face lays out as boxes.
+  int width;
+  if (font.GetEncoding() != Platform::teUtf8 || !HasNonAscii(piece) || entry.CoversAll(piece) ||
+      !BoxedAdvance(scratch, entry.Font, width))
+    width = entry.Metrics.horizontalAdvance(scratch);
   if (scratch.capacity() > qsizetype(2 * TextPieceBytes)) scratch = QString();
   return width;
 }
