@@ -1,11 +1,14 @@
 #include "qt/QtCanvas.h"
 
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <functional>
 
 #include "platform/Encoding.h"
 #include "platform/TextMeasure.h"
 #include "platform/Unicode.h"
+#include "qt/PrintBatch.h"
 #include "qt/QtFontEntry.h"
 #include "qt/QtText.h"
 #include "qt/QtTextInk.h"
@@ -27,6 +30,22 @@ TQtCanvas::~TQtCanvas() {
   Painter.restore();
 }
 
+void TQtCanvas::SetPrinting(qreal fontScale) {
+  FontScale = fontScale;
+  Printing = true;
+  Batch = std::make_unique<TPrintBatch>(
+      Painter, QRect(QPoint(Clip.Left, Clip.Top), QPoint(Clip.Right - 1, Clip.Bottom - 1)));
+}
+
+void TQtCanvas::Flush() {
+  if (Batch) Batch->Flush();
+}
+
+size_t TQtCanvas::TShapedHash::operator()(const TShapedKey& k) const noexcept {
+  const size_t a = std::hash<const void*>()(k.Text), b = std::hash<const void*>()(k.Font);
+  return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2)) ^ k.Size;
+}
+
 Platform::TRect TQtCanvas::ClipRect() const {
   return Clip;
 }
@@ -39,7 +58,13 @@ void TQtCanvas::FillClipped(int64_t left, int64_t top, int64_t right, int64_t bo
   right = std::min<int64_t>(right, Clip.Right);
   bottom = std::min<int64_t>(bottom, Clip.Bottom);
   if (left >= right || top >= bottom) return;
-  Painter.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), color);
+  Fill(QRect(int(left), int(top), int(right - left), int(bottom - top)), color);
+}
+
+void TQtCanvas::Fill(const QRect& rect, const QColor& color) {
+  if (Batch && color.alpha() == 255) return Batch->Fill(rect, color);
+  Flush();
+  Painter.fillRect(rect, color);
 }
 
 void TQtCanvas::FillRect(const Platform::TRect& rect) {
@@ -65,9 +90,8 @@ void TQtCanvas::LineTo(int32_t x, int32_t y) {
     return;
   }
   // The shared walk, so that the raster canvas and this one hit the same pixels.
-  Platform::ForEachLinePixel(x0, y0, x1, y1, Clip, [&](int64_t px, int64_t py) {
-    Painter.fillRect(QRect(int(px), int(py), 1, 1), color);
-  });
+  Platform::ForEachLinePixel(x0, y0, x1, y1, Clip,
+                             [&](int64_t px, int64_t py) { Fill(QRect(int(px), int(py), 1, 1), color); });
 }
 
 namespace {
@@ -126,7 +150,12 @@ void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Plat
   const int64_t right = int64_t(x) + extent.x, bottom = int64_t(y) + extent.y;
   if (!selected) {
     FillClipped(x, y, right, bottom, QColorOf(BrushColor));
-    DrawGlyphs(x, y, text, font, QColorOf(font.GetColor()));
+    const QColor color = QColorOf(font.GetColor());
+    if (Batch) {
+      const int32_t raised = &Measurer() == &QtTextMeasurer() ? QtTextMeasurer().RaisedAscent(text, font) : 0;
+      if (GatherGlyphs(x, y, text, font, color, raised)) return;
+    }
+    DrawGlyphs(x, y, text, font, color);
     return;
   }
   const int64_t from = std::max<int64_t>(0, selected->From);
@@ -141,6 +170,7 @@ void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Plat
   DrawGlyphs(x, y, text, font, QColorOf(font.GetColor()));
   if (from >= to) return;
   FillClipped(x + from, y, x + to, bottom, Highlight->Background);
+  Flush();
   Painter.save();
   Painter.setClipRect(QRect(int(std::clamp<int64_t>(x + from, INT32_MIN / 2, INT32_MAX / 2)), y,
                             int(to - from), int(extent.y)),
@@ -152,6 +182,7 @@ void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Plat
 
 void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font,
                            const QColor& color) {
+  Flush();
   const QFont& qfont = Printing ? PrintFontOf(font) : QFontOf(font);
   if (!TextStateSet || !qfont.isCopyOf(TextFont)) {
     Painter.setFont(qfont);
@@ -200,6 +231,59 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Pl
     const std::string_view piece = text.substr(it->Byte, stop - it->Byte);
     if (int64_t(x) + end > Clip.Left) Painter.drawText(QPoint(int(px), baseline), FromPage(piece, encoding));
   }
+}
+
+bool TQtCanvas::GatherGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font,
+                             const QColor& color, int32_t raised) {
+  // Decorations are drawn by the text's own call, from its own box.
+  const Platform::TFontStyles style = font.GetStyle();
+  if (text.size() > TextPieceBytes || style.Contains(Platform::fsUnderline) ||
+      style.Contains(Platform::fsStrikeOut))
+    return false;
+  const QFont& screen = QFontOf(font);
+  TShaped& shaped = Shaped[{text.data(), text.size(), &font}];
+  if (shaped.Text != text || !shaped.Screen.isCopyOf(screen) || shaped.Runs.isEmpty()) {
+    // As QPainter::drawText lays out a text: one line from its left, in the painter's direction.
+    QTextLayout layout(FromPage(text, font.GetEncoding()), PrintFontOf(font), Painter.device());
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Painter.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+      layout.endLayout();
+      return false;
+    }
+    line.setLineWidth(1e6);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const QPointF up(0, line.ascent());
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& p : positions) p -= up;
+      run.setPositions(positions);
+    }
+    if (runs.isEmpty()) return false;
+    // The glyphs' own boxes: the run's box is the line's.
+    QRectF ink;
+    for (const QGlyphRun& run : runs) {
+      const QRawFont raw = run.rawFont();
+      const QList<quint32> indexes = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+        ink |= raw.boundingRect(indexes[i]).translated(positions[i]);
+    }
+    // A pixel more each way for what a viewer's smoothing adds.
+    shaped.Ink = ink.toAlignedRect().adjusted(-1, -1, 1, 1);
+    shaped.Text.assign(text);
+    shaped.Screen = screen;
+    shaped.Runs = std::move(runs);
+  }
+  const int baseline = int(std::min<int64_t>(int64_t(y) + QFontMetricsOf(font).ascent() + raised, INT32_MAX));
+  Batch->Glyphs(shaped.Runs, QPointF(x, baseline), shaped.Ink.translated(x, baseline), color);
+  return true;
 }
 
 const QFont& TQtCanvas::PrintFontOf(const Platform::TFont& font) {

@@ -2,15 +2,22 @@
 #pragma once
 
 #include <QColor>
+#include <QGlyphRun>
+#include <QList>
 #include <QPainter>
 #include <QRect>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Canvas.h"
 
 namespace QuireQt {
+
+class TPrintBatch;
 
 // Selected text, painted in the selection's colours in the same pass as the rest. A text is
 // recognised by where its bytes lie and where it is drawn: the words of a page share the storage
@@ -56,16 +63,20 @@ class TQtCanvas final : public Platform::TCanvas {
   // taken at `fontScale` times their size, so that the device's own resolution and the scale do
   // not both enlarge them (the screen's DPI / the device's), and a word whose box lies outside
   // the clip is left out whatever its ink, so that no page holds a word of the next one.
-  void SetPrinting(qreal fontScale) {
-    FontScale = fontScale;
-    Printing = true;
-  }
+  // What is printed is gathered into few calls of the device (see TPrintBatch) and reaches the
+  // painter by Flush, which must come before the painter is used otherwise.
+  void SetPrinting(qreal fontScale);
+  void Flush();
 
  private:
   void FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const QColor& color);
+  void Fill(const QRect& rect, const QColor& color);
   void DrawText(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font);
   void DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font,
                   const QColor& color);
+  // Gathers a printed word's glyphs; false when the word must be drawn by itself.
+  bool GatherGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font,
+                    const QColor& color, int32_t raised);
   // The font's QFont at the printing scale, kept while words in a row share their font.
   const QFont& PrintFontOf(const Platform::TFont& font);
 
@@ -81,6 +92,25 @@ class TQtCanvas final : public Platform::TCanvas {
   qreal FontScale = 1;
   bool Printing = false;
   QFont PrintSource, PrintFont;
+  std::unique_ptr<TPrintBatch> Batch;
+  // A printed word's glyphs laid out in the printing font, their baseline at 0: words recur, and
+  // laying one out costs more than drawing it.
+  struct TShapedKey {
+    const char* Text;
+    size_t Size;
+    const Platform::TFont* Font;
+    bool operator==(const TShapedKey&) const = default;
+  };
+  struct TShapedHash {
+    size_t operator()(const TShapedKey& k) const noexcept;
+  };
+  struct TShaped {
+    std::string Text;
+    QFont Screen;
+    QList<QGlyphRun> Runs;
+    QRect Ink;  // around the baseline's start
+  };
+  std::unordered_map<TShapedKey, TShaped, TShapedHash> Shaped;
 };
 
 }  // namespace QuireQt

@@ -120,6 +120,7 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
         QuireQt::TQtCanvas canvas(painter, area);
         canvas.SetPrinting(1 / scale);
         laid.Paint(canvas, {0, 0});
+        canvas.Flush();
       }
       auto w = std::lower_bound(widgets.begin(), widgets.end(), int64_t(page.Top) - tallest,
                                 [](const TPlacedWidget& a, int64_t top) { return a.Top < top; });
