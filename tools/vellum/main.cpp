@@ -2,6 +2,10 @@
 // `render` and `view` host a real form and come with the Qt build.
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +86,15 @@ int Dispatch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   std::set_terminate(Terminate);
+#ifdef __GLIBC__
+  // Qt's PDF writer makes and frees buffers of a page's size for every page it writes. Mapped
+  // apart (glibc's default above 128 KB, moving up only as it sees frees) and given back when
+  // freed, each page then costs the system's mapping and zeroing of that memory again, more
+  // than the printing itself for pages of thousands of pages. From the heap, and kept there
+  // once freed, they are reused.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   // Past a file size limit a write fails with EFBIG, which the writer reports, instead of the
   // signal ending the tool.
   std::signal(SIGXFSZ, SIG_IGN);
