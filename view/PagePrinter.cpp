@@ -1,12 +1,14 @@
 #include "view/PagePrinter.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "layout/VCLControl.h"
 #include "qt/QtCanvas.h"
@@ -77,6 +79,46 @@ int64_t MostWidgetBytesOnAPage(const std::vector<TPlacedWidget>& widgets, const 
   return most;
 }
 
+// A widget the page places many times (every COMPONENT of one name is the same widget) would be
+// painted into the device at every place, and the PDF engine writes each paint out whole: it is
+// drawn once into a picture at the device's resolution, and every place draws that picture,
+// which the engine writes once. A widget placed a few times prints as before.
+class TWidgetPictures {
+ public:
+  TWidgetPictures(const std::vector<TPlacedWidget>& widgets, qreal scale) : Scale(scale) {
+    for (const TPlacedWidget& w : widgets) ++Places[w.Widget];
+  }
+  // The widget's picture, or null when it is drawn by itself.
+  const QImage* Of(QWidget& widget) {
+    if (Places[&widget] < ManyPlaces) return nullptr;
+    auto [it, made] = Pictures.try_emplace(&widget);
+    if (made) {
+      const int64_t w = int64_t(std::ceil(widget.width() * Scale)),
+                    h = int64_t(std::ceil(widget.height() * Scale));
+      if (w <= 0 || h <= 0 || w * h * 4 > MaxBytes - Bytes) return nullptr;  // stays null: drawn by itself
+      QImage picture(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+      if (picture.isNull()) return nullptr;
+      picture.fill(Qt::transparent);  // what the widget leaves unpainted shows the page
+      {
+        QPainter p(&picture);
+        p.scale(Scale, Scale);
+        widget.render(&p, QPoint(), QRegion(widget.rect()), QWidget::DrawChildren);
+      }
+      Bytes += w * h * 4;
+      it->second = std::move(picture);
+    }
+    return it->second.isNull() ? nullptr : &it->second;
+  }
+
+ private:
+  static constexpr int ManyPlaces = 16;
+  static constexpr int64_t MaxBytes = int64_t(256) << 20;
+  qreal Scale;
+  std::unordered_map<QWidget*, int> Places;
+  std::unordered_map<QWidget*, QImage> Pictures;
+  int64_t Bytes = 0;
+};
+
 }  // namespace
 
 std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& device) {
@@ -105,6 +147,7 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
     int64_t tallest = 0;
     for (const TPlacedWidget& w : widgets) tallest = std::max<int64_t>(tallest, w.Widget->height());
     const TStyleCacheRoom room(MostWidgetBytesOnAPage(widgets, pages, tallest));
+    TWidgetPictures pictures(widgets, scale);
     for (size_t i = 0; i < pages.size(); ++i) {
       const TPageSpan& page = pages[i];
       if (i > 0 && !device.newPage()) {
@@ -133,6 +176,11 @@ std::vector<TPageSpan> PrintPage(THTMLScrollView& view, QPagedPaintDevice& devic
         const int64_t right = std::min<int64_t>(widget.width(), int64_t(width) - w->Left);
         const int64_t bottom = std::min<int64_t>(widget.height(), int64_t(page.Bottom) - w->Top);
         if (right <= left || bottom <= top) continue;
+        if (const QImage* picture = pictures.Of(widget)) {
+          // Whole, cut by the page's clip: a part would be a picture of its own.
+          painter.drawImage(QRectF(qreal(w->Left), qreal(w->Top), widget.width(), widget.height()), *picture);
+          continue;
+        }
         const QRect part(int(left), int(top), int(right - left), int(bottom - top));
         painter.save();
         painter.translate(QPointF(qreal(w->Left), qreal(w->Top)));

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <set>
 
 #include "view/HTMLScrollView_p.h"
 #include "view/PagePrinter.h"
@@ -135,6 +136,43 @@ TEST_F(PrintTest, EmbeddedWidgetsAreDrawnAndStayOnTheForm) {
   QStringList words;
   for (const TPdfWord& w : ReadPdf(Path()).Words) words << w.Text;
   EXPECT_EQ(words.join(' '), "Name: typed text after");
+}
+
+// One widget placed at many places of the page prints from one picture of it, which the PDF
+// holds once; placed a few times, it is drawn at each place as it draws itself (its text stays
+// text).
+TEST_F(PrintTest, AWidgetPlacedManyTimesPrintsOnePictureOfIt) {
+  auto* edit = new QLineEdit(Form.get());
+  edit->setObjectName("Same");
+  edit->setText("typed");
+  auto imagesOf = [&](int places) {
+    QString page;
+    for (int i = 0; i < places; ++i) page += "<COMPONENT NAME=Same></COMPONENT> ";
+    View->SetHTML(QStringList{page});
+    {
+      auto writer = Writer();
+      EXPECT_EQ(View->print(writer.get()), 1);
+    }
+    QProcess tool;
+    tool.start("pdfimages", {"-list", Path()});
+    EXPECT_TRUE(tool.waitForFinished(30000)) << "pdfimages (poppler-utils) is needed";
+    // page num type width height color comp bpc enc interp object ID ...
+    std::set<QString> objects;
+    int drawn = 0;
+    for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split('\n')) {
+      const QStringList f = line.simplified().split(' ');
+      if (f.size() > 10 && f[2] == "image") {
+        ++drawn;
+        objects.insert(f[10]);
+      }
+    }
+    return std::make_pair(drawn, objects.size());
+  };
+  EXPECT_EQ(imagesOf(2), std::make_pair(0, size_t(0)));
+  QStringList words;
+  for (const TPdfWord& w : ReadPdf(Path()).Words) words << w.Text;
+  EXPECT_EQ(words.join(' '), "typed typed");
+  EXPECT_EQ(imagesOf(40), std::make_pair(40, size_t(1)));
 }
 
 // Words are drawn in the page's encoding, each where the layout put it; a word longer than the
