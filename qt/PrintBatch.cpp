@@ -107,7 +107,8 @@ void TPrintBatch::Fill(const QRect& rect, const QColor& color) {
   Keep(rect, group);
 }
 
-void TPrintBatch::Glyphs(const QList<QGlyphRun>& runs, QPointF origin, const QRect& ink, const QColor& color) {
+void TPrintBatch::Glyphs(const QList<QGlyphRun>& runs, QPointF origin, const QRect& ink,
+                         const QColor& color) {
   for (const QGlyphRun& run : runs) {
     const QRawFont font = run.rawFont();
     uint32_t group = GroupOf(true, color, &font);
