@@ -1,6 +1,7 @@
 #include "Json.h"
 
 #include <cerrno>
+#include <charconv>
 
 namespace Json {
 
@@ -13,6 +14,15 @@ void AppendString(std::string& out, std::string_view bytes, Platform::TTextEncod
   out += '"';
   const char* const end = bytes.data() + bytes.size();
   for (const char* p = bytes.data(); p < end;) {
+    // What needs no escape goes in whole: a dump is mostly names and ASCII words.
+    const char* const plain = p;
+    while (p < end) {
+      const auto c = static_cast<unsigned char>(*p);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+      ++p;
+    }
+    out.append(plain, size_t(p - plain));
+    if (p == end) break;
     const auto byte = static_cast<unsigned char>(*p++);
     if (byte >= 0x80) {
       if (encoding == Platform::teUtf8) {
@@ -107,12 +117,14 @@ void TWriter::String(std::string_view pageBytes) {
 
 void TWriter::Int(int64_t value) {
   BeforeValue();
-  Out += std::to_string(value);
+  char digits[24];
+  Out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
 }
 
 void TWriter::UInt(uint64_t value) {
   BeforeValue();
-  Out += std::to_string(value);
+  char digits[24];
+  Out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
 }
 
 void TWriter::Bool(bool value) {
