@@ -48,7 +48,9 @@ void Collect(const THTMLGroup& group, int64_t ox, int64_t oy, std::vector<TPageS
 
 // Sorted by top and merged where they overlap: a cut may fall on the edge between two spans.
 std::vector<TPageSpan> Merged(std::vector<TPageSpan> spans) {
-  std::sort(spans.begin(), spans.end(), [](const TPageSpan& a, const TPageSpan& b) { return a.Top < b.Top; });
+  // A page's spans come mostly in order already (a flow runs down the page).
+  const auto byTop = [](const TPageSpan& a, const TPageSpan& b) { return a.Top < b.Top; };
+  if (!std::is_sorted(spans.begin(), spans.end(), byTop)) std::sort(spans.begin(), spans.end(), byTop);
   std::vector<TPageSpan> merged;
   for (const TPageSpan& s : spans) {
     if (!merged.empty() && s.Top < merged.back().Bottom)
@@ -96,11 +98,16 @@ std::vector<TPageSpan> UnbreakableSpans(const THTMLGroup& root) {
 std::vector<TPageSpan> CutIntoPages(const THTMLGroup& root, int32_t pageHeight) {
   std::vector<TPageSpan> lines, rows;
   CollectPage(root, lines, rows);
-  std::vector<TPageSpan> all = lines;
-  all.insert(all.end(), rows.begin(), rows.end());
   // Rows are kept whole where a page can hold them; a row taller than a page is cut between its
   // lines; only a single line taller than a page is cut through.
-  const std::vector<TPageSpan> soft = Merged(std::move(all)), hard = Merged(std::move(lines));
+  const std::vector<TPageSpan> hard = Merged(std::move(lines));
+  std::vector<TPageSpan> withRows;
+  if (!rows.empty()) {
+    withRows = hard;
+    withRows.insert(withRows.end(), rows.begin(), rows.end());
+    withRows = Merged(std::move(withRows));
+  }
+  const std::vector<TPageSpan>& soft = rows.empty() ? hard : withRows;
   const int64_t height = std::max<int64_t>(1, pageHeight);
   const int64_t first = std::min<int64_t>(root.Top, soft.empty() ? root.Top : soft.front().Top);
   int64_t last = int64_t(root.Top) + root.Extent.y;
