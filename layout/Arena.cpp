@@ -2,6 +2,9 @@
 
 #include "platform/Encoding.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -127,8 +130,10 @@ inline char* AlignUp(char* p, size_t align) {
   return reinterpret_cast<char*>((uintptr_t(p) + align - 1) & ~uintptr_t(align - 1));
 }
 
+}  // namespace
+
 // Eight bytes a step: words are short, and this runs once per word of a page.
-uint64_t WordHash(std::string_view text, const Platform::TFont* font) {
+uint64_t TWordTable::Hash(std::string_view text, const Platform::TFont* font) {
   constexpr uint64_t K = 0xBF58476D1CE4E5B9ull;
   uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size() ^ (uint64_t(uintptr_t(font)) * 0x94D049BB133111EBull);
   const char* p = text.data();
@@ -149,6 +154,8 @@ uint64_t WordHash(std::string_view text, const Platform::TFont* font) {
   return h ^ (h >> 32);
 }
 
+namespace {
+
 // A slot: the word's number in the low half, the high half of its hash above, 0 when free.
 inline uint64_t Slot(uint64_t hash, uint32_t number) {
   return (hash & ~uint64_t(UINT32_MAX)) | number;
@@ -162,11 +169,41 @@ inline size_t Home(uint64_t hashOrSlot, size_t mask) {
 
 }  // namespace
 
+TSlotArray::TSlotArray(size_t count) : Count(count) {
+  const size_t bytes = count * sizeof(uint64_t);
+  if (bytes >= HugeSlab) {
+    Data = reinterpret_cast<uint64_t*>(MapSlab(bytes));
+#ifndef __linux__
+    std::memset(Data, 0, bytes);  // operator new's memory; a fresh mapping is zero already
+#endif
+    return;
+  }
+  Data = static_cast<uint64_t*>(std::calloc(count, sizeof(uint64_t)));
+  if (!Data) throw std::bad_alloc();
+}
+
+TSlotArray::~TSlotArray() {
+  if (!Data) return;
+  if (const size_t bytes = Count * sizeof(uint64_t); bytes >= HugeSlab)
+    UnmapSlab(reinterpret_cast<char*>(Data), bytes);
+  else
+    std::free(Data);
+}
+
+TSlotArray& TSlotArray::operator=(TSlotArray&& other) noexcept {
+  if (this != &other) {
+    TSlotArray gone(std::move(*this));
+    Data = std::exchange(other.Data, nullptr);
+    Count = std::exchange(other.Count, 0);
+  }
+  return *this;
+}
+
 TWordTable::TWordTable() : Used(1) {}
 
 void TWordTable::Grow() {
   const size_t size = Slots.empty() ? 64 : Slots.size() * 2;
-  std::vector<uint64_t> slots(size, 0);
+  TSlotArray slots(size);
   const size_t mask = size - 1;
   for (const uint64_t slot : Slots) {
     if (!slot) continue;
@@ -174,15 +211,15 @@ void TWordTable::Grow() {
     while (slots[i]) i = (i + 1) & mask;
     slots[i] = slot;
   }
-  Slots.swap(slots);
+  Slots = std::move(slots);
 }
 
-uint32_t TWordTable::Intern(std::string_view text, Platform::TFont* font, TElementArena& arena) {
+uint32_t TWordTable::Intern(std::string_view text, Platform::TFont* font, TElementArena& arena,
+                            uint64_t hash) {
   if (text.empty() && !font) return 0;
   if (text.size() > INT32_MAX) throw std::length_error("word too long");
   if (size_t(Used) * 4 >= Slots.size() * 3) Grow();
   const size_t mask = Slots.size() - 1;
-  const uint64_t hash = WordHash(text, font);
   const uint64_t tag = Slot(hash, 0);
   size_t i = Home(hash, mask);
   for (; Slots[i]; i = (i + 1) & mask) {
@@ -213,6 +250,9 @@ TElementArena::~TElementArena() {
 
 void TElementArena::NewSlab(size_t atLeast) {
   size_t size = Slabs.empty() ? Window : std::min(MaxSlab, Slabs.back().Size * 2);
+  // A page past its second slab is a large one: its slabs are huge at once, as the 4 KB faults of
+  // the doublings between would cost more than zeroing the rest of a huge page.
+  if (Slabs.size() >= 2) size = std::max(size, HugeSlab);
   while (size < atLeast) size *= 2;
   Slabs.reserve(Slabs.size() + 1);  // so that the push below cannot throw and lose the slab
   char* memory = PooledSlab(size);
@@ -240,6 +280,38 @@ void* TElementArena::Allocate(size_t size, size_t align) {
     std::memcpy(NextWindow, &self, sizeof self);
     Cursor = NextWindow + WindowHeader;
     NextWindow += Window;
+  }
+}
+
+namespace {
+
+// Callers pass a power of two from MinListBlock to MaxSmall; the bound keeps the index inside.
+size_t ListClass(size_t bytes) {
+  return std::min(size_t(std::countr_zero(bytes / TElementArena::MinListBlock)), size_t(8));
+}
+
+}  // namespace
+
+void* TElementArena::AllocateListBlock(size_t bytes) {
+  static_assert(MinListBlock << (ListClasses - 1) == MaxSmall);
+  void*& head = FreeListBlocks[ListClass(bytes)];
+  if (!head) return Allocate(bytes, alignof(void*));
+  void* block = head;
+  Unpoison(static_cast<char*>(block) + sizeof(void*), bytes - sizeof(void*));
+  std::memcpy(&head, block, sizeof head);
+  return block;
+}
+
+void TElementArena::GiveBackListRange(void* memory, size_t bytes) {
+  char* p = static_cast<char*>(memory);
+  while (bytes >= MinListBlock) {
+    const size_t piece = std::min(MaxSmall, std::bit_floor(bytes));
+    void*& head = FreeListBlocks[ListClass(piece)];
+    std::memcpy(p, &head, sizeof head);
+    head = p;
+    Poison(p + sizeof(void*), piece - sizeof(void*));  // a stale list read is still caught
+    p += piece;
+    bytes -= piece;
   }
 }
 

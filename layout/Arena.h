@@ -31,12 +31,53 @@ struct TWordRecord {
   std::string_view View() const { return {Text, Size}; }
 };
 
+// The word table's slots, zeroed: a large table is mapped on its own like a large slab (Arena.cpp),
+// in huge pages, instead of faulting the heap 4 KB at a time at every growth and every reload.
+class TSlotArray {
+ public:
+  TSlotArray() = default;
+  explicit TSlotArray(size_t count);
+  ~TSlotArray();
+  TSlotArray(TSlotArray&& other) noexcept : Data(other.Data), Count(other.Count) {
+    other.Data = nullptr;
+    other.Count = 0;
+  }
+  TSlotArray& operator=(TSlotArray&& other) noexcept;
+
+  size_t size() const { return Count; }
+  bool empty() const { return Count == 0; }
+  uint64_t& operator[](size_t i) { return Data[i]; }
+  const uint64_t* begin() const { return Data; }
+  const uint64_t* end() const { return Data + Count; }
+
+ private:
+  uint64_t* Data = nullptr;
+  size_t Count = 0;
+};
+
 // The page's words by number; number 0 is no text in no font.
 class TWordTable {
  public:
   TWordTable();
   // The number of the record of (text, font), made when the page has none yet.
-  uint32_t Intern(std::string_view text, Platform::TFont* font, TElementArena& arena);
+  uint32_t Intern(std::string_view text, Platform::TFont* font, TElementArena& arena) {
+    return Intern(text, font, arena, Hash(text, font));
+  }
+  // The same with the look-up's hash already taken (Hash).
+  uint32_t Intern(std::string_view text, Platform::TFont* font, TElementArena& arena, uint64_t hash);
+  static uint64_t Hash(std::string_view text, const Platform::TFont* font);
+  // Starts loading the slot a look-up of `hash` begins at, and then (PrefetchRecord, once that
+  // has arrived) the record it holds: a text's words are hashed ahead of their look-ups, so that
+  // the cache misses of a large table overlap instead of following one another.
+  void Prefetch(uint64_t hash) const {
+    if (!Slots.empty()) __builtin_prefetch(Slots.begin() + HomeOf(hash));
+  }
+  void PrefetchRecord(uint64_t hash) const {
+    if (Slots.empty()) return;
+    const uint64_t slot = Slots.begin()[HomeOf(hash)];
+    if (slot && uint32_t(slot) < Used && (slot >> 32) == (hash >> 32))
+      __builtin_prefetch(&Blocks[uint32_t(slot) >> BlockBits][uint32_t(slot) & (BlockSize - 1)]);
+  }
   TWordRecord& Record(uint32_t number) { return Blocks[number >> BlockBits][number & (BlockSize - 1)]; }
   uint32_t Count() const { return Used; }
 
@@ -44,10 +85,13 @@ class TWordTable {
   static constexpr uint32_t BlockBits = 9;
   static constexpr uint32_t BlockSize = uint32_t(1) << BlockBits;
   void Grow();
+  // Where the look-up of `hash` starts: from the high half, which the slot keeps, so that growing
+  // the table moves slots without reading their words again.
+  size_t HomeOf(uint64_t hashOrSlot) const { return size_t(hashOrSlot >> 32) & (Slots.size() - 1); }
 
   std::vector<TWordRecord*> Blocks;  // in the arena
   uint32_t Used = 0;
-  std::vector<uint64_t> Slots;  // open addressing by text and font
+  TSlotArray Slots;  // open addressing by text and font
 };
 
 class TElementArena {
@@ -70,6 +114,12 @@ class TElementArena {
   // A copy of `text` that lives as long as the arena.
   std::string_view CopyText(std::string_view text);
 
+  // Blocks for groups' child lists (ElementList.h), of a power of two bytes from MinListBlock to
+  // MaxSmall. A range a list gives back is kept in such blocks for the next list that grows.
+  static constexpr size_t MinListBlock = 64;
+  void* AllocateListBlock(size_t bytes);
+  void GiveBackListRange(void* memory, size_t bytes);  // 8-aligned; less than MinListBlock is lost
+
   // The arena whose slab holds `p`, which Allocate gave for a small object.
   static TElementArena& Of(const void* p) {
     return **reinterpret_cast<TElementArena* const*>(uintptr_t(p) & ~uintptr_t(Window - 1));
@@ -90,6 +140,9 @@ class TElementArena {
     size_t Size;
   };
   void NewSlab(size_t atLeast);
+
+  static constexpr size_t ListClasses = 9;  // MinListBlock << 8 == MaxSmall
+  void* FreeListBlocks[ListClasses] = {};   // each block begins with the next one's address
 
   char* Cursor = nullptr;
   char* End = nullptr;

@@ -43,7 +43,7 @@ class TParagraphs {
   };
   static constexpr uint32_t NoGap = UINT32_MAX;
 
-  void Paragraph(const std::vector<TElementRef>& children, size_t first, size_t last) {
+  void Paragraph(const TElementList& children, size_t first, size_t last) {
     if (first >= last) return;
     // Most paragraphs hold no right-to-left character: they are left as they are, and the words
     // the page knows to be Latin-1 are not read for it.
@@ -99,7 +99,7 @@ void ResolveBidiLevels(THTMLGroup& root) {
   paragraphs.Group(root);
 }
 
-void PlaceInVisualOrder(const std::vector<TElementRef>& children, size_t first, size_t last,
+void PlaceInVisualOrder(const TElementList& children, size_t first, size_t last,
                         std::vector<TVisualItem>& scratch) {
   scratch.clear();
   THTMLElement* previous = nullptr;

@@ -24,7 +24,7 @@ struct TVisualItem {
   int32_t Width;
   uint8_t Level;
 };
-void PlaceInVisualOrder(const std::vector<TElementRef>& children, size_t first, size_t last,
+void PlaceInVisualOrder(const TElementList& children, size_t first, size_t last,
                         std::vector<TVisualItem>& scratch);
 
 }  // namespace Quire

@@ -55,9 +55,9 @@ constexpr size_t PrefetchAhead = 8;
 // child's own does not; at the start of a line this only restarts the line, and a child too wide
 // stays on it. A line that holds right-to-left text is placed in visual order once it ends.
 struct TLineFlow {
-  TLineFlow(int64_t width, const std::vector<TElementRef>& children) : Width(width), Children(children) {}
+  TLineFlow(int64_t width, const TElementList& children) : Width(width), Children(children) {}
   int64_t Width;
-  const std::vector<TElementRef>& Children;
+  const TElementList& Children;
   int64_t X = 0, Y = 0, LineHeight = 0;
   size_t LineFirst = 0;  // the line's first child
   uint8_t LineBidi = 0;  // nonzero: a level above 0 on the line

@@ -10,26 +10,13 @@
 
 #include "layout/Arena.h"
 #include "layout/Element.h"
+#include "layout/ElementList.h"
 #include "layout/PaintIndex.h"
 #include "platform/Font.h"
 
 namespace Quire {
 
 class THTMLLabel;
-
-// A child as its group lists it. It does not own the child: the page's arena holds its memory.
-// It says whether the group must run the child's destructor (a word label has nothing to end).
-class TElementRef {
- public:
-  TElementRef(THTMLElement* element, bool destroy) : Bits(uintptr_t(element) | uintptr_t(destroy)) {}
-  THTMLElement* get() const { return reinterpret_cast<THTMLElement*>(Bits & ~uintptr_t(1)); }
-  THTMLElement* operator->() const { return get(); }
-  THTMLElement& operator*() const { return *get(); }
-  bool Destroys() const { return Bits & 1u; }
-
- private:
-  uintptr_t Bits;  // elements are at least 2-aligned: bit 0 is free
-};
 
 class THTMLGroup : public THTMLElement {
  public:
@@ -51,10 +38,10 @@ class THTMLGroup : public THTMLElement {
   THTMLElement* ItemAtPos(int32_t offsetX, int32_t offsetY, int32_t x, int32_t y);
   THTMLElement& GetElement(int32_t index) const;  // raises Platform::EListError outside the list
   int32_t GetElementCount() const { return int32_t(Elements.size()); }
-  const std::vector<TElementRef>& GetElements() const { return Elements; }
+  const TElementList& GetElements() const { return Elements; }
   // Gives back the list's room beyond its children, once no more are coming (a hint: a later child
   // only grows it again).
-  void FitElements() { Elements.shrink_to_fit(); }
+  void FitElements() { Elements.Fit(TElementArena::Of(this)); }
   // One word label per word, entities decoded: cut at spaces on a Windows-1252 page, at every
   // line-break opportunity on a UTF-8 one (layout/PlainText.cpp).
   void AddPlainText(std::string_view text, Platform::TFont* font);
@@ -113,7 +100,7 @@ class THTMLGroup : public THTMLElement {
                 TPaintIndex::TBuild& build);
 
   // Ordered and packed for size: a page may hold a group for each of millions of table cells.
-  std::vector<TElementRef> Elements;
+  TElementList Elements;
   TPaintIndex PaintIndex;
 };
 
@@ -122,13 +109,12 @@ template <class T>
 T* CreateElement(THTMLGroup& parent) {
   static_assert(alignof(T) >= 2 && sizeof(T) <= TElementArena::MaxSmall);
   TElementArena& arena = TElementArena::Of(&parent);
-  // Room first, growing as push_back would: no child is made that the list could not take.
-  std::vector<TElementRef>& list = parent.Elements;
-  if (list.size() == list.capacity()) list.reserve(std::max<size_t>(8, 2 * list.size()));
+  // Room first: no child is made that the list could not take.
+  parent.Elements.Reserve(arena);
   T* element = ::new (arena.Allocate(sizeof(T), alignof(T))) T(TCreateKey{}, &parent);
   // A word label ends with nothing to release: the page skips it.
   constexpr bool destroy = !std::is_same_v<T, THTMLLabel>;
-  list.push_back(TElementRef(element, destroy));
+  parent.Elements.PushBack(TElementRef(element, destroy));
   return element;
 }
 

@@ -27,6 +27,11 @@ class THTMLLabel : public THTMLElement {
     TElementArena& arena = TElementArena::Of(this);
     Word = arena.Words.Intern(caption, font, arena);
   }
+  // The same with the word table's hash of (caption, font) already taken.
+  void SetWord(std::string_view caption, Platform::TFont* font, uint64_t hash) {
+    TElementArena& arena = TElementArena::Of(this);
+    Word = arena.Words.Intern(caption, font, arena, hash);
+  }
   void SetCaption(std::string_view caption) { SetWord(caption, Font()); }
   void SetFont(Platform::TFont* font) { SetWord(Caption(), font); }
   // The page's record of the word (not for a label without text and font).

@@ -45,7 +45,7 @@ bool TPaintIndex::Begin(const THTMLGroup& group, TBuild& build) {
   TPageHost& host = TElementArena::HostOf(&group);
   host.WordInk.Clear(host.Ink(), host.Measurer(), host.LayoutEpoch);
   build = {EmptyPaintRun, &host.WordInk};
-  const std::vector<TElementRef>& elements = group.GetElements();
+  const TElementList& elements = group.GetElements();
   Epoch = host.LayoutEpoch;
   Measurer = uint32_t(host.MeasurerGeneration());
   Count = uint32_t(std::min<size_t>(elements.size(), CountNone));
@@ -95,7 +95,7 @@ void TPaintIndex::End(const THTMLGroup& group) {
 void TPaintIndex::Build(const THTMLGroup& group) {
   TBuild build;
   if (!Begin(group, build)) return;
-  const std::vector<TElementRef>& elements = group.GetElements();
+  const TElementList& elements = group.GetElements();
   for (size_t i = 0; i < elements.size(); ++i) Add(group, i, *elements[i], build);
   End(group);
 }
@@ -108,7 +108,7 @@ bool TPaintIndex::PaintReaching(const THTMLGroup& group, TCanvas& canvas, int32_
   const int64_t l = int64_t(clip.Left) - cx, t = int64_t(clip.Top) - cy;
   const int64_t r = int64_t(clip.Right) - cx, b = int64_t(clip.Bottom) - cy;
   const std::vector<TPaintBlock>& blocks = *Blocks;
-  const std::vector<TElementRef>& elements = group.GetElements();
+  const TElementList& elements = group.GetElements();
   auto it = std::partition_point(blocks.begin(), blocks.end(),
                                  [t](const TPaintBlock& block) { return Widen(block.PrefixBottom) <= t; });
   for (; it != blocks.end() && Widen(it->SuffixTop) < b; ++it) {

@@ -92,6 +92,51 @@ THTMLLabel* AddWord(THTMLGroup& group, std::string_view word, Platform::TFont* f
   return label;
 }
 
+// Words cut at spaces, made in batches: a batch's look-ups in the word table are hashed and their
+// slots and records fetched before its first label is made, so that their cache misses overlap.
+class TWordBatch {
+ public:
+  TWordBatch(THTMLGroup& group, Platform::TFont* font, Platform::TTextEncoding encoding, int32_t space)
+      : Group(group), Table(TElementArena::Of(&group).Words), Font(font), Encoding(encoding), Space(space) {}
+  void Add(std::string_view word) {
+    if (Count == Size) Flush();
+    Words[Count++] = word;
+  }
+  void Flush() {
+    for (size_t i = 0; i < Count; ++i) {
+      // A word with an entity is looked up as its decoded text, later.
+      Plain[i] = Words[i].find('&') == std::string_view::npos;
+      if (!Plain[i]) continue;
+      Hashes[i] = TWordTable::Hash(Words[i], Font);
+      Table.Prefetch(Hashes[i]);
+    }
+    for (size_t i = 0; i < Count; ++i)
+      if (Plain[i]) Table.PrefetchRecord(Hashes[i]);
+    for (size_t i = 0; i < Count; ++i) {
+      if (Plain[i]) {
+        THTMLLabel* label = CreateElement<THTMLLabel>(Group);
+        label->SetWord(Words[i], Font, Hashes[i]);
+        label->SpaceAfter = Space;
+      } else {
+        AddWord(Group, Words[i], Font, Encoding, Space);
+      }
+    }
+    Count = 0;
+  }
+
+ private:
+  static constexpr size_t Size = 16;
+  THTMLGroup& Group;
+  const TWordTable& Table;
+  Platform::TFont* const Font;
+  const Platform::TTextEncoding Encoding;
+  const int32_t Space;
+  size_t Count = 0;
+  std::string_view Words[Size];
+  uint64_t Hashes[Size];
+  bool Plain[Size];
+};
+
 // The piece before a space keeps one space of its font after it, and so does the text's last
 // piece (a line of the mark-up, or the text before a tag, ends like a space, as on a
 // Windows-1252 page); a piece that ends at an opportunity without a space has none.
@@ -107,15 +152,17 @@ void AddUtf8Text(THTMLGroup& group, std::string_view text, Platform::TFont* font
   if (Platform::LineBreaksOnlyAfterSpaces(seen)) {
     // Every piece is a word and the spaces after it (entities hold none), or the text's last.
     bool any = false;
+    TWordBatch batch(group, font, Platform::teUtf8, space);
     for (size_t at = 0; at < text.size();) {
       const size_t end = std::min(text.find(' ', at), text.size());
       if (end > at) {
-        AddWord(group, text.substr(at, end - at), font, Platform::teUtf8, space);
+        batch.Add(text.substr(at, end - at));
         any = true;
       }
       at = end + 1;
     }
-    if (!any && !text.empty()) AddWord(group, {}, font, Platform::teUtf8, space);
+    if (!any && !text.empty()) batch.Add({});
+    batch.Flush();
     return;
   }
   if (entities) cutter.ReadSources(text);
@@ -148,8 +195,17 @@ void THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
   }
   const int32_t space = font ? SpaceWidth(TElementArena::HostOf(this), *font) : 0;
   const Platform::TTextEncoding encoding = font ? font->GetEncoding() : Platform::teWindows1252;
-  Parser::TTokenizer tokens(text, " ");
-  while (tokens.HasMoreTokens()) AddWord(*this, tokens.NextTokenView(), font, encoding, space);
+  // Cut as Parser::TTokenizer cuts at " ": words between runs of spaces, and a text of spaces
+  // only is one empty word.
+  TWordBatch batch(*this, font, encoding, space);
+  for (size_t i = 0, n = text.size(); i < n;) {
+    while (i < n && text[i] == ' ') ++i;
+    const size_t start = i;
+    while (i < n && text[i] != ' ') ++i;
+    batch.Add(text.substr(start, i - start));
+    while (i < n && text[i] == ' ') ++i;
+  }
+  batch.Flush();
 }
 
 }  // namespace Quire

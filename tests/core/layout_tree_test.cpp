@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/layout_fixture.h"
 #include "layout/Label.h"
@@ -70,6 +71,32 @@ TEST(Children, GetElementOutsideTheListRaisesTheListError) {
     }
   }
   EXPECT_EQ(root->GetElementCount(), 1);
+}
+
+// Lists grow through the arena's blocks into the heap; blocks one list gives back (growing, or
+// fitted) serve the next ones, and no list sees another's children.
+TEST(Children, ListsKeepTheirChildrenThroughGrowthFittingAndReuse) {
+  auto root = CreateRootElement<THTMLGroup>();
+  std::vector<THTMLGroup*> groups;
+  std::vector<std::vector<const Quire::THTMLElement*>> made;
+  auto add = [&](size_t g, int n) {
+    for (int i = 0; i < n; ++i) made[g].push_back(CreateElement<Quire::THTMLLabel>(*groups[g]));
+  };
+  for (int count : {0, 1, 7, 8, 9, 100, 2048, 2049, 5000}) {
+    groups.push_back(CreateElement<THTMLGroup>(*root));
+    made.emplace_back();
+    add(groups.size() - 1, count);
+    groups.back()->FitElements();
+  }
+  // After fitting, every list grows again, taking from what the others gave back.
+  for (size_t g = 0; g < groups.size(); ++g) add(g, int(g) * 300 + 3);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    groups[g]->FitElements();
+    ASSERT_EQ(groups[g]->GetElementCount(), int32_t(made[g].size())) << g;
+    for (size_t i = 0; i < made[g].size(); ++i)
+      ASSERT_EQ(&groups[g]->GetElement(int32_t(i)), made[g][i]) << g;
+  }
+  EXPECT_EQ(root->GetElementCount(), int32_t(groups.size()));
 }
 
 // Records the order in which elements go.
