@@ -26,11 +26,11 @@ class TElementRef {
 // The references grow by doubling as a vector's would. A short list lives in the arena (in huge
 // pages on a large page), which keeps the blocks lists leave behind for the next ones, rather than
 // on the heap, whose 4 KB pages a fresh process faults one by one; a long one (a paragraph of
-// thousands of words) is the heap's, grown in place by realloc where the C library can.
+// thousands of words) is mapped on its own and grows without a copy (ElementList.cpp).
 class TElementList {
  public:
   TElementList() = default;
-  ~TElementList();  // a long list's heap block; the arena takes back the rest with the page
+  ~TElementList();  // a long list's mapping; the arena takes back the rest with the page
   TElementList(const TElementList&) = delete;
   TElementList& operator=(const TElementList&) = delete;
 
