@@ -51,14 +51,17 @@ std::vector<TPageSpan> Merged(std::vector<TPageSpan> spans) {
   // A page's spans come mostly in order already (a flow runs down the page).
   const auto byTop = [](const TPageSpan& a, const TPageSpan& b) { return a.Top < b.Top; };
   if (!std::is_sorted(spans.begin(), spans.end(), byTop)) std::sort(spans.begin(), spans.end(), byTop);
-  std::vector<TPageSpan> merged;
-  for (const TPageSpan& s : spans) {
-    if (!merged.empty() && s.Top < merged.back().Bottom)
-      merged.back().Bottom = std::max(merged.back().Bottom, s.Bottom);
+  // In place: a page of millions of spans needs no second list.
+  size_t kept = 0;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const TPageSpan s = spans[i];
+    if (kept > 0 && s.Top < spans[kept - 1].Bottom)
+      spans[kept - 1].Bottom = std::max(spans[kept - 1].Bottom, s.Bottom);
     else
-      merged.push_back(s);
+      spans[kept++] = s;
   }
-  return merged;
+  spans.resize(kept);
+  return spans;
 }
 
 void CollectPage(const THTMLGroup& root, std::vector<TPageSpan>& lines, std::vector<TPageSpan>& rows) {
