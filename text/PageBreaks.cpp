@@ -65,6 +65,7 @@ std::vector<TPageSpan> Merged(std::vector<TPageSpan> spans) {
 }
 
 void CollectPage(const THTMLGroup& root, std::vector<TPageSpan>& lines, std::vector<TPageSpan>& rows) {
+  lines.reserve(size_t(root.GetElementCount()));  // a flat page has a span for each of its elements
   const auto [x, y] = root.ContentOrigin(0, 0);
   Collect(root, x, y, lines, rows);
 }
