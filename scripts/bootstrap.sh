@@ -21,6 +21,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
   libfltk1.3-dev xvfb xauth
   # Unicode text services on UTF-8 pages: line breaks, clusters, word bounds, bidi, case folding.
   libicu-dev
+  # The header of the font list Qt reads (scripts no installed face lays out are measured without
+  # Qt's search; the library itself is Qt's).
+  libfontconfig-dev
   # Rebuilds shared between a developer's checkouts (used by CMake when a build asks for it).
   ccache
   # The format check of the test command.
