@@ -1,5 +1,6 @@
 #include "qt/BoxedScripts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -7,6 +8,7 @@
 #include <QRawFont>
 #include <QSet>
 #include <QTextLayout>
+#include <QThread>
 #include <QVarLengthArray>
 #include <cmath>
 #include <string>
@@ -134,8 +136,8 @@ struct TBoxedScripts {
     TLoaded<decltype(&FcFontSetDestroy)> fontSetDestroy("FcFontSetDestroy");
     TLoaded<decltype(&FcPatternGetString)> getString("FcPatternGetString");
     TLoaded<decltype(&FcPatternGetInteger)> getInteger("FcPatternGetInteger");
-    if (!patternCreate || !patternDestroy || !objectSetBuild || !objectSetDestroy || !fontList || !fontSetDestroy ||
-        !getString || !getInteger)
+    if (!patternCreate || !patternDestroy || !objectSetBuild || !objectSetDestroy || !fontList ||
+        !fontSetDestroy || !getString || !getInteger)
       return;
     FcPattern* pattern = patternCreate();
     FcObjectSet* objects = objectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_FAMILY, nullptr);
@@ -166,7 +168,8 @@ struct TBoxedScripts {
     fontSetDestroy(fonts);
     // Qt must know no face that this list does not hold (another font database, a font added
     // from memory). It names fontconfig's three generic families itself; they are faces listed here.
-    for (const char* generic : {"Serif", "Sans Serif", "Monospace"}) families.insert(QString::fromLatin1(generic));
+    for (const char* generic : {"Serif", "Sans Serif", "Monospace"})
+      families.insert(QString::fromLatin1(generic));
     for (const QString& family : QFontDatabase::families())
       if (!families.contains(family)) return;
     if (layout.Anything) return;
@@ -205,8 +208,8 @@ QByteArray EvenFaceBytes() {
   Put16(head, 0);
   Put16(head, kEm);
   for (int i = 0; i < 4; ++i) Put32(head, 0);  // created, modified
-  for (uint16_t v : {uint16_t(0), uint16_t(0), kEm, kEm, uint16_t(0), uint16_t(8), uint16_t(2), uint16_t(0),
-                     uint16_t(0)})
+  for (uint16_t v :
+       {uint16_t(0), uint16_t(0), kEm, kEm, uint16_t(0), uint16_t(8), uint16_t(2), uint16_t(0), uint16_t(0)})
     Put16(head, v);  // bounds, style, smallest size, direction, short offsets, glyph format
   QByteArray hhea;
   Put32(hhea, 0x00010000);
@@ -248,16 +251,31 @@ QByteArray EvenFaceBytes() {
 // The advance of one item in boxes of one pixel each, as a count.
 bool BoxesIn(const QString& item, qint64& boxes) {
   constexpr int kPixels = 64;
-  static thread_local const QRawFont even(EvenFaceBytes(), kPixels);
+  // Kept for the application's thread until the application ends (its engine must go before Qt's
+  // font caches do); another thread makes its own each time.
+  static QRawFont* kept = nullptr;
+  const bool main =
+      QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+  if (main && !kept) {
+    kept = new QRawFont(EvenFaceBytes(), kPixels);
+    qAddPostRoutine([] {
+      delete kept;
+      kept = nullptr;
+    });
+  }
+  const QRawFont even = main ? *kept : QRawFont(EvenFaceBytes(), kPixels);
   if (!even.isValid()) return false;
-  // A Latin letter after the item keeps the line's end (which shows a soft hyphen) out of it.
-  QTextLayout layout(item + QLatin1Char('x'));
+  // A line shows a soft hyphen at its end, the measuring does not. (A letter of another script
+  // after it would keep the end away, but Qt's layout in a raw font keeps a reference to the
+  // engine of every script but the last one it meets.)
+  if (item.endsWith(QChar::SoftHyphen)) return false;
+  QTextLayout layout(item);
   layout.setRawFont(even);
   layout.beginLayout();
   const QTextLine line = layout.createLine();
   layout.endLayout();
   if (!line.isValid()) return false;
-  const qreal advance = line.horizontalAdvance() - kPixels;
+  const qreal advance = line.horizontalAdvance();
   boxes = qint64(std::llround(advance / kPixels));
   return advance == qreal(boxes * kPixels);
 }

@@ -28,7 +28,8 @@ TEST(QtBoxedScripts, OnlyScriptsNoInstalledFaceLaysOutAreBoxes) {
   EXPECT_FALSE(DrawnAsBoxes(QChar::Script_Devanagari));
   EXPECT_FALSE(DrawnAsBoxes(QChar::Script_Khmer));
   // Scripts Qt draws from any face with the characters, found or not.
-  for (QChar::Script script : {QChar::Script_Latin, QChar::Script_Common, QChar::Script_Han, QChar::Script_Ethiopic})
+  for (QChar::Script script :
+       {QChar::Script_Latin, QChar::Script_Common, QChar::Script_Han, QChar::Script_Ethiopic})
     EXPECT_FALSE(DrawnAsBoxes(script)) << int(script);
 }
 
@@ -69,10 +70,13 @@ const TWordCase kWords[] = {
     {"\xE0\xB5\x8D", true},                          // a virama alone: a dotted circle
     {"\xE0\xB4\x95\xE2\x80\x8D\xE0\xB4\x95", true},  // ZWJ
     {"\xE0\xB4\x95\xC2\xAD\xE0\xB4\x95", true},      // soft hyphen
-    {"a\xE0\xB5\x8A", false},                        // a mark of the script stays with a Latin letter
-    {"\xE0\xAE\x9A\xE0\xAF\x8A\xE0\xAE\xB2\xE0\xAF\x8D", true},                   // Tamil
-    {"\xE0\xB7\x81\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB\xE0\xB7\x93", true},       // Sinhala shri
-    {"x\xCE\xB1\xE0\xB4\x8E\xCE\xB2" "1", true},  // Greek and a digit around boxes
+    {"\xE0\xB4\x95\xC2\xAD", false},  // a soft hyphen at the end, which a line would show: left to Qt
+    {"a\xE0\xB5\x8A", false},         // a mark of the script stays with a Latin letter
+    {"\xE0\xAE\x9A\xE0\xAF\x8A\xE0\xAE\xB2\xE0\xAF\x8D", true},              // Tamil
+    {"\xE0\xB7\x81\xE0\xB7\x8A\xE2\x80\x8D\xE0\xB6\xBB\xE0\xB7\x93", true},  // Sinhala shri
+    {"x\xCE\xB1\xE0\xB4\x8E\xCE\xB2"
+     "1",
+     true},                                          // Greek and a digit around boxes
     {"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xB4\x8E", true},  // Devanagari, then Malayalam
     {"\xE0\xB4\x8E\xE0\xAE\x9A", true},              // two boxed scripts
     {"\xE0\xB4\x8E\xCC\x81", true},                  // an inherited mark
@@ -124,8 +128,8 @@ TEST(QtBoxedScripts, ABoxMakesQtsLine) {
 TEST(QtBoxedScripts, RandomMixesMeasureAsQtMeasures) {
   const std::vector<char32_t> pool = {
       0x0D15, 0x0D2A, 0x0D30, 0x0D35, 0x0D23, 0x0D4D, 0x0D3E, 0x0D40, 0x0D46, 0x0D4A, 0x0D57, 0x0D02, 0x0D7A,
-      0x0B9A, 0x0BCA, 0x0BCD, 0x0DC1, 0x0DCA, 0x0DD3, 0x0D85, 0x200D, 0x200C, 0x00AD, 0x25CC, 'a',
-      'Q',    '|',    '.',    '(',    '-',    '7',    0x03B1, 0x00E9, 0x0301, 0x0928, 0x094D, 0x0E2A,
+      0x0B9A, 0x0BCA, 0x0BCD, 0x0DC1, 0x0DCA, 0x0DD3, 0x0D85, 0x200D, 0x200C, 0x00AD, 0x25CC, 'a',    'Q',
+      '|',    '.',    '(',    '-',    '7',    0x03B1, 0x00E9, 0x0301, 0x0928, 0x094D, 0x0E2A,
   };
   std::mt19937 random(27);
   std::vector<QString> words;
@@ -155,9 +159,9 @@ TEST(QtBoxedScripts, RandomMixesMeasureAsQtMeasures) {
 TEST(QtBoxedScripts, LeavesToQtWhatItDoesNotFollow) {
   const QFont font("Arial");
   int width = -1;
-  for (const char* text : {"plain", "\xCE\xB1\xCE\xB2", "\xE0\xA4\xA8\xE0\xA4\xAE", "\xE1\x9E\x80",
-                           "\xE0\xB4\x8E \xE0\xB4\x8E", "\xE0\xB4\x8E\t", "\xE0\xB4\x8E\xD7\xA9",
-                           "\xE0\xB4\x8E\xD9\xA1", "\xE0\xB4\x8E\xE2\x80\x8F", ""}) {
+  for (const char* text :
+       {"plain", "\xCE\xB1\xCE\xB2", "\xE0\xA4\xA8\xE0\xA4\xAE", "\xE1\x9E\x80", "\xE0\xB4\x8E \xE0\xB4\x8E",
+        "\xE0\xB4\x8E\t", "\xE0\xB4\x8E\xD7\xA9", "\xE0\xB4\x8E\xD9\xA1", "\xE0\xB4\x8E\xE2\x80\x8F", ""}) {
     EXPECT_FALSE(BoxedAdvance(QString::fromUtf8(text), font, width)) << text;
     EXPECT_EQ(width, -1);
   }
