@@ -147,8 +147,9 @@ void THTMLParser::AddTextRuns(std::string_view text) {
   THTMLParserState& top = TopState();
   if (!top.AcceptText || top.Group == nullptr) return;
   // The state's fonts are made in the page's encoding, in which the group decodes entities.
-  top.Group->AddPlainText(text, top.Font);
-  if (Encoding == Platform::teUtf8 && !Impl->RightToLeft) Impl->RightToLeft = Platform::HasRightToLeft(text);
+  const bool mayHoldRightToLeft = top.Group->AddPlainText(text, top.Font);
+  if (Encoding == Platform::teUtf8 && !Impl->RightToLeft && mayHoldRightToLeft)
+    Impl->RightToLeft = Platform::HasRightToLeft(text);
 }
 
 void THTMLParser::FinishPage() {

@@ -43,8 +43,9 @@ class THTMLGroup : public THTMLElement {
   // only grows it again).
   void FitElements() { Elements.Fit(TElementArena::Of(this)); }
   // One word label per word, entities decoded: cut at spaces on a Windows-1252 page, at every
-  // line-break opportunity on a UTF-8 one (layout/PlainText.cpp).
-  void AddPlainText(std::string_view text, Platform::TFont* font);
+  // line-break opportunity on a UTF-8 one (layout/PlainText.cpp). False only when the text
+  // holds no right-to-left character, which the UTF-8 cut mostly knows without reading it again.
+  bool AddPlainText(std::string_view text, Platform::TFont* font);
   // (x, y) is the parent's content origin in the client coordinates of the controls' window.
   void AdjustWindowedElements(int32_t x, int32_t y);
   // True when the last alignment pass found no embedded control anywhere below, and no layout

@@ -57,6 +57,14 @@ struct TCutter {
     }
   }
 
+  // LineBreaksOnlyAfterSpaces of the text with its entities read, without reading it into Seen.
+  static bool OnlyAfterSpaces(std::string_view text, Platform::TProseScan& scan) {
+    bool only = true;
+    ForEntities(text, [&](const TBreakEntity* e, size_t from, size_t to) {
+      if (only) only = scan.Feed(e ? e->Seen : text.substr(from, to - from));
+    });
+    return only;
+  }
   void ReadEntities(std::string_view text) {
     Seen.clear();
     ForEntities(text, [&](const TBreakEntity* e, size_t from, size_t to) {
@@ -140,16 +148,12 @@ class TWordBatch {
 // The piece before a space keeps one space of its font after it, and so does the text's last
 // piece (a line of the mark-up, or the text before a tag, ends like a space, as on a
 // Windows-1252 page); a piece that ends at an opportunity without a space has none.
-void AddUtf8Text(THTMLGroup& group, std::string_view text, Platform::TFont* font) {
+bool AddUtf8Text(THTMLGroup& group, std::string_view text, Platform::TFont* font) {
   const int32_t space = SpaceWidth(TElementArena::HostOf(&group), *font);
   TCutter& cutter = Cutter();
   const bool entities = text.find('&') != std::string_view::npos;
-  std::string_view seen = text;
-  if (entities) {
-    cutter.ReadEntities(text);
-    seen = cutter.Seen;
-  }
-  if (Platform::LineBreaksOnlyAfterSpaces(seen)) {
+  Platform::TProseScan scan;
+  if (entities ? TCutter::OnlyAfterSpaces(text, scan) : scan.Feed(text)) {
     // Every piece is a word and the spaces after it (entities hold none), or the text's last.
     bool any = false;
     TWordBatch batch(group, font, Platform::teUtf8, space);
@@ -163,9 +167,14 @@ void AddUtf8Text(THTMLGroup& group, std::string_view text, Platform::TFont* font
     }
     if (!any && !text.empty()) batch.Add({});
     batch.Flush();
-    return;
+    return scan.MayHoldRightToLeft();
   }
-  if (entities) cutter.ReadSources(text);
+  std::string_view seen = text;
+  if (entities) {
+    cutter.ReadEntities(text);
+    seen = cutter.Seen;
+    cutter.ReadSources(text);
+  }
   auto source = [&](size_t at) { return entities ? size_t(cutter.Source[at]) : at; };
   cutter.Lines.SetText(seen);
   bool any = false;
@@ -184,15 +193,13 @@ void AddUtf8Text(THTMLGroup& group, std::string_view text, Platform::TFont* font
   }
   // A text of spaces only is one empty word, as the cut at spaces makes it.
   if (!any && !text.empty()) AddWord(group, {}, font, Platform::teUtf8, space);
+  return true;
 }
 
 }  // namespace
 
-void THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
-  if (font && font->GetEncoding() == Platform::teUtf8) {
-    AddUtf8Text(*this, text, font);
-    return;
-  }
+bool THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
+  if (font && font->GetEncoding() == Platform::teUtf8) return AddUtf8Text(*this, text, font);
   const int32_t space = font ? SpaceWidth(TElementArena::HostOf(this), *font) : 0;
   const Platform::TTextEncoding encoding = font ? font->GetEncoding() : Platform::teWindows1252;
   // Cut as Parser::TTokenizer cuts at " ": words between runs of spaces, and a text of spaces
@@ -206,6 +213,7 @@ void THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
     while (i < n && text[i] == ' ') ++i;
   }
   batch.Flush();
+  return true;  // not looked at
 }
 
 }  // namespace Quire

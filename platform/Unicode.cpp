@@ -128,7 +128,8 @@ TLineClass Step(TLineClass state, TLineClass k) {
 
 struct TScanTables {
   std::array<std::array<TLineClass, lcCount>, lcCount> Next;
-  std::array<TLineClass, 0x80> Ascii;
+  // By the last byte of a run PlainRun passed: its continuation bytes end letters.
+  std::array<TLineClass, 0x100> Ascii;
 };
 
 const TScanTables& ScanTables() {
@@ -138,6 +139,7 @@ const TScanTables& ScanTables() {
       for (int k = 0; k < lcCount; ++k)
         t.Next[size_t(s)][size_t(k)] = s == lcReject ? lcReject : Step(TLineClass(s), TLineClass(k));
     for (char32_t c = 0; c < 0x80; ++c) t.Ascii[c] = LineClasses()[c];
+    for (char32_t c = 0x80; c < 0xC0; ++c) t.Ascii[c] = lcAlpha;
     return t;
   }();
   return tables;
@@ -162,22 +164,37 @@ inline __m128i Within(__m128i v, char lo, char hi) {
   const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(char(0x80 - lo)));
   return _mm_cmplt_epi8(moved, _mm_set1_epi8(char(0x80 + (hi - lo + 1))));
 }
+
+// A bit for each of the sixteen bytes at `p` that is an ASCII letter, digit or space, or a byte
+// of one of the letters U+00C0-U+00FF (all letters to the line breaker: AL, or AI for the two
+// signs among them), its lead 0xC3 counted only with the continuation byte after it.
+inline unsigned PlainBytes(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i ascii =
+      _mm_or_si128(_mm_or_si128(Within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'), Within(v, '0', '9')),
+                   _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+  const unsigned leads = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xC3)))));
+  const unsigned continuations = unsigned(_mm_movemask_epi8(Within(v, char(0x80), char(0xBF))));
+  const unsigned pairs = leads & (continuations >> 1);
+  return unsigned(_mm_movemask_epi8(ascii)) | pairs | pairs << 1;
+}
 #endif
 
-// How many bytes from `p` on are ASCII letters, digits or spaces: prose is mostly such runs, and
-// classifying them many bytes at a time keeps the scan off the per-character tables.
+// How many bytes from `p` on PlainBytes takes (where SSE2 is not there, ASCII ones only): prose
+// is mostly such runs, and classifying them many bytes at a time keeps the scan off the
+// per-character tables. A run never ends inside a character.
 size_t PlainRun(const char* p, const char* end) {
   const char* q = p;
 #if defined(__SSE2__)
-  const __m128i caseBit = _mm_set1_epi8(0x20), space = _mm_set1_epi8(' ');
-  while (end - q >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const __m128i plain =
-        _mm_or_si128(_mm_or_si128(Within(_mm_or_si128(v, caseBit), 'a', 'z'), Within(v, '0', '9')),
-                     _mm_cmpeq_epi8(v, space));
-    const unsigned mask = unsigned(_mm_movemask_epi8(plain));
+  for (; end - q >= 16; q += 16) {
+    const unsigned mask = PlainBytes(q);
     if (mask != 0xFFFF) return size_t(q - p) + size_t(__builtin_ctz(~mask));
-    q += 16;
+  }
+  if (q < end && end - p >= 16) {
+    // The rest, as the end of the text's last sixteen bytes: the bits of those already taken
+    // shift out, and the zeros shifted in stop the run at the text's end.
+    const auto taken = unsigned(q - (end - 16));
+    return size_t(q - p) + size_t(__builtin_ctz(~(PlainBytes(end - 16) >> taken)));
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {
@@ -198,7 +215,7 @@ size_t PlainRun(const char* p, const char* end) {
 
 }  // namespace
 
-bool LineBreaksOnlyAfterSpaces(std::string_view text) {
+bool TProseScan::Feed(std::string_view text) {
   const auto& classes = LineClasses();
   const TScanTables& tables = ScanTables();
   const char* p = text.data();
@@ -206,8 +223,8 @@ bool LineBreaksOnlyAfterSpaces(std::string_view text) {
   // From these states letters, digits and spaces never reject, and leave the class of the last
   // of them.
   constexpr unsigned runStates = 1u << lcStart | 1u << lcSpace | 1u << lcAlpha | 1u << lcDigit;
-  TLineClass state = lcStart;
-  while (p < end) {
+  auto state = State == 0 ? lcStart : TLineClass(State - 1);
+  while (p < end && state != lcReject) {
     if (runStates >> state & 1u) {
       const size_t run = PlainRun(p, end);
       if (run != 0) {
@@ -223,14 +240,21 @@ bool LineBreaksOnlyAfterSpaces(std::string_view text) {
       ++p;
     } else if (b >= 0xC2 && b < 0xE0 && end - p >= 2 && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80) {
       k = classes[(char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(p[1]) & 0x3F)];
+      HighLead |= b >= 0xD6;
       p += 2;
     } else {
-      return false;  // three- and four-byte characters, and bad sequences
+      HighLead = true;
+      k = lcOther;  // three- and four-byte characters, and bad sequences
     }
     state = tables.Next[state][k];
-    if (state == lcReject) return false;
   }
-  return true;
+  State = uint8_t(state + 1);
+  return state != lcReject;
+}
+
+bool LineBreaksOnlyAfterSpaces(std::string_view text) {
+  TProseScan scan;
+  return scan.Feed(text);
 }
 
 namespace {
@@ -423,6 +447,22 @@ bool HasRightToLeft(std::string_view utf8) {
   const char* p = utf8.data();
   const char* end = p + utf8.size();
   while (p < end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at once to the first that is D6 or above (no continuation byte is); the
+    // rest of a text as the end of its last sixteen bytes.
+    if (utf8.size() >= 16) {
+      const char* block = std::min(p, end - 16);
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+      const __m128i none = _mm_cmpeq_epi8(_mm_subs_epu8(v, _mm_set1_epi8(char(0xD5))), _mm_setzero_si128());
+      const unsigned high = ~unsigned(_mm_movemask_epi8(none)) & 0xFFFF;
+      const unsigned ahead = high >> unsigned(p - block);
+      if (ahead == 0) {
+        p = block + 16;
+        continue;
+      }
+      p += __builtin_ctz(ahead);
+    }
+#endif
     // Eight bytes at once while none is D6 or above.
     if (end - p >= 8) {
       uint64_t v;

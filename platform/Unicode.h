@@ -55,6 +55,20 @@ class TTextBoundaries {
 // spaces (most prose in alphabetic scripts); false may also mean the text was not examined.
 bool LineBreaksOnlyAfterSpaces(std::string_view utf8);
 
+// The same question of a text given in pieces, each whole characters (a text with its entities
+// read as the characters they stand for, without copying it): Feed is false, and stays so, once
+// the text so far has another opportunity.
+class TProseScan {
+ public:
+  bool Feed(std::string_view utf8);
+  // False when every character fed so far lies below U+0590, before any right-to-left script.
+  bool MayHoldRightToLeft() const { return HighLead; }
+
+ private:
+  uint8_t State = 0;  // the scan's state after the pieces so far (0: before the text's start)
+  bool HighLead = false;
+};
+
 // The longest start of text[from..] (UTF-8) of at most `maxBytes` bytes that ends between
 // grapheme clusters, so that a piece never splits a Khmer syllable, an emoji with its modifiers
 // or a flag. A cluster longer than a piece (no reader's text holds one; a hostile page may) is cut

@@ -90,6 +90,24 @@ TEST(LineBreaks, ProseShortcutAgreesWithTheIterator) {
   }
 }
 
+// The scan takes many bytes at once: what it must hand to ICU (broken sequences, a control, a
+// break opportunity it cannot tell) is seen at every offset of a block of accented prose.
+TEST(LineBreaks, ProseScanSeesWhatItCannotTakeAtEveryOffset) {
+  std::string prose;
+  while (prose.size() < 48)
+    prose +=
+        "caf\xC3\xA9 \xC3\xA9l\xC3\xA8ve na\xC3\xAFve 12 Stra\xC3\x9F"
+        "e ";
+  EXPECT_TRUE(Platform::LineBreaksOnlyAfterSpaces(prose));
+  for (std::string_view odd : {"\xC3", "\xA9", "\xC3(", "!a", "\xC2\x85", "\xE4\xB8\xAD"}) {
+    for (size_t at = 0; at <= prose.size(); ++at) {
+      if (at < prose.size() && (static_cast<unsigned char>(prose[at]) & 0xC0) == 0x80) continue;
+      const std::string text = prose.substr(0, at) + std::string(odd) + prose.substr(at);
+      EXPECT_FALSE(Platform::LineBreaksOnlyAfterSpaces(text)) << odd << " at " << at;
+    }
+  }
+}
+
 TEST(LineBreaks, FollowingPrecedingAndIsBoundaryInBothPaths) {
   for (const char* text : {"ab  cd ef", "ab  cd (ef"}) {  // the shortcut, then the iterator
     TTextBoundaries b(TTextUnit::Line);
@@ -186,6 +204,15 @@ TEST(Bidi, RightToLeftTextIsSeen) {
   EXPECT_TRUE(Platform::HasRightToLeft("a שלום"));
   EXPECT_TRUE(Platform::HasRightToLeft("سلام"));
   EXPECT_TRUE(Platform::HasRightToLeft("a\u200Fb"));  // the right-to-left mark
+  // At every offset of texts longer than the blocks the check reads at once.
+  const std::string latin =
+      "Stra\xC3\x9F"
+      "e, caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 am Abend um 12 Uhr ";
+  EXPECT_FALSE(Platform::HasRightToLeft(latin + latin));
+  for (size_t at = 0; at <= latin.size(); ++at) {
+    if (at < latin.size() && (static_cast<unsigned char>(latin[at]) & 0xC0) == 0x80) continue;
+    EXPECT_TRUE(Platform::HasRightToLeft(latin.substr(0, at) + "\u05E9" + latin.substr(at))) << at;
+  }
 }
 
 std::u32string Fold(std::u32string_view s) {
