@@ -14,7 +14,8 @@
 #include "qt/QtCanvas.h"
 #include "qt/QtText.h"
 
-namespace {
+// Named, not anonymous: a unity batch shares one anonymous namespace with the canvas tests.
+namespace PrintBatchCases {
 
 using Platform::TCanvas;
 using Platform::TColor;
@@ -158,4 +159,4 @@ TEST(PrintBatch, APageOfWordsInOneFaceAndColourIsOneCall) {
   EXPECT_EQ(calls, "rects 1; text; ");
 }
 
-}  // namespace
+}  // namespace PrintBatchCases
