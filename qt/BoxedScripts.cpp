@@ -64,7 +64,7 @@ struct TFaceLayout {
 
 void ReadFace(const QString& path, int index, bool sfntFormat, TFaceLayout& out) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     out.Anything = true;
     return;
   }
