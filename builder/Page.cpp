@@ -39,12 +39,25 @@ namespace {
 
 class TBuildEach final : public Parser::TItemReceiver {
  public:
-  explicit TBuildEach(THTMLParser& builder) : Builder(builder) {}
+  TBuildEach(THTMLParser& builder, TElementArena& arena, size_t pageBytes)
+      : Builder(builder), Arena(arena), PageBytes(pageBytes) {}
   void Take(const Parser::THTMLTag& item) override { Builder.ProcessTag(item); }
+  void Scanned(size_t bytes) override { Arena.LoadRead(bytes, PageBytes); }
 
  private:
   THTMLParser& Builder;
+  TElementArena& Arena;
+  size_t PageBytes;
 };
+
+// What the scanner will count by the end of the page: line ends are not counted in the lines,
+// and in one text they are few, so the arena's projection errs a little toward more.
+size_t PageBytes(const TPageSource& source) {
+  if (!source.Lines) return source.Text.size();
+  size_t bytes = 0;
+  for (const std::string& line : *source.Lines) bytes += line.size();
+  return bytes;
+}
 
 }  // namespace
 
@@ -55,7 +68,7 @@ void TPage::Load(THTMLViewHost& host, const TPageSource& source, Platform::TColo
                                                     : Parser::PageEncoding(source.Text, encoding);
   host.BeginPage(read);
   THTMLParser builder(host, read);
-  TBuildEach each(builder);
+  TBuildEach each(builder, TElementArena::Of(Tree.get()), PageBytes(source));
   try {
     // Each item is built as soon as it is read; the items refer to the source's texts.
     if (source.Lines)

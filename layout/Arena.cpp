@@ -50,10 +50,11 @@ constexpr size_t WindowHeader = 16;
 
 // Slabs this large are mapped on their own, aligned to the huge page and advised to use it: a
 // large page then costs one fault every 2 MB instead of one every 4 KB, which is most of a
-// first load's time spent in the kernel.
+// first load's time spent in the kernel. The arena's own slabs are advised 2 MB at a time as it
+// enters them (EnterWindow), the rest at once (`huge`).
 constexpr size_t HugeSlab = size_t(2) << 20;
 
-char* MapSlab(size_t size) {
+char* MapSlab(size_t size, [[maybe_unused]] bool huge) {
 #ifdef __linux__
   if (size >= HugeSlab) {
     const size_t span = size + HugeSlab;
@@ -63,7 +64,7 @@ char* MapSlab(size_t size) {
     char* memory = reinterpret_cast<char*>((uintptr_t(base) + HugeSlab - 1) & ~uintptr_t(HugeSlab - 1));
     if (memory > base) ::munmap(base, size_t(memory - base));
     if (char* tail = memory + size; tail < base + span) ::munmap(tail, size_t(base + span - tail));
-    ::madvise(memory, size, MADV_HUGEPAGE);  // only advice: without it the slab works as well
+    if (huge) ::madvise(memory, size, MADV_HUGEPAGE);  // only advice: without it the slab works as well
     return memory;
   }
 #endif
@@ -172,7 +173,7 @@ inline size_t Home(uint64_t hashOrSlot, size_t mask) {
 TSlotArray::TSlotArray(size_t count) : Count(count) {
   const size_t bytes = count * sizeof(uint64_t);
   if (bytes >= HugeSlab) {
-    Data = reinterpret_cast<uint64_t*>(MapSlab(bytes));
+    Data = reinterpret_cast<uint64_t*>(MapSlab(bytes, true));
 #ifndef __linux__
     std::memset(Data, 0, bytes);  // operator new's memory; a fresh mapping is zero already
 #endif
@@ -248,15 +249,38 @@ TElementArena::~TElementArena() {
   for (const TSlab& slab : Slabs) FreeSlab(slab.Memory, slab.Size);
 }
 
+bool TElementArena::WillFill(size_t bytes) const {
+  if (!LoadTotal) return true;
+  const size_t used = Slabs.empty() ? 0 : SlabBase + size_t(Cursor - Slabs.back().Memory);
+  // used / done of the page read so far, as much again for the rest of it
+  return double(used) * double(LoadTotal) >= double(bytes) * double(LoadDone);
+}
+
+void TElementArena::EnterWindow([[maybe_unused]] char* window) {
+#ifdef __linux__
+  const TSlab& slab = Slabs.back();
+  const size_t at = size_t(window - slab.Memory);
+  // only advice: without it the slab works as well
+  if (slab.Size >= HugeSlab && at % HugeSlab == 0 && WillFill(SlabBase + at + HugeSlab))
+    ::madvise(window, HugeSlab, MADV_HUGEPAGE);
+#endif
+}
+
 void TElementArena::NewSlab(size_t atLeast) {
-  size_t size = Slabs.empty() ? Window : std::min(MaxSlab, Slabs.back().Size * 2);
-  // A page past its second slab is a large one: its slabs are huge at once, as the 4 KB faults of
-  // the doublings between would cost more than zeroing the rest of a huge page.
-  if (Slabs.size() >= 2) size = std::max(size, HugeSlab);
+  size_t size = Window;
+  if (!Slabs.empty()) {
+    const size_t filled = SlabBase + Slabs.back().Size;
+    size = std::min(MaxSlab, Slabs.back().Size * 2);
+    // A page past its second slab is a large one: its slabs are huge at once, as the 4 KB faults of
+    // the doublings between would cost more than zeroing the rest of a huge page; so is a load
+    // that will fill a huge page. Only the part expected to be filled takes huge pages (EnterWindow).
+    if (Slabs.size() >= 2 || (LoadTotal && WillFill(filled + HugeSlab))) size = std::max(size, HugeSlab);
+  }
   while (size < atLeast) size *= 2;
   Slabs.reserve(Slabs.size() + 1);  // so that the push below cannot throw and lose the slab
   char* memory = PooledSlab(size);
-  if (!memory) memory = MapSlab(size);
+  if (!memory) memory = MapSlab(size, false);
+  if (!Slabs.empty()) SlabBase += Slabs.back().Size;
   Slabs.push_back({memory, size});
   End = memory + size;
   NextWindow = memory;
@@ -276,6 +300,7 @@ void* TElementArena::Allocate(size_t size, size_t align) {
       continue;
     }
     // Into the next window: its header first.
+    EnterWindow(NextWindow);
     TElementArena* self = this;
     std::memcpy(NextWindow, &self, sizeof self);
     Cursor = NextWindow + WindowHeader;

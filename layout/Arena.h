@@ -120,6 +120,15 @@ class TElementArena {
   void* AllocateListBlock(size_t bytes);
   void GiveBackListRange(void* memory, size_t bytes);  // 8-aligned; less than MinListBlock is lost
 
+  // How far the load building into this arena has read: `read` of the page's `total` bytes.
+  // The arena projects from it how much it will fill, and takes huge pages only for memory it
+  // expects to fill: a huge page is resident whole from its first byte written. Without a load
+  // (total 0) every large slab takes them.
+  void LoadRead(size_t read, size_t total) {
+    LoadDone = read;
+    LoadTotal = total;
+  }
+
   // The arena whose slab holds `p`, which Allocate gave for a small object.
   static TElementArena& Of(const void* p) {
     return **reinterpret_cast<TElementArena* const*>(uintptr_t(p) & ~uintptr_t(Window - 1));
@@ -140,6 +149,10 @@ class TElementArena {
     size_t Size;
   };
   void NewSlab(size_t atLeast);
+  // Whether the arena expects to hold `bytes` by the end of the load.
+  bool WillFill(size_t bytes) const;
+  // The slab window `window` starts is being entered.
+  void EnterWindow(char* window);
 
   static constexpr size_t ListClasses = 9;  // MinListBlock << 8 == MaxSmall
   void* FreeListBlocks[ListClasses] = {};   // each block begins with the next one's address
@@ -147,6 +160,9 @@ class TElementArena {
   char* Cursor = nullptr;
   char* End = nullptr;
   char* NextWindow = nullptr;  // where the next window header goes
+  size_t SlabBase = 0;         // the bytes of the slabs before the last one
+  size_t LoadDone = 0;
+  size_t LoadTotal = 0;
   std::vector<TSlab> Slabs;
   std::vector<std::unique_ptr<char[]>> Large;
 };

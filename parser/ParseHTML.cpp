@@ -247,9 +247,15 @@ void Scan(TParsedHTML& document, const TPage& page, Platform::TTextEncoding enco
   scanner.Receiver = receiver;
   size_t skip = StartsMarked(page) ? Platform::Utf8ByteOrderMark.size() : 0;
   document.SetEncoding(skip ? Platform::teUtf8 : encoding);
+  size_t read = 0, told = 0;
   EachLine(page, [&](std::string_view line) {
     scanner.ScanLine(line.substr(skip));
     skip = 0;
+    read += line.size();
+    if (receiver && read - told >= 4096) {
+      receiver->Scanned(read);
+      told = read;
+    }
   });
   scanner.Finish();
 }

@@ -221,6 +221,9 @@ std::unique_ptr<TParsedHTML> ParseHTMLText(std::string_view text,
 class TItemReceiver {
  public:
   virtual void Take(const THTMLTag& item) = 0;
+  // How many bytes of the page's lines are read so far (line ends not counted); told every few
+  // kilobytes, and not after the last line.
+  virtual void Scanned(size_t bytes) { static_cast<void>(bytes); }
 
  protected:
   ~TItemReceiver() = default;

@@ -42,6 +42,8 @@ struct TDescribing final : TItemReceiver {
     if (Items.size() == FailAt) throw std::runtime_error("stop");
     Items.push_back(DescribeItem(item));
   }
+  std::vector<size_t> Scans;
+  void Scanned(size_t bytes) override { Scans.push_back(bytes); }
 };
 
 std::vector<std::string> Scan(const TLines& lines) {
@@ -459,6 +461,23 @@ TEST(ParseItemsTest, AManyItemPageComesWholeItemByItem) {
   EXPECT_EQ(PageEncoding(TLines{"<B>"}, Platform::teUtf8), Platform::teUtf8);
   EXPECT_EQ(PageEncoding("\xEF\xBB\xBFx", Platform::teWindows1252), Platform::teUtf8);
   EXPECT_EQ(PageEncoding(std::string_view("\xEF\xBB"), Platform::teWindows1252), Platform::teWindows1252);
+
+  // How far the parse has read, told every 4 KB or more, short of the whole page by less than
+  // that and its last line; the same from the lines and from one text.
+  size_t bytes = 0;
+  std::string text;
+  for (const std::string& line : lines) {
+    bytes += line.size();
+    text += line + "\n";
+  }
+  ASSERT_GT(taken.Scans.size(), 10u);
+  EXPECT_GE(taken.Scans.front(), 4096u);
+  for (size_t i = 1; i < taken.Scans.size(); ++i) EXPECT_GE(taken.Scans[i] - taken.Scans[i - 1], 4096u);
+  EXPECT_LE(taken.Scans.back(), bytes);
+  EXPECT_LT(bytes - taken.Scans.back(), 4096u + 100u);
+  TDescribing fromText;
+  ParseHTMLTextItems(text, Platform::teWindows1252, tkRefer, fromText);
+  EXPECT_EQ(fromText.Scans, taken.Scans);
 
   // What the receiver raises ends the parse: nothing after it is read.
   TDescribing failing;
