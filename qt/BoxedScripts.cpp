@@ -5,12 +5,14 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QRawFont>
 #include <QSet>
 #include <QTextLayout>
 #include <QThread>
 #include <QVarLengthArray>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #if defined(__linux__) && __has_include(<fontconfig/fontconfig.h>)
@@ -317,8 +319,15 @@ bool LaidOutScript(int script) {
 
 bool DrawnAsBoxes(QChar::Script script) {
   if (!LaidOutScript(int(script))) return false;
-  static const TBoxedScripts scripts;
-  return scripts.Boxed.contains(int(script));
+  // Read again after the application adds or removes a font (a face for the script may come).
+  static std::optional<TBoxedScripts> scripts;
+  static bool watched = false;
+  if (!watched && qGuiApp) {
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { scripts.reset(); });
+    watched = true;
+  }
+  if (!scripts) scripts.emplace();
+  return scripts->Boxed.contains(int(script));
 }
 
 bool BoxedAdvance(const QString& text, const QFont& font, int& width) {

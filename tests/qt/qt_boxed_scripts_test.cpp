@@ -2,7 +2,10 @@
 // without Qt's search of every family.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QTextLayout>
 #include <random>
 #include <string>
@@ -31,6 +34,25 @@ TEST(QtBoxedScripts, OnlyScriptsNoInstalledFaceLaysOutAreBoxes) {
   for (QChar::Script script :
        {QChar::Script_Latin, QChar::Script_Common, QChar::Script_Han, QChar::Script_Ethiopic})
     EXPECT_FALSE(DrawnAsBoxes(script)) << int(script);
+}
+
+// A font the application adds is a face the list may not show (one from memory cannot be read
+// back): nothing is known until it is removed again, and Qt measures as before.
+TEST(QtBoxedScripts, AnAddedFontIsAskedAgain) {
+  QFile file("/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(DrawnAsBoxes(QChar::Script_Malayalam));
+  const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
+  ASSERT_GE(id, 0);
+  EXPECT_FALSE(DrawnAsBoxes(QChar::Script_Malayalam));
+  QFont font("Arial");
+  font.setPixelSize(19);
+  int width = -1;
+  EXPECT_FALSE(BoxedAdvance(QString::fromUtf8("A|\xE0\xB4\x8E"), font, width));
+  QFontDatabase::removeApplicationFont(id);
+  EXPECT_TRUE(DrawnAsBoxes(QChar::Script_Malayalam));
+  EXPECT_TRUE(BoxedAdvance(QString::fromUtf8("A|\xE0\xB4\x8E"), font, width));
+  EXPECT_EQ(width, QFontMetrics(font).horizontalAdvance(QString::fromUtf8("A|\xE0\xB4\x8E")));
 }
 
 struct TFontCase {
