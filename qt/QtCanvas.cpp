@@ -3,7 +3,6 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 #include "platform/Encoding.h"
@@ -14,7 +13,6 @@
 #include "qt/QtText.h"
 #include "qt/QtTextInk.h"
 #include "qt/QtTextMeasurer.h"
-#include "qt/TouchMap.h"
 
 namespace QuireQt {
 
@@ -25,10 +23,6 @@ TQtCanvas::TQtCanvas(QPainter& painter, QRect clipInCanvasCoords) : Painter(pain
   SavedAntialiasing = Painter.testRenderHint(QPainter::Antialiasing);
   Painter.setRenderHint(QPainter::Antialiasing, false);
   Painter.setBackgroundMode(Qt::TransparentMode);
-  const QTransform t = Painter.deviceTransform();
-  if (t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) &&
-      Painter.compositionMode() == QPainter::CompositionMode_SourceOver)
-    Touch = std::make_unique<TTouchMap>(Clip);
 }
 
 TQtCanvas::~TQtCanvas() {
@@ -39,7 +33,6 @@ TQtCanvas::~TQtCanvas() {
 void TQtCanvas::SetPrinting(qreal fontScale) {
   FontScale = fontScale;
   Printing = true;
-  Touch.reset();
   Batch = std::make_unique<TPrintBatch>(
       Painter, QRect(QPoint(Clip.Left, Clip.Top), QPoint(Clip.Right - 1, Clip.Bottom - 1)));
 }
@@ -59,31 +52,23 @@ Platform::TRect TQtCanvas::ClipRect() const {
 
 // Coordinates arrive as 32-bit values from anywhere on the page; cutting to the clip first keeps
 // QRect's width arithmetic from overflowing and skips what cannot show.
-void TQtCanvas::FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const QColor& color,
-                            bool ground) {
+void TQtCanvas::FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const QColor& color) {
   left = std::max<int64_t>(left, Clip.Left);
   top = std::max<int64_t>(top, Clip.Top);
   right = std::min<int64_t>(right, Clip.Right);
   bottom = std::min<int64_t>(bottom, Clip.Bottom);
   if (left >= right || top >= bottom) return;
-  Fill(QRect(int(left), int(top), int(right - left), int(bottom - top)), color, ground);
+  Fill(QRect(int(left), int(top), int(right - left), int(bottom - top)), color);
 }
 
-void TQtCanvas::Fill(const QRect& rect, const QColor& color, bool ground) {
-  if (Touch) {
-    const int64_t l = rect.left(), t = rect.top(), r = l + rect.width(), b = t + rect.height();
-    if (ground)
-      Touch->Ground(l, t, r, b, color.rgba(), color.alpha() == 255);
-    else
-      Touch->Filled(l, t, r, b, color.rgba(), color.alpha() == 255);
-  }
+void TQtCanvas::Fill(const QRect& rect, const QColor& color) {
   if (Batch && color.alpha() == 255) return Batch->Fill(rect, color);
   Flush();
   Painter.fillRect(rect, color);
 }
 
 void TQtCanvas::FillRect(const Platform::TRect& rect) {
-  FillClipped(rect.Left, rect.Top, rect.Right, rect.Bottom, QColorOf(BrushColor), true);
+  FillClipped(rect.Left, rect.Top, rect.Right, rect.Bottom, QColorOf(BrushColor));
 }
 
 void TQtCanvas::LineTo(int32_t x, int32_t y) {
@@ -164,30 +149,15 @@ void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Plat
   if (int64_t(x) + extent.x + reach <= Clip.Left) return;
   const int64_t right = int64_t(x) + extent.x, bottom = int64_t(y) + extent.y;
   if (!selected) {
-    const QColor brush = QColorOf(BrushColor);
-    // Ground of the brush's colour that nothing has touched since: the fill would change nothing.
-    if (!Touch || !Touch->Plain(x, y, right, bottom, brush.rgba(), brush.alpha() == 255))
-      FillClipped(x, y, right, bottom, brush);
+    FillClipped(x, y, right, bottom, QColorOf(BrushColor));
     const QColor color = QColorOf(font.GetColor());
     if (Batch) {
       const int32_t raised = &Measurer() == &QtTextMeasurer() ? QtTextMeasurer().RaisedAscent(text, font) : 0;
       if (GatherGlyphs(x, y, text, font, color, raised)) return;
     }
-    if (!Touch) return DrawGlyphs(x, y, text, font, color);
-    QRect ink;
-    DrawGlyphs(x, y, text, font, color, uniform ? &ink : nullptr);
-    if (!ink.isNull()) {
-      Touch->Mark(ink.left(), ink.top(), int64_t(ink.left()) + ink.width(),
-                  int64_t(ink.top()) + ink.height());
-      return;
-    }
+    DrawGlyphs(x, y, text, font, color);
+    return;
   }
-  // What is drawn lies within the text's reach, glyphs and selection alike.
-  if (Touch)
-    Touch->Mark(int64_t(x) - std::max(0, rows.Left), int64_t(y) - std::max(0, rows.Top),
-                right + std::max<int64_t>(0, reach),
-                int64_t(y) + std::max<int64_t>(height, extent.y) + std::max(0, rows.Bottom));
-  if (!selected) return;
   const int64_t from = std::max<int64_t>(0, selected->From);
   const int64_t to = selected->To < 0 ? extent.x : std::min<int64_t>(selected->To, extent.x);
   if (selected->Gap > 0) FillClipped(right, y, right + selected->Gap, bottom, Highlight->Background);
@@ -211,7 +181,7 @@ void TQtCanvas::DrawText(int32_t x, int32_t y, std::string_view text, const Plat
 }
 
 void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font,
-                           const QColor& color, QRect* ink) {
+                           const QColor& color) {
   Flush();
   const QFont& qfont = Printing ? PrintFontOf(font) : QFontOf(font);
   if (!TextStateSet || !qfont.isCopyOf(TextFont)) {
@@ -233,7 +203,6 @@ void TQtCanvas::DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Pl
       !style.Contains(Platform::fsStrikeOut)) {
     const TPreparedText& prepared = StaticTextOf(text, font);
     const qreal top = prepared.Top + raised;
-    if (ink) *ink = QRectF(prepared.Ink).translated(x, y + top).toAlignedRect();
     if (top == 0)
       Painter.drawStaticText(QPoint(x, y), prepared.Text);
     else

@@ -18,7 +18,6 @@
 namespace QuireQt {
 
 class TPrintBatch;
-class TTouchMap;
 
 // Selected text, painted in the selection's colours in the same pass as the rest. A text is
 // recognised by where its bytes lie and where it is drawn: the words of a page share the storage
@@ -70,14 +69,11 @@ class TQtCanvas final : public Platform::TCanvas {
   void Flush();
 
  private:
-  // `ground`: an element's own fill (a background), not a word's box or a line.
-  void FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const QColor& color,
-                   bool ground = false);
-  void Fill(const QRect& rect, const QColor& color, bool ground = false);
+  void FillClipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const QColor& color);
+  void Fill(const QRect& rect, const QColor& color);
   void DrawText(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font);
-  // `ink`, where given: set to the pixels the glyphs covered when those are known exactly.
   void DrawGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font,
-                  const QColor& color, QRect* ink = nullptr);
+                  const QColor& color);
   // Gathers a printed word's glyphs; false when the word must be drawn by itself.
   bool GatherGlyphs(int32_t x, int32_t y, std::string_view text, const Platform::TFont& font,
                     const QColor& color, int32_t raised);
@@ -97,9 +93,6 @@ class TQtCanvas final : public Platform::TCanvas {
   bool Printing = false;
   QFont PrintSource, PrintFont;
   std::unique_ptr<TPrintBatch> Batch;
-  // On the screen, where logical pixels are the device's: words' box fills that would change
-  // nothing are left out.
-  std::unique_ptr<TTouchMap> Touch;
   // A printed word's glyphs laid out in the printing font, their baseline at 0: words recur, and
   // laying one out costs more than drawing it.
   struct TShapedKey {

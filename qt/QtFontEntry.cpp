@@ -190,7 +190,7 @@ const TPreparedText& TQtFontEntry::Prepared(std::string_view text, Platform::TTe
   MakeRoomForTexts();
   TTextCaches& caches = TextCaches();
   if (const TPreparedText* kept = Texts.Find(text, caches.Young)) return *kept;
-  TPreparedText prepared{QStaticText(FromPage(text, encoding)), 0, {}};
+  TPreparedText prepared{QStaticText(FromPage(text, encoding)), 0};
   prepared.Text.setTextFormat(Qt::PlainText);
   prepared.Text.prepare(QTransform(), Font);
   if (encoding == Platform::teUtf8 &&
@@ -203,7 +203,6 @@ const TPreparedText& TQtFontEntry::Prepared(std::string_view text, Platform::TTe
     layout.endLayout();
     if (line.isValid()) prepared.Top = Metrics.ascent() - line.ascent();
   }
-  prepared.Ink = Metrics.tightBoundingRect(prepared.Text.text()).translated(0, Metrics.ascent());
   ++caches.Young;
   return Texts.Young.emplace(std::string(text), std::move(prepared)).first->second;
 }

@@ -32,8 +32,6 @@ struct TQtInk {
 struct TPreparedText {
   QStaticText Text;
   qreal Top = 0;
-  // Every pixel the text covers drawn at (0, Top), as Qt's tight bounding rectangle promises.
-  QRect Ink;
 };
 
 class TQtFontEntry final : public std::enable_shared_from_this<TQtFontEntry> {
