@@ -312,7 +312,7 @@ namespace {
 
 // Callers pass a power of two from MinListBlock to MaxSmall; the bound keeps the index inside.
 size_t ListClass(size_t bytes) {
-  return std::min(size_t(std::countr_zero(bytes / TElementArena::MinListBlock)), size_t(8));
+  return std::min(size_t(std::countr_zero(bytes / TElementArena::MinListBlock)), size_t(10));
 }
 
 }  // namespace

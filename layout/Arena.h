@@ -116,7 +116,7 @@ class TElementArena {
 
   // Blocks for groups' child lists (ElementList.h), of a power of two bytes from MinListBlock to
   // MaxSmall. A range a list gives back is kept in such blocks for the next list that grows.
-  static constexpr size_t MinListBlock = 64;
+  static constexpr size_t MinListBlock = 16;
   void* AllocateListBlock(size_t bytes);
   void GiveBackListRange(void* memory, size_t bytes);  // 8-aligned; less than MinListBlock is lost
 
@@ -154,8 +154,8 @@ class TElementArena {
   // The slab window `window` starts is being entered.
   void EnterWindow(char* window);
 
-  static constexpr size_t ListClasses = 9;  // MinListBlock << 8 == MaxSmall
-  void* FreeListBlocks[ListClasses] = {};   // each block begins with the next one's address
+  static constexpr size_t ListClasses = 11;  // MinListBlock << 10 == MaxSmall
+  void* FreeListBlocks[ListClasses] = {};    // each block begins with the next one's address
 
   char* Cursor = nullptr;
   char* End = nullptr;
