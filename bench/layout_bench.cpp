@@ -13,6 +13,7 @@
 #include "layout/Label.h"
 #include "support/HeapCount.h"
 #include "support/TestFonts.h"
+#include "text/PageText.h"
 
 using namespace HeapCount;
 
@@ -113,6 +114,19 @@ void BM_PaintTo(benchmark::State& state) {
   Report(state, page);
 }
 
+// The first search without case on a page: its text decoded and folded, then read whole (the
+// needle is on no page).
+void BM_FirstFind(benchmark::State& state) {
+  TLaidPage& page = Page(state.range(0));
+  const std::u32string needle = U"Quick brown cat";
+  for (auto _ : state) {
+    const Quire::TPageText text(page.Page.Root(), Quire::TPageText::TBoxes::Deferred);
+    Quire::TTextPos start, end;
+    benchmark::DoNotOptimize(text.Find(needle, {}, 0, start, end));
+  }
+  Report(state, page);
+}
+
 void BM_Build(benchmark::State& state) {
   Quire::TPage page;
   for (auto _ : state) {
@@ -144,6 +158,7 @@ BENCHMARK(BM_CalcExtremes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmar
 BENCHMARK(BM_LayoutAndAlignment)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Format)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintTo)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFind)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -79,17 +79,30 @@ void TPageText::WordAt(TTextPos pos, TTextPos& start, TTextPos& end) const {
 
 void TPageText::BuildFolded() const {
   if (!Folded.empty() || CodePoints.empty()) return;
-  Folded.reserve(CodePoints.size());
-  FoldedFrom.reserve(CodePoints.size());
-  FoldedAt.reserve(CodePoints.size() + 1);
-  for (size_t i = 0; i < CodePoints.size(); ++i) {
+  const size_t n = CodePoints.size();
+  Folded.reserve(n);
+  // Most pages fold character for character: the maps between the two texts are made only once
+  // a character folds to more than one (each place before it maps to itself).
+  bool mapped = false;
+  for (size_t i = 0; i < n; ++i) {
     char32_t f[3];
     const size_t k = Platform::FoldCase(CodePoints[i], f);
-    FoldedAt.push_back(uint32_t(Folded.size()));
+    if (k != 1 && !mapped) {
+      mapped = true;
+      FoldedFrom.reserve(n + 16);
+      FoldedAt.reserve(n + 1);
+      for (uint32_t j = 0; j < uint32_t(i); ++j) {
+        FoldedFrom.push_back(j);
+        FoldedAt.push_back(j);
+      }
+    }
+    if (mapped) {
+      FoldedAt.push_back(uint32_t(Folded.size()));
+      FoldedFrom.insert(FoldedFrom.end(), k, uint32_t(i));
+    }
     Folded.append(f, k);
-    FoldedFrom.insert(FoldedFrom.end(), k, uint32_t(i));
   }
-  FoldedAt.push_back(uint32_t(Folded.size()));
+  if (mapped) FoldedAt.push_back(uint32_t(Folded.size()));
 }
 
 void TPageText::BuildWordEdges() const {
@@ -137,15 +150,17 @@ bool TPageText::Find(std::u32string_view needle, TTextPos from, uint32_t flags, 
   // The text searched: the characters, or their folding; `source` maps a place in it back to
   // the character offset, `place` a character offset to it.
   const std::u32string_view text = exact ? std::u32string_view(CodePoints) : std::u32string_view(Folded);
+  // Without maps the folded text's places are the characters' own.
+  const bool same = exact || FoldedAt.empty();
   auto source = [&](size_t i) -> size_t {
-    if (exact) return i;
+    if (same) return std::min(i, CodePoints.size());
     return i < FoldedFrom.size() ? FoldedFrom[i] : CodePoints.size();
   };
-  auto place = [&](size_t c) -> size_t { return exact ? c : FoldedAt[std::min(c, FoldedAt.size() - 1)]; };
+  auto place = [&](size_t c) -> size_t { return same ? c : FoldedAt[std::min(c, FoldedAt.size() - 1)]; };
   // A folded match starts and ends where a character's folding does: "s" alone never finds
   // half of an "ß".
   auto onEdge = [&](size_t i) {
-    return exact || i == 0 || i >= text.size() || FoldedFrom[i] != FoldedFrom[i - 1];
+    return same || i == 0 || i >= text.size() || FoldedFrom[i] != FoldedFrom[i - 1];
   };
   const size_t n = text.size(), m = needle.size();
   if (m > n) return false;

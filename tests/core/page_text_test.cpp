@@ -354,6 +354,32 @@ TEST_F(PageTextPositions, FindFoldsEveryScriptFully) {
   }
 }
 
+// Text folds character for character until a character folds to several: places before,
+// inside and after that one map back to the page's own, forward and backward.
+TEST_F(PageTextPositions, FoldedPlacesMapBackAroundAWiderFolding) {
+  View.Encoding = Platform::teUtf8;
+  struct {
+    const char* Page;
+    const char32_t* Needle;
+    uint32_t Flags;
+    TTextPos From, Start, End;
+  } cases[] = {
+      {"Alpha beta GAMMA", U"gamma", 0, {}, {2, 0}, {2, 5}},
+      {"Alpha Straße beta GAMMA", U"ALPHA", 0, {}, {0, 0}, {0, 5}},
+      {"Alpha Straße beta GAMMA", U"strasse", 0, {}, {1, 0}, {1, 6}},
+      {"Alpha Straße beta GAMMA", U"gamma", 0, {1, 2}, {3, 0}, {3, 5}},
+      {"Alpha Straße beta GAMMA", U"a", ffBackward, {3, 2}, {3, 1}, {3, 2}},
+      {"Alpha Straße beta GAMMA", U"e b", ffBackward, {3, 0}, {1, 5}, {2, 1}},
+  };
+  for (const auto& c : cases) {
+    const TPageText text(&Load(c.Page));
+    TTextPos s, e;
+    ASSERT_TRUE(text.Find(c.Needle, c.From, c.Flags, s, e)) << c.Page;
+    EXPECT_EQ(s, c.Start) << c.Page;
+    EXPECT_EQ(e, c.End) << c.Page;
+  }
+}
+
 TEST_F(PageTextPositions, WholeWordsByDictionaryInThaiAndChinese) {
   View.Encoding = Platform::teUtf8;
   // "ภาษาไทยง่าย": ภาษา, ไทย, ง่าย; "我喜欢中文": 我, 喜欢, 中文.
