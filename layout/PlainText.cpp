@@ -145,6 +145,24 @@ class TWordBatch {
   bool Plain[Size];
 };
 
+// The words between runs of spaces, each with a space of its font after it, as Parser::TTokenizer
+// cuts at " " (without its copy of the text); a text of spaces only is one empty word.
+void AddWordsAtSpaces(THTMLGroup& group, std::string_view text, Platform::TFont* font,
+                      Platform::TTextEncoding encoding, int32_t space) {
+  TWordBatch batch(group, font, encoding, space);
+  bool any = false;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) {
+      batch.Add(text.substr(at, end - at));
+      any = true;
+    }
+    at = end + 1;
+  }
+  if (!any && !text.empty()) batch.Add({});
+  batch.Flush();
+}
+
 // The piece before a space keeps one space of its font after it, and so does the text's last
 // piece (a line of the mark-up, or the text before a tag, ends like a space, as on a
 // Windows-1252 page); a piece that ends at an opportunity without a space has none.
@@ -155,18 +173,7 @@ bool AddUtf8Text(THTMLGroup& group, std::string_view text, Platform::TFont* font
   Platform::TProseScan scan;
   if (entities ? TCutter::OnlyAfterSpaces(text, scan) : scan.Feed(text)) {
     // Every piece is a word and the spaces after it (entities hold none), or the text's last.
-    bool any = false;
-    TWordBatch batch(group, font, Platform::teUtf8, space);
-    for (size_t at = 0; at < text.size();) {
-      const size_t end = std::min(text.find(' ', at), text.size());
-      if (end > at) {
-        batch.Add(text.substr(at, end - at));
-        any = true;
-      }
-      at = end + 1;
-    }
-    if (!any && !text.empty()) batch.Add({});
-    batch.Flush();
+    AddWordsAtSpaces(group, text, font, Platform::teUtf8, space);
     return scan.MayHoldRightToLeft();
   }
   std::string_view seen = text;
@@ -202,17 +209,7 @@ bool THTMLGroup::AddPlainText(std::string_view text, Platform::TFont* font) {
   if (font && font->GetEncoding() == Platform::teUtf8) return AddUtf8Text(*this, text, font);
   const int32_t space = font ? SpaceWidth(TElementArena::HostOf(this), *font) : 0;
   const Platform::TTextEncoding encoding = font ? font->GetEncoding() : Platform::teWindows1252;
-  // Cut as Parser::TTokenizer cuts at " ": words between runs of spaces, and a text of spaces
-  // only is one empty word.
-  TWordBatch batch(*this, font, encoding, space);
-  for (size_t i = 0, n = text.size(); i < n;) {
-    while (i < n && text[i] == ' ') ++i;
-    const size_t start = i;
-    while (i < n && text[i] != ' ') ++i;
-    batch.Add(text.substr(start, i - start));
-    while (i < n && text[i] == ' ') ++i;
-  }
-  batch.Flush();
+  AddWordsAtSpaces(*this, text, font, encoding, space);
   return true;  // not looked at
 }
 
