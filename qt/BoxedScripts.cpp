@@ -14,6 +14,9 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "qt/FontTables.h"
 
 #if defined(__linux__) && __has_include(<fontconfig/fontconfig.h>)
 #include <dlfcn.h>
@@ -40,21 +43,11 @@ constexpr TLaidOutScript kLaidOutScripts[] = {
     {QChar::Script_Khmer, {"khm", nullptr}},      {QChar::Script_Nko, {"nko", nullptr}},
 };
 
-uint32_t U32(const QByteArray& b, qsizetype at) {
-  if (at < 0 || at + 4 > b.size()) return 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-uint16_t U16(const QByteArray& b, qsizetype at) {
-  if (at < 0 || at + 2 > b.size()) return 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
-  return uint16_t(p[0] << 8 | p[1]);
-}
-
-QByteArray ReadAt(QFile& file, qint64 at, qint64 size) {
+// Exactly `size` bytes of the file at `at`, else none.
+TFontTable ReadAt(QFile& file, qint64 at, qint64 size) {
   if (!file.seek(at)) return {};
   QByteArray bytes = file.read(size);
-  return bytes.size() == size ? bytes : QByteArray();
+  return bytes.size() == size ? TFontTable(std::move(bytes)) : TFontTable();
 }
 
 // What one installed face may lay out: the three-letter stems of its GSUB script tags, or
@@ -71,41 +64,41 @@ void ReadFace(const QString& path, int index, bool sfntFormat, TFaceLayout& out)
     return;
   }
   qint64 face = 0;
-  QByteArray head = ReadAt(file, 0, 12);
-  if (U32(head, 0) == 0x74746366) {  // 'ttcf'
-    const QByteArray offset = ReadAt(file, 12 + 4 * qint64(index), 4);
-    face = offset.isEmpty() ? -1 : qint64(U32(offset, 0));
-    head = face < 0 ? QByteArray() : ReadAt(file, face, 12);
+  TFontTable head = ReadAt(file, 0, 12);
+  if (head.U32(0) == 0x74746366) {  // 'ttcf'
+    const TFontTable offset = ReadAt(file, 12 + 4 * qint64(index), 4);
+    face = offset.Empty() ? -1 : qint64(offset.U32(0));
+    head = face < 0 ? TFontTable() : ReadAt(file, face, 12);
   }
-  const uint32_t version = U32(head, 0);
+  const uint32_t version = head.U32(0);
   if (version != 0x00010000 && version != 0x4F54544F && version != 0x74727565) {  // 1.0, 'OTTO', 'true'
     // Only a face of OpenType's container can hold layout; any other of that format is not understood.
-    out.Anything = out.Anything || sfntFormat || head.isEmpty();
+    out.Anything = out.Anything || sfntFormat || head.Empty();
     return;
   }
-  const int tables = U16(head, 4);
-  const QByteArray records = ReadAt(file, face + 12, 16 * qint64(tables));
-  if (records.isEmpty() && tables > 0) {
+  const int tables = head.U16(4);
+  const TFontTable records = ReadAt(file, face + 12, 16 * qint64(tables));
+  if (records.Empty() && tables > 0) {
     out.Anything = true;
     return;
   }
   for (int i = 0; i < tables; ++i) {
-    const uint32_t tag = U32(records, 16 * i);
+    const uint32_t tag = records.U32(16 * size_t(i));
     if (tag == 0x6D6F7274 || tag == 0x6D6F7278) {  // 'mort', 'morx': Qt takes these for any script
       out.Anything = true;
       return;
     }
     if (tag != 0x47535542) continue;  // 'GSUB'
-    const qint64 gsub = U32(records, 16 * i + 8);
-    const QByteArray header = ReadAt(file, gsub, 6);
-    const qint64 list = gsub + U16(header, 4);
-    const int scripts = U16(ReadAt(file, list, 2), 0);
-    const QByteArray tags = ReadAt(file, list + 2, 6 * qint64(scripts));
-    if (header.isEmpty() || (scripts > 0 && tags.isEmpty())) {
+    const qint64 gsub = records.U32(16 * size_t(i) + 8);
+    const TFontTable header = ReadAt(file, gsub, 6);
+    const qint64 list = gsub + header.U16(4);
+    const int scripts = ReadAt(file, list, 2).U16(0);
+    const TFontTable tags = ReadAt(file, list + 2, 6 * qint64(scripts));
+    if (header.Empty() || (scripts > 0 && tags.Empty())) {
       out.Anything = true;
       return;
     }
-    for (int s = 0; s < scripts; ++s) out.Stems.insert(tags.mid(6 * s, 3).toLower());
+    for (int s = 0; s < scripts; ++s) out.Stems.insert(tags.Slice(6 * size_t(s), 3).toLower());
   }
 }
 

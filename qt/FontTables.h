@@ -5,6 +5,7 @@
 #include <QRawFont>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace QuireQt {
 
@@ -14,6 +15,8 @@ class TFontTable {
  public:
   TFontTable() = default;
   TFontTable(const QRawFont& raw, const char* tag);
+  // Bytes read elsewhere (a face's file), read as a table is.
+  explicit TFontTable(QByteArray bytes) : Bytes(std::move(bytes)) {}
 
   bool Empty() const { return Bytes.isEmpty(); }
   bool Has(size_t offset, size_t size) const { return offset <= Size() && size <= Size() - offset; }
@@ -21,6 +24,8 @@ class TFontTable {
   uint16_t U16(size_t offset) const;
   int16_t S16(size_t offset) const { return int16_t(U16(offset)); }
   uint32_t U32(size_t offset) const { return uint32_t(U16(offset)) << 16 | U16(offset + 2); }
+  // `size` bytes from `offset` on, fewer at the end.
+  QByteArray Slice(size_t offset, size_t size) const { return Bytes.mid(qsizetype(offset), qsizetype(size)); }
 
  private:
   QByteArray Bytes;
